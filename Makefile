@@ -1,0 +1,41 @@
+# Front door: `make test` and `make play` work on a fresh Debian machine.
+PACKAGES := cmake ninja-build g++ pkg-config libsqlite3-dev libyaml-dev libgtest-dev libgmock-dev libbenchmark-dev
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+PRESET ?= ci
+
+.PHONY: deps test play bench check clean format
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
+	fi
+
+test: deps
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET)
+	ctest --preset $(PRESET)
+
+play: deps
+	cmake --preset release
+	cmake --build --preset release --target streetline
+	./build/release/streetline play $(ARGS)
+
+bench: deps
+	cmake --preset release -DSTREETLINE_BENCH=ON
+	cmake --build --preset release
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+check: deps
+	cmake --preset release
+	cmake --build --preset release --target streetline
+	./build/release/streetline check
+
+format:
+	find src apps tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build
