@@ -1,0 +1,74 @@
+#include "engine/MemoryStore.h"
+
+#include <algorithm>
+
+namespace engine {
+
+using platform::KeyType;
+
+int32_t MemoryStore::getInt(std::string_view key, int32_t defaultValue) const {
+    const Value* v = find(key);
+    const int32_t* i = v ? std::get_if<int32_t>(v) : nullptr;
+    return i ? *i : defaultValue;
+}
+
+float MemoryStore::getFloat(std::string_view key, float defaultValue) const {
+    const Value* v = find(key);
+    const float* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : defaultValue;
+}
+
+std::string MemoryStore::getString(std::string_view key, std::string_view defaultValue) const {
+    const Value* v = find(key);
+    const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? *s : std::string(defaultValue);
+}
+
+template <class T>
+void MemoryStore::put(std::string_view key, T&& value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), Value(std::forward<T>(value)));
+    } else {
+        it->second = std::forward<T>(value);
+    }
+}
+
+void MemoryStore::setInt(std::string_view key, int32_t value) { put(key, value); }
+void MemoryStore::setFloat(std::string_view key, float value) { put(key, value); }
+
+void MemoryStore::setString(std::string_view key, std::string_view value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), Value(std::in_place_type<std::string>, value));
+    } else if (auto* s = std::get_if<std::string>(&it->second)) {
+        s->assign(value);  // reuses the existing buffer
+    } else {
+        it->second.emplace<std::string>(value);
+    }
+}
+
+bool MemoryStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
+
+KeyType MemoryStore::typeOf(std::string_view key) const {
+    const Value* v = find(key);
+    if (!v) return KeyType::None;
+    return static_cast<KeyType>(v->index() + 1);
+}
+
+void MemoryStore::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+}
+
+void MemoryStore::deleteAll() { values_.clear(); }
+
+std::vector<std::string> MemoryStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (const auto& [k, v] : values_) out.push_back(k);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,454 @@
+#include "engine/SqliteStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Marks a file as ours (PRAGMA application_id) and gives the layout of the prefs table.
+constexpr int32_t kApplicationId = 0x53544c50;
+constexpr int kSchemaVersion = 1;
+// The WAL is checkpointed during play only once it holds this many bytes of frames.
+constexpr int64_t kWalSafetyBytes = int64_t{16} << 20;
+
+// The type column; the numbers match platform::KeyType.
+constexpr int kTypeInt = 1;
+constexpr int kTypeFloat = 2;
+constexpr int kTypeString = 3;
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+std::string errorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// Runs a query that yields one row and reads its first column as text.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    Statement s;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.stmt);
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    const unsigned char* text = sqlite3_column_text(s.stmt, 0);
+    out.assign(text ? reinterpret_cast<const char*>(text) : "", sqlite3_column_bytes(s.stmt, 0));
+    return SQLITE_OK;
+}
+
+int queryInt(sqlite3* db, const char* sql, int64_t& out) {
+    Statement s;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.stmt);
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    out = sqlite3_column_int64(s.stmt, 0);
+    return SQLITE_OK;
+}
+
+// A string_view may hold a null pointer when empty, which SQLite would store as NULL.
+void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
+                        SQLITE_UTF8);
+}
+
+std::string_view columnText(sqlite3_stmt* stmt, int col) {
+    const unsigned char* text = sqlite3_column_text(stmt, col);
+    if (!text) return {};
+    return {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, col))};
+}
+
+bool pathExists(const std::string& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Renames without ever replacing an existing file.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // The file system cannot rename exclusively: check, then rename.
+    if (pathExists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// Moves `path` and its -wal/-shm companions to `<path>.unreadable-<time>[-N]`, a name not in use.
+// On failure nothing is left moved.
+bool moveAside(const std::string& path, std::string& aside, std::string& error) {
+    static const char* const kCompanions[] = {"-wal", "-shm"};
+    const std::string base = path + ".unreadable-" + timestamp();
+    std::string target;
+    bool moved = false;
+    for (int n = 0; n < 10000 && !moved; ++n) {
+        target = n == 0 ? base : base + "-" + std::to_string(n);
+        if (pathExists(target) || pathExists(target + "-wal") || pathExists(target + "-shm")) continue;
+        if (renameNoReplace(path, target)) {
+            moved = true;
+        } else if (errno != EEXIST) {
+            error = std::strerror(errno);
+            return false;
+        }
+    }
+    if (!moved) {
+        error = "no free name to move it to";
+        return false;
+    }
+    std::vector<std::string> movedCompanions;
+    for (const char* suffix : kCompanions) {
+        const std::string from = path + suffix;
+        if (!pathExists(from)) continue;
+        if (!renameNoReplace(from, target + suffix)) {
+            error = std::strerror(errno);
+            // A WAL left behind would be replayed into the new file: put everything back.
+            for (const std::string& s : movedCompanions) std::rename((target + s).c_str(), (path + s).c_str());
+            std::rename(target.c_str(), path.c_str());
+            return false;
+        }
+        movedCompanions.emplace_back(suffix);
+    }
+    aside = target;
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore());
+    store->path_ = path;
+    if (path.empty() || path == ":memory:") {
+        store->openInMemory();
+        return store;
+    }
+
+    std::error_code ec;
+    const fs::path file(path);
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    const fs::file_status status = fs::status(file, ec);
+    const bool existed = fs::exists(status);
+
+    std::string reason;
+    OpenResult result = OpenResult::Failed;
+    if (existed && !fs::is_regular_file(status)) {
+        reason = "it is not a regular file";
+    } else {
+        result = store->openDatabase(path, reason);
+        if (result == OpenResult::Ok) return store;
+        store->closeDatabase();
+    }
+
+    if (result == OpenResult::Unreadable && existed) {
+        std::string aside;
+        std::string moveError;
+        if (moveAside(path, aside, moveError)) {
+            store->asidePath_ = aside;
+            platform::log("SqliteStore: " + path + " is not a readable store (" + reason + "); moved it aside to " +
+                          aside + " and started an empty store");
+            result = store->openDatabase(path, reason);
+            if (result == OpenResult::Ok) return store;
+            store->closeDatabase();
+        } else {
+            reason += "; could not move it aside: " + moveError;
+        }
+    }
+
+    platform::log("SqliteStore: cannot use " + path + " (" + reason +
+                  "); the file is left untouched and progress will not be saved");
+    store->openInMemory();
+    return store;
+}
+
+SqliteStore::~SqliteStore() {
+    checkpoint();
+    closeDatabase();
+}
+
+bool SqliteStore::openInMemory() {
+    closeDatabase();
+    persistent_ = false;
+    std::string reason;
+    if (openDatabase(":memory:", reason) == OpenResult::Ok) return true;
+    // Writes will then fail and log; reads still work from the copy.
+    platform::log("SqliteStore: cannot open an in-memory database (" + reason + ")");
+    closeDatabase();
+    return false;
+}
+
+void SqliteStore::closeDatabase() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    sqlite3_finalize(deleteAll_);
+    upsert_ = delete_ = deleteAll_ = nullptr;
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    wal_ = false;
+    walPages_ = 0;
+}
+
+SqliteStore::OpenResult SqliteStore::openDatabase(const std::string& file, std::string& reason) {
+    const bool memory = file == ":memory:";
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        reason = errorText(db_);
+        return OpenResult::Failed;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Until the file is known to be ours, closing must not write to it (no checkpoint on close).
+    if (!memory) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    bool fresh = false;
+    OpenResult result = validateAndLoad(fresh, reason);
+    if (result != OpenResult::Ok) return result;
+    if (!configure(fresh, memory, reason)) return OpenResult::Failed;
+    persistent_ = !memory;
+    return OpenResult::Ok;
+}
+
+// Reads only: decides whether the file is an empty database, one of ours (loading it), or neither.
+SqliteStore::OpenResult SqliteStore::validateAndLoad(bool& fresh, std::string& reason) {
+    auto fail = [&](int rc, const std::string& what) {
+        reason = what + ": " + errorText(db_);
+        switch (rc & 0xff) {
+            case SQLITE_NOTADB:
+            case SQLITE_CORRUPT:
+            case SQLITE_FORMAT:
+            case SQLITE_ERROR:  // missing table or column, bad constraint
+                return OpenResult::Unreadable;
+            default:  // busy, I/O, permissions, memory: the file itself may be fine
+                return OpenResult::Failed;
+        }
+    };
+
+    std::string check;
+    if (int rc = queryText(db_, "PRAGMA quick_check", check); rc != SQLITE_OK) return fail(rc, "quick_check");
+    if (check != "ok") {
+        reason = "quick_check reports: " + check;
+        return OpenResult::Unreadable;
+    }
+    int64_t tables = 0, applicationId = 0, version = 0;
+    if (int rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", tables); rc != SQLITE_OK)
+        return fail(rc, "reading the schema");
+    if (int rc = queryInt(db_, "PRAGMA application_id", applicationId); rc != SQLITE_OK)
+        return fail(rc, "reading the application id");
+    if (int rc = queryInt(db_, "PRAGMA user_version", version); rc != SQLITE_OK)
+        return fail(rc, "reading the schema version");
+    if (tables == 0 && applicationId == 0 && version == 0) {
+        fresh = true;
+        return OpenResult::Ok;
+    }
+    if (applicationId != kApplicationId) {
+        reason = "a database of another application";
+        return OpenResult::Unreadable;
+    }
+    if (version != kSchemaVersion) {
+        reason = "unknown schema version " + std::to_string(version);
+        return OpenResult::Unreadable;
+    }
+
+    // Preparing the write statements now also checks the table's layout (the upsert needs the
+    // unique key).
+    if (int rc = prepareStatements(); rc != SQLITE_OK) return fail(rc, "damaged schema");
+
+    Statement select;
+    if (int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &select.stmt, nullptr);
+        rc != SQLITE_OK)
+        return fail(rc, "damaged schema");
+    MemoryStore loaded;
+    int rc;
+    while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
+        sqlite3_stmt* row = select.stmt;
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
+            reason = "a row without a key or type";
+            return OpenResult::Unreadable;
+        }
+        const std::string key(columnText(row, 0));
+        const int64_t type = sqlite3_column_int64(row, 1);
+        const int valueType = sqlite3_column_type(row, 2);
+        const int64_t number = sqlite3_column_int64(row, 2);
+        bool good = false;
+        if (type == kTypeInt && valueType == SQLITE_INTEGER && number >= std::numeric_limits<int32_t>::min() &&
+            number <= std::numeric_limits<int32_t>::max()) {
+            loaded.setInt(key, static_cast<int32_t>(number));
+            good = true;
+        } else if (type == kTypeFloat && valueType == SQLITE_FLOAT) {
+            loaded.setFloat(key, static_cast<float>(sqlite3_column_double(row, 2)));
+            good = true;
+        } else if (type == kTypeFloat && valueType == SQLITE_INTEGER && number >= 0 &&
+                   number <= std::numeric_limits<uint32_t>::max()) {
+            // NaNs are kept as their bit pattern (SQLite would turn a NaN REAL into NULL).
+            loaded.setFloat(key, std::bit_cast<float>(static_cast<uint32_t>(number)));
+            good = true;
+        } else if (type == kTypeString && valueType == SQLITE_TEXT) {
+            loaded.setString(key, columnText(row, 2));
+            good = true;
+        }
+        if (!good) {
+            reason = "unreadable value of type " + std::to_string(type) + " for key '" + key + "'";
+            return OpenResult::Unreadable;
+        }
+    }
+    if (rc != SQLITE_DONE) return fail(rc, "reading the rows");
+    cache_ = std::move(loaded);
+    return OpenResult::Ok;
+}
+
+int SqliteStore::prepareStatements() {
+    static const char* const kUpsert =
+        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+    const unsigned flags = SQLITE_PREPARE_PERSISTENT;
+    int rc = sqlite3_prepare_v3(db_, kUpsert, -1, flags, &upsert_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, flags, &delete_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs", -1, flags, &deleteAll_, nullptr);
+    return rc;
+}
+
+bool SqliteStore::configure(bool fresh, bool memory, std::string& reason) {
+    if (!memory) {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        std::string mode;
+        queryText(db_, "PRAGMA journal_mode=WAL", mode);
+        wal_ = mode == "wal";
+        if (!wal_) platform::log("SqliteStore: " + path_ + " could not switch to WAL mode: " + errorText(db_));
+        // Commits in WAL mode need no fsync; a killed process still loses nothing committed.
+        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        // No write may stall on an automatic checkpoint; they run in checkpoint() instead.
+        sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+        if (wal_) {
+            int64_t pageSize = 4096;
+            queryInt(db_, "PRAGMA page_size", pageSize);
+            walSafetyPages_ = static_cast<int>(kWalSafetyBytes / std::max<int64_t>(pageSize, 512));
+            walCheckpointPages_ = walSafetyPages_;
+            sqlite3_wal_hook(db_, &SqliteStore::onWalCommit, this);
+        }
+    }
+    if (fresh) {
+        const std::string create =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value ANY) STRICT;"
+            "PRAGMA application_id = " +
+            std::to_string(kApplicationId) + ";PRAGMA user_version = " + std::to_string(kSchemaVersion) +
+            ";COMMIT;";
+        if (sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            reason = "creating the store: " + errorText(db_);
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        if (prepareStatements() != SQLITE_OK) {
+            reason = "preparing statements: " + errorText(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+int SqliteStore::onWalCommit(void* self, sqlite3*, const char*, int walPages) {
+    static_cast<SqliteStore*>(self)->walPages_ = walPages;
+    return SQLITE_OK;
+}
+
+sqlite3_stmt* SqliteStore::bindUpsert(std::string_view key, int type) {
+    if (!upsert_) return nullptr;
+    bindText(upsert_, 1, key);
+    sqlite3_bind_int(upsert_, 2, type);
+    return upsert_;
+}
+
+bool SqliteStore::step(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
+    if (!stmt) {
+        platform::log(std::string("SqliteStore: ") + std::string(what) + " '" + std::string(key) +
+                      "' failed: no database");
+        return false;
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) {
+        const std::string message = errorText(db_);
+        sqlite3_reset(stmt);
+        platform::log(std::string("SqliteStore: ") + std::string(what) + " '" + std::string(key) +
+                      "' failed: " + message);
+        return false;
+    }
+    sqlite3_reset(stmt);
+    checkpointIfWalLarge();
+    return true;
+}
+
+void SqliteStore::setInt(std::string_view key, int32_t value) {
+    sqlite3_stmt* s = bindUpsert(key, kTypeInt);
+    if (s) sqlite3_bind_int(s, 3, value);
+    if (step(s, "setInt", key)) cache_.setInt(key, value);
+}
+
+void SqliteStore::setFloat(std::string_view key, float value) {
+    sqlite3_stmt* s = bindUpsert(key, kTypeFloat);
+    if (s) {
+        if (std::isnan(value)) {
+            sqlite3_bind_int64(s, 3, std::bit_cast<uint32_t>(value));
+        } else {
+            sqlite3_bind_double(s, 3, static_cast<double>(value));  // exact: every float is a double
+        }
+    }
+    if (step(s, "setFloat", key)) cache_.setFloat(key, value);
+}
+
+void SqliteStore::setString(std::string_view key, std::string_view value) {
+    sqlite3_stmt* s = bindUpsert(key, kTypeString);
+    if (s) bindText(s, 3, value);
+    if (step(s, "setString", key)) cache_.setString(key, value);
+}
+
+void SqliteStore::deleteKey(std::string_view key) {
+    if (delete_) bindText(delete_, 1, key);
+    if (step(delete_, "deleteKey", key)) cache_.deleteKey(key);
+}
+
+void SqliteStore::deleteAll() {
+    if (step(deleteAll_, "deleteAll", "*")) cache_.deleteAll();
+}
+
+void SqliteStore::checkpointIfWalLarge() {
+    if (!wal_ || walPages_ < walCheckpointPages_) return;
+    int logPages = 0, copiedPages = 0;
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
+    // A checkpoint held back by another reader is retried only after the WAL grew by as much again.
+    walCheckpointPages_ = (logPages == copiedPages) ? walSafetyPages_ : walPages_ + walSafetyPages_;
+}
+
+void SqliteStore::checkpoint() {
+    if (!wal_ || !db_) return;
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+        platform::log("SqliteStore: checkpoint of " + path_ + " failed: " + errorText(db_));
+    walPages_ = 0;
+    walCheckpointPages_ = walSafetyPages_;
+}
+
+}  // namespace engine

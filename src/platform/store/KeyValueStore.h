@@ -1,0 +1,46 @@
+#pragma once
+// The persistent key-value store the game keeps its progress in. Keys are case-sensitive strings;
+// each key holds exactly one value, a 32-bit signed integer, a 32-bit float or a string.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class KeyType { None, Int, Float, String };
+
+// a + b clamped to the int32 range (never wraps).
+int32_t saturatingAdd(int32_t a, int64_t b);
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore();
+
+    // An absent key, or a key holding another type, reads as the default.
+    virtual int32_t getInt(std::string_view key, int32_t defaultValue = 0) const = 0;
+    virtual float getFloat(std::string_view key, float defaultValue = 0.0f) const = 0;
+    virtual std::string getString(std::string_view key, std::string_view defaultValue = {}) const = 0;
+
+    // A write replaces the key's value and its type.
+    virtual void setInt(std::string_view key, int32_t value) = 0;
+    virtual void setFloat(std::string_view key, float value) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+
+    virtual bool hasKey(std::string_view key) const = 0;
+    virtual KeyType typeOf(std::string_view key) const = 0;
+    virtual void deleteKey(std::string_view key) = 0;
+    virtual void deleteAll() = 0;
+    // Every key, sorted by byte value.
+    virtual std::vector<std::string> keys() const = 0;
+
+    // Persists whatever a backend buffers (the SQLite store runs a WAL checkpoint here); the
+    // runtime calls it at scene loads, where a loading screen covers the time.
+    virtual void checkpoint() {}
+
+    // Adds with saturation at the int32 bounds (never wraps); returns the stored result. A key that
+    // holds no int counts as 0 and becomes an int key.
+    int32_t addInt(std::string_view key, int64_t delta);
+};
+
+}  // namespace platform
