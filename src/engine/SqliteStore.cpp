@@ -79,6 +79,12 @@ bool pathExists(const std::string& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
+uintmax_t fileSize(const std::string& p) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(p, ec);
+    return ec ? 0 : size;
+}
+
 // Renames without ever replacing an existing file.
 bool renameNoReplace(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -154,6 +160,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
     const fs::file_status status = fs::status(file, ec);
     const bool existed = fs::exists(status);
 
+    const bool hadWal = pathExists(path + "-wal");
+    const bool hadShm = pathExists(path + "-shm");
+
     std::string reason;
     OpenResult result = OpenResult::Failed;
     if (existed && !fs::is_regular_file(status)) {
@@ -162,6 +171,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
         result = store->openDatabase(path, reason);
         if (result == OpenResult::Ok) return store;
         store->closeDatabase();
+        // Looking at a WAL-mode file creates an empty -wal and a -shm; those are ours to remove.
+        if (!hadWal && fileSize(path + "-wal") == 0) fs::remove(path + "-wal", ec);
+        if (!hadShm) fs::remove(path + "-shm", ec);
     }
 
     if (result == OpenResult::Unreadable && existed) {
@@ -340,7 +352,8 @@ bool SqliteStore::configure(bool fresh, bool memory, std::string& reason) {
         if (!wal_) platform::log("SqliteStore: " + path_ + " could not switch to WAL mode: " + errorText(db_));
         // Commits in WAL mode need no fsync; a killed process still loses nothing committed.
         sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        // No write may stall on an automatic checkpoint; they run in checkpoint() instead.
+        // No write may stall on an automatic checkpoint; they run in checkpoint() instead. (The WAL
+        // hook installed below would replace the automatic one anyway.)
         sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
         if (wal_) {
             int64_t pageSize = 4096;

@@ -1,0 +1,453 @@
+// Behaviour of the SQLite store that the memory store has no counterpart for: durability across a
+// killed process, unreadable files kept aside, failed writes, and when the WAL is checkpointed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/SqliteStore.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::SqliteStore;
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/storetest-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made) throw std::runtime_error("mkdtemp failed");
+        path_ = made;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+uintmax_t fileSize(const std::string& path) {
+    std::error_code ec;
+    uintmax_t size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// Runs SQL on a file through a connection of its own, as a foreign program would.
+void rawExec(const std::string& path, const std::string& sql, bool keepWal = false) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    if (keepWal) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+void makeStore(const std::string& path) {
+    auto store = SqliteStore::open(path);
+    ASSERT_TRUE(store->isPersistent());
+    for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(40, 'a' + i % 26));
+    store->setInt("n", 3);
+}
+
+bool logHasLineContaining(const std::string& text) {
+    for (const std::string& line : platform::Log::lines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(SqliteStore, CreatesParentDirectoriesAndKeepsValuesAcrossReopen) {
+    TempDir dir;
+    const std::string path = dir.file("a/b/c/progress.sqlite");
+    {
+        auto store = SqliteStore::open(path);
+        EXPECT_TRUE(store->isPersistent());
+        store->setInt("coins", 1200);
+        store->setFloat("volume", 0.75f);
+        store->setString("name", "Rider");
+        store->setInt("gone", 1);
+        store->deleteKey("gone");
+    }
+    EXPECT_TRUE(fs::is_regular_file(path));
+    auto store = SqliteStore::open(path);
+    EXPECT_TRUE(store->isPersistent());
+    EXPECT_FALSE(store->movedAside());
+    EXPECT_EQ(store->getInt("coins"), 1200);
+    EXPECT_EQ(store->getFloat("volume"), 0.75f);
+    EXPECT_EQ(store->getString("name"), "Rider");
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"coins", "name", "volume"}));
+}
+
+TEST(SqliteStore, InMemoryStoreIsNotPersistent) {
+    auto store = SqliteStore::open(":memory:");
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_FALSE(store->movedAside());
+    store->setInt("a", 1);
+    store->checkpoint();
+    EXPECT_EQ(store->getInt("a"), 1);
+}
+
+// A child writes keys one committed write at a time and reports each over a pipe; it is killed with
+// SIGKILL in the middle of writing. Every write it reported must be in the file, in order, no gaps.
+TEST(SqliteStore, AKilledWriterLosesNoCommittedWrite) {
+    TempDir dir;
+    const std::string path = dir.file("progress.sqlite");
+    constexpr int kReportedBeforeKill = 400;
+    auto valueOf = [](int i) { return i * 7 - 1000; };
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        auto store = SqliteStore::open(path);
+        for (int i = 0; i < 10000000; ++i) {
+            const std::string key = "k" + std::to_string(i);
+            if (i % 3 == 0) store->setInt(key, valueOf(i));
+            if (i % 3 == 1) store->setString(key, std::to_string(valueOf(i)));
+            if (i % 3 == 2) store->setFloat(key, float(valueOf(i)));
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    int received = 0;
+    int last = -1;
+    while (received < kReportedBeforeKill) {
+        int i = 0;
+        ssize_t n = read(fds[0], &i, sizeof i);
+        ASSERT_EQ(n, ssize_t(sizeof i)) << "child stopped early";
+        ASSERT_EQ(i, last + 1);
+        last = i;
+        ++received;
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed mid-way";
+    EXPECT_TRUE(fs::exists(path + "-wal")) << "the writes were expected to sit in the WAL";
+
+    auto store = SqliteStore::open(path);
+    ASSERT_TRUE(store->isPersistent());
+    ASSERT_FALSE(store->movedAside());
+    const size_t present = store->keys().size();
+    EXPECT_GE(present, size_t(kReportedBeforeKill));
+    // Every present key (reported or written just before the kill) holds its value, without gaps.
+    for (int i = 0; i < int(present); ++i) {
+        const std::string key = "k" + std::to_string(i);
+        ASSERT_TRUE(store->hasKey(key)) << key;
+        switch (i % 3) {
+            case 0: EXPECT_EQ(store->getInt(key), valueOf(i)) << key; break;
+            case 1: EXPECT_EQ(store->getString(key), std::to_string(valueOf(i))) << key; break;
+            default: EXPECT_EQ(store->getFloat(key), float(valueOf(i))) << key; break;
+        }
+    }
+}
+
+struct UnreadableCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    bool hasWal = false;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<UnreadableCase>& unreadableCases() {
+    static const std::vector<UnreadableCase> cases = {
+        {"RandomBytes",
+         [](const std::string& path) {
+             std::mt19937 rng(1234);
+             std::string bytes(8192, '\0');
+             for (char& c : bytes) c = char(rng());
+             writeFile(path, bytes);
+         }},
+        {"TextFile", [](const std::string& path) { writeFile(path, "coins=100\nname=Rider\n"); }},
+        {"ForeignDatabase",
+         [](const std::string& path) {
+             rawExec(path, "CREATE TABLE users(id INTEGER, name TEXT); INSERT INTO users VALUES(1, 'ann');");
+         }},
+        {"ForeignTableNamedPrefs",
+         [](const std::string& path) { rawExec(path, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);"); }},
+        {"ForeignDatabaseWithWal",
+         [](const std::string& path) {
+             rawExec(path,
+                     "PRAGMA journal_mode=WAL; CREATE TABLE scores(v); INSERT INTO scores VALUES(1),(2),(3);",
+                     /*keepWal=*/true);
+         },
+         /*hasWal=*/true},
+        {"DamagedSchema",
+         [](const std::string& path) {
+             makeStore(path);
+             rawExec(path, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT, type INTEGER);");
+         }},
+        {"KeyNotUnique",
+         [](const std::string& path) {
+             makeStore(path);
+             rawExec(path, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT, type INTEGER, value ANY);");
+         }},
+        {"RowOfUnknownType",
+         [](const std::string& path) {
+             makeStore(path);
+             rawExec(path, "INSERT INTO prefs VALUES('mystery', 9, 1);");
+         }},
+        {"IntRowHoldingText",
+         [](const std::string& path) {
+             makeStore(path);
+             rawExec(path, "UPDATE prefs SET value = 'three' WHERE key = 'n';");
+         }},
+        {"IntRowOutOfRange",
+         [](const std::string& path) {
+             makeStore(path);
+             rawExec(path, "UPDATE prefs SET value = 5000000000 WHERE key = 'n';");
+         }},
+        {"NewerSchemaVersion",
+         [](const std::string& path) {
+             makeStore(path);
+             rawExec(path, "PRAGMA user_version = 2;");
+         }},
+        {"DamagedPages",
+         [](const std::string& path) {
+             makeStore(path);
+             std::string bytes = *readFile(path);
+             ASSERT_GT(bytes.size(), 3 * 4096u);
+             for (size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = char(0xA5 ^ i);
+             writeFile(path, bytes);
+         }},
+    };
+    return cases;
+}
+
+class UnreadableFile : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableFile, IsMovedAsideIntactAndAnEmptyStoreTakesItsPlace) {
+    TempDir dir;
+    const std::string path = dir.file("progress.sqlite");
+    GetParam().make(path);
+    const std::optional<std::string> original = readFile(path);
+    ASSERT_TRUE(original.has_value());
+    const std::optional<std::string> originalWal = readFile(path + "-wal");
+    ASSERT_EQ(originalWal.has_value(), GetParam().hasWal);
+
+    platform::Log::clear();
+    std::string aside;
+    {
+        auto store = SqliteStore::open(path);
+        ASSERT_TRUE(store->movedAside());
+        aside = store->asidePath();
+        EXPECT_TRUE(std::regex_match(aside, std::regex(".*/progress\\.sqlite\\.unreadable-\\d{8}-\\d{6}(-\\d+)?")))
+            << aside;
+        EXPECT_TRUE(logHasLineContaining(aside)) << "no log line names " << aside;
+        EXPECT_EQ(readFile(aside), original) << "the unreadable file's bytes changed";
+        EXPECT_EQ(readFile(aside + "-wal"), originalWal);
+        EXPECT_FALSE(fs::exists(aside + "-shm") && !GetParam().hasWal);
+
+        EXPECT_TRUE(store->isPersistent());
+        EXPECT_TRUE(store->keys().empty());
+        store->setInt("coins", 5);
+        store->setString("name", "after");
+    }
+    platform::Log::clear();
+    auto store = SqliteStore::open(path);
+    EXPECT_FALSE(store->movedAside());
+    EXPECT_EQ(store->getInt("coins"), 5);
+    EXPECT_EQ(store->getString("name"), "after");
+    EXPECT_EQ(readFile(aside), original) << "the aside file changed after reopening";
+    EXPECT_TRUE(platform::Log::lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SqliteStore, UnreadableFile, ::testing::ValuesIn(unreadableCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqliteStore, EachUnreadableFileGetsAnAsideNameOfItsOwn) {
+    TempDir dir;
+    const std::string path = dir.file("progress.sqlite");
+    std::vector<std::string> asides;
+    for (int round = 0; round < 3; ++round) {
+        writeFile(path, "not a database, round " + std::to_string(round));
+        auto store = SqliteStore::open(path);
+        ASSERT_TRUE(store->movedAside());
+        asides.push_back(store->asidePath());
+    }
+    EXPECT_NE(asides[0], asides[1]);
+    EXPECT_NE(asides[1], asides[2]);
+    EXPECT_NE(asides[0], asides[2]);
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(readFile(asides[round]), "not a database, round " + std::to_string(round));
+}
+
+// The immutable attribute stops even root from renaming inside a directory.
+class ImmutableGuard {
+public:
+    explicit ImmutableGuard(const std::string& path) : path_(path) { ok_ = setFlag(true); }
+    ~ImmutableGuard() {
+        if (ok_) setFlag(false);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool setFlag(bool on) {
+        int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+    std::string path_;
+    bool ok_ = false;
+};
+
+TEST(SqliteStore, AnUnreadableFileThatCannotBeMovedIsLeftAloneAndTheStoreRunsInMemory) {
+    TempDir dir;
+    const std::string folder = dir.file("locked");
+    fs::create_directory(folder);
+    const std::string path = folder + "/progress.sqlite";
+    writeFile(path, "definitely not a database");
+    ImmutableGuard guard(folder);
+    if (!guard.ok()) GTEST_SKIP() << "cannot make a directory immutable here";
+
+    platform::Log::clear();
+    auto store = SqliteStore::open(path);
+    EXPECT_FALSE(store->movedAside());
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_TRUE(logHasLineContaining("will not be saved"));
+    EXPECT_EQ(readFile(path), "definitely not a database");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    store->setInt("coins", 3);
+    EXPECT_EQ(store->getInt("coins"), 3);
+}
+
+TEST(SqliteStore, ADirectoryAtThePathIsLeftAloneAndTheStoreRunsInMemory) {
+    TempDir dir;
+    const std::string path = dir.file("progress.sqlite");
+    fs::create_directory(path);
+    writeFile(path + "/inside", "x");
+
+    platform::Log::clear();
+    auto store = SqliteStore::open(path);
+    EXPECT_FALSE(store->movedAside());
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_TRUE(logHasLineContaining("will not be saved"));
+    EXPECT_EQ(readFile(path + "/inside"), "x");
+    store->setString("k", "v");
+    EXPECT_EQ(store->getString("k"), "v");
+}
+
+// Another connection holding the write lock makes every write fail: each logs a line and the reads
+// keep showing what the file holds.
+TEST(SqliteStore, AFailedWriteLeavesTheCopyUnchanged) {
+    TempDir dir;
+    const std::string path = dir.file("progress.sqlite");
+    auto store = SqliteStore::open(path);
+    store->setInt("coins", 10);
+    store->setString("name", "Rider");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    platform::Log::clear();
+    store->setInt("coins", 11);
+    EXPECT_EQ(store->addInt("coins", 5), 10);
+    store->setFloat("name", 1.0f);
+    store->setString("new", "x");
+    store->deleteKey("name");
+    store->deleteAll();
+    EXPECT_EQ(platform::Log::lines().size(), 6u);
+    for (const std::string& line : platform::Log::lines()) EXPECT_NE(line.find("failed"), std::string::npos) << line;
+    EXPECT_EQ(store->getInt("coins"), 10);
+    EXPECT_EQ(store->typeOf("name"), platform::KeyType::String);
+    EXPECT_EQ(store->getString("name"), "Rider");
+    EXPECT_FALSE(store->hasKey("new"));
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"coins", "name"}));
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    store->setInt("coins", 12);
+    EXPECT_EQ(store->getInt("coins"), 12);
+    store.reset();
+    store = SqliteStore::open(path);
+    EXPECT_EQ(store->getInt("coins"), 12);
+    EXPECT_EQ(store->getString("name"), "Rider");
+    EXPECT_FALSE(store->hasKey("new"));
+}
+
+// Writes never trigger the usual automatic checkpoint; only a very large WAL is checkpointed during
+// play, checkpoint() empties it, and closing leaves everything in the main file.
+TEST(SqliteStore, TheWalIsCheckpointedOnlyOnRequestOrWhenVeryLarge) {
+    TempDir dir;
+    const std::string path = dir.file("progress.sqlite");
+    const std::string wal = path + "-wal";
+    auto store = SqliteStore::open(path);
+    const uintmax_t mainAtStart = fileSize(path);
+
+    // Each insert adds about two frames: well past the default automatic checkpoint (1000 pages),
+    // short of the 16 MiB bound (4096 frames of 4 KiB).
+    int written = 0;
+    for (; written < 1500; ++written) store->setInt("key" + std::to_string(written), written);
+    EXPECT_GT(fileSize(wal), 2500u * 4096u) << "the WAL was reset by an automatic checkpoint";
+    EXPECT_EQ(fileSize(path), mainAtStart) << "something checkpointed during writes";
+
+    // Past the bound: the safety net copies the pages into the main file.
+    for (; written < 9000 && fileSize(path) == mainAtStart; ++written)
+        store->setInt("key" + std::to_string(written), written);
+    EXPECT_GT(fileSize(path), mainAtStart) << "the WAL grew past its bound without a checkpoint";
+    EXPECT_LE(fileSize(wal), uintmax_t(17) << 20);
+
+    store->setString("last", "word");
+    store->checkpoint();
+    EXPECT_EQ(fileSize(wal), 0u);
+    store.reset();
+    EXPECT_EQ(fileSize(wal), 0u);
+
+    // The main file alone holds every write.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), written + 1);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+}
+
+}  // namespace
