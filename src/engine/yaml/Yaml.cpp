@@ -107,7 +107,7 @@ std::size_t Node::size() const {
     return data_->size;
 }
 
-Node Node::operator[](std::size_t index) const {
+Node Node::item(std::size_t index) const {
     if (!valid() || data_->kind != NodeKind::Sequence) return missingHere();
     if (index >= data_->size) return missingHere();
     return doc_->node(doc_->children[data_->offset + index]);

@@ -7,6 +7,7 @@
 // arena: cheap to copy, valid for as long as the Document that made them is alive (moving the Document
 // keeps them valid).
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine::yaml {
 
@@ -82,8 +84,14 @@ class Node {
     bool empty() const { return size() == 0; }
 
     // The i-th item of a sequence; missing when out of range or not a sequence.
-    Node operator[](std::size_t index) const;
-    Node operator[](int index) const { return index < 0 ? missingHere() : (*this)[std::size_t(index)]; }
+    Node item(std::size_t index) const;
+    template <std::integral I>
+    Node operator[](I index) const {
+        if constexpr (std::is_signed_v<I>) {
+            if (index < 0) return missingHere();
+        }
+        return item(static_cast<std::size_t>(index));
+    }
     // The value under a scalar key of a mapping; missing when absent or not a mapping.
     Node get(std::string_view key) const;
     Node operator[](std::string_view key) const { return get(key); }
