@@ -143,6 +143,10 @@ TEST(YamlTree, MissingNodesAreInertAndKeepTheParentMark) {
     EXPECT_FALSE(a["b"][2].valid());
     EXPECT_FALSE(a["b"]["key"].valid());  // look-up by key on a sequence
     EXPECT_FALSE(a["b"][0][0].valid());   // index into a scalar
+    EXPECT_FALSE(a["b"][-1].valid());
+    EXPECT_EQ(a["b"][1u].asInt(), 2);
+    EXPECT_EQ(a["b"][std::size_t(0)].asInt(), 1);
+    EXPECT_EQ(a["b"][std::int64_t(1)].asInt(), 2);
     EXPECT_FALSE(a.has("nope"));
     EXPECT_TRUE(a.has("b"));
     EXPECT_EQ(toString(absent), "<missing>");
