@@ -1,0 +1,225 @@
+#include "engine/Content.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/Values.h"
+
+#ifndef STREETLINE_CONTENT_DIR
+#define STREETLINE_CONTENT_DIR "content"
+#endif
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool validName(std::string_view n) { return !n.empty() && n.find('\0') == std::string_view::npos; }
+}  // namespace
+
+Content::Content(std::string root) : root_(std::move(root)) {
+    layers_ = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
+}
+
+Content::~Content() = default;
+
+std::string Content::defaultRoot() {
+    if (const char* env = std::getenv("STREETLINE_CONTENT"); env && *env) return env;
+    return STREETLINE_CONTENT_DIR;
+}
+
+std::shared_ptr<Content> Content::empty(const std::string& root) {
+    return std::shared_ptr<Content>(new Content(root));
+}
+
+std::shared_ptr<Content> Content::load(const std::string& root) {
+    auto c = std::shared_ptr<Content>(new Content(root));
+    if (!fs::is_directory(root)) throw yaml::Error(root, 0, 0, "the content folder does not exist");
+    if (fs::exists(fs::path(root) / "scenes.yaml")) {
+        const yaml::Document& doc = c->document("scenes.yaml");
+        const yaml::Node top = doc.root();
+        if (!top.isMapping()) top.fail("scenes.yaml: expected a mapping with `scenes:`");
+        for (auto [key, value] : top.entries()) {
+            if (key.scalar() == "scenes") {
+                if (!value.isSequence()) value.fail("scenes: expected a list of scenes");
+                for (yaml::Node item : value) {
+                    SceneEntry e;
+                    if (item.isScalar()) {
+                        e.name = std::string(item.scalar());
+                    } else if (item.isMapping()) {
+                        for (auto [k, v] : item.entries()) {
+                            if (k.scalar() == "name" && v.isScalar()) e.name = std::string(v.scalar());
+                            else if (k.scalar() == "file" && v.isScalar()) e.file = std::string(v.scalar());
+                            else if (k.scalar() == "aliases" && v.isSequence()) {
+                                for (yaml::Node a : v) {
+                                    if (!a.isScalar() || !validName(a.scalar())) a.fail("aliases: expected names");
+                                    e.aliases.emplace_back(a.scalar());
+                                }
+                            } else {
+                                k.fail("scene entry: unknown or malformed key \"" + std::string(k.scalar()) + "\"");
+                            }
+                        }
+                    } else {
+                        item.fail("scenes: expected a name or {name, aliases, file}");
+                    }
+                    if (!validName(e.name)) item.fail("scenes: a scene needs a name");
+                    if (e.file.empty()) e.file = "scenes/" + e.name + ".yaml";
+                    try {
+                        c->resolve(e.file);
+                    } catch (const std::exception& ex) {
+                        item.fail(ex.what());
+                    }
+                    for (const std::string* n = &e.name; n; n = nullptr) {
+                        if (c->sceneIndex_.count(*n)) item.fail("scenes: \"" + *n + "\" is listed twice");
+                    }
+                    for (const auto& a : e.aliases)
+                        if (c->sceneIndex_.count(a) || a == e.name) item.fail("scenes: \"" + a + "\" is listed twice");
+                    c->addScene(std::move(e));
+                }
+            } else if (key.scalar() == "layers") {
+                if (!value.isMapping()) value.fail("layers: expected {name: number}");
+                for (auto [k, v] : value.entries()) {
+                    auto n = v.asInt();
+                    if (!n || *n < 0 || *n > 31) v.fail("layers: a layer number is 0 to 31");
+                    c->layers_[std::string(k.scalar())] = static_cast<int>(*n);
+                }
+            } else {
+                key.fail("scenes.yaml: unknown key \"" + std::string(key.scalar()) + "\"");
+            }
+        }
+    }
+    if (fs::exists(fs::path(root) / "assets.yaml")) c->loadAssets(c->document("assets.yaml"));
+    return c;
+}
+
+void Content::addScene(SceneEntry entry) {
+    const int index = static_cast<int>(scenes_.size());
+    sceneIndex_[entry.name] = index;
+    for (const auto& a : entry.aliases) sceneIndex_[a] = index;
+    scenes_.push_back(std::move(entry));
+}
+
+std::optional<int> Content::indexOf(std::string_view nameOrAlias) const {
+    auto it = sceneIndex_.find(std::string(nameOrAlias));
+    if (it == sceneIndex_.end()) return std::nullopt;
+    return it->second;
+}
+
+void Content::loadAssets(const yaml::Document& doc) {
+    const yaml::Node top = doc.root();
+    if (top.isNullScalar()) return;
+    if (!top.isMapping()) top.fail("assets: expected a mapping of asset lists");
+    auto& reg = platform::Registry::instance();
+    struct Pending {
+        platform::Asset* asset;
+        const platform::TypeInfo* type;
+        yaml::Node node;
+    };
+    std::vector<Pending> pending;
+    for (auto [key, list] : top.entries()) {
+        const platform::TypeInfo* type = nullptr;
+        for (const platform::TypeInfo* t : reg.types())
+            if (t->typeKind == platform::TypeKind::Asset && t->assetSection == key.scalar()) type = t;
+        if (!type) key.fail("assets: unknown asset list \"" + std::string(key.scalar()) + "\"");
+        if (!list.isSequence()) list.fail(std::string(key.scalar()) + ": expected a list");
+        for (yaml::Node item : list) {
+            yaml::Node name = item.isMapping() ? item.get("name") : item;
+            if (!name.isScalar() || !validName(name.scalar())) item.fail(type->name + ": every asset needs a name");
+            if (findAsset(name.scalar(), *type)) name.fail(type->name + " \"" + std::string(name.scalar()) + "\" is listed twice");
+            auto* a = static_cast<platform::Asset*>(type->create());
+            assets_.emplace_back(a, [](platform::Asset* p) { p->type().destroy(p); });
+            a->name_ = std::string(name.scalar());
+            a->type_ = type;
+            assetsByName_[a->name_].push_back(a);
+            if (item.isMapping()) pending.push_back({a, type, item});
+        }
+    }
+    // Fields once every asset exists, so a material can name a texture listed after it.
+    ReadContext ctx;
+    ctx.ref = [this](const yaml::Node& n, const platform::TypeDesc& d) -> platform::Object* {
+        if (d.refTarget != platform::RefTarget::Asset) n.fail("assets can only refer to other assets");
+        platform::Asset* a = findAsset(n.scalar(), d.accepts);
+        if (!a) n.fail("no asset \"" + std::string(n.scalar()) + "\" of type " + d.name);
+        return a;
+    };
+    ctx.templ = [](const yaml::Node& n) -> platform::Template { n.fail("assets cannot name templates"); };
+    for (const Pending& p : pending) {
+        for (auto [key, value] : p.node.entries()) {
+            if (key.scalar() == "name") continue;
+            const platform::FieldInfo* f = p.type->field(key.scalar());
+            if (!f) key.fail(p.type->name + " has no field \"" + std::string(key.scalar()) + "\"");
+            readValue(*f->type, value, f->address(static_cast<platform::Object*>(p.asset)), ctx,
+                      p.type->name + "." + f->name);
+        }
+    }
+}
+
+platform::Asset* Content::findAsset(std::string_view name, bool (*accepts)(platform::Object*)) const {
+    auto it = assetsByName_.find(std::string(name));
+    if (it == assetsByName_.end()) return nullptr;
+    for (platform::Asset* a : it->second)
+        if (accepts(a)) return a;
+    return nullptr;
+}
+
+platform::Asset* Content::findAsset(std::string_view name, const platform::TypeInfo& type) const {
+    auto it = assetsByName_.find(std::string(name));
+    if (it == assetsByName_.end()) return nullptr;
+    for (platform::Asset* a : it->second)
+        if (&a->type() == &type) return a;
+    return nullptr;
+}
+
+std::string Content::resolve(std::string_view relativePath) const {
+    const fs::path rel(relativePath);
+    if (relativePath.empty() || rel.is_absolute())
+        throw std::invalid_argument("\"" + std::string(relativePath) + "\" is not a path inside the content folder");
+    for (const auto& part : rel)
+        if (part == "..") throw std::invalid_argument("\"" + std::string(relativePath) + "\" leaves the content folder");
+    const fs::path full = fs::path(root_) / rel;
+    // Symbolic links must not lead outside either.
+    std::error_code ec;
+    const fs::path canonicalRoot = fs::weakly_canonical(root_, ec);
+    const fs::path canonicalFull = fs::weakly_canonical(full, ec);
+    if (!ec) {
+        auto r = canonicalRoot.begin();
+        auto f = canonicalFull.begin();
+        for (; r != canonicalRoot.end() && f != canonicalFull.end(); ++r, ++f)
+            if (*r != *f) break;
+        if (r != canonicalRoot.end() && !r->empty())
+            throw std::invalid_argument("\"" + std::string(relativePath) + "\" leaves the content folder");
+    }
+    return full.string();
+}
+
+const yaml::Document& Content::document(const std::string& relativePath) {
+    auto it = documents_.find(relativePath);
+    if (it != documents_.end()) return *it->second;
+    std::string full;
+    try {
+        full = resolve(relativePath);
+    } catch (const std::exception& e) {
+        throw yaml::Error(relativePath, 0, 0, e.what());
+    }
+    auto doc = std::make_unique<yaml::Document>(yaml::parseFile(full));
+    return *documents_.emplace(relativePath, std::move(doc)).first->second;
+}
+
+std::optional<std::string> Content::templateFile(std::string_view name) const {
+    if (!validName(name) || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+        name == "." || name == "..")
+        return std::nullopt;
+    const std::string rel = "templates/" + std::string(name) + ".yaml";
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(root_) / rel, ec)) return std::nullopt;
+    return rel;
+}
+
+std::optional<int> Content::layer(std::string_view name) const {
+    auto it = layers_.find(name);
+    if (it == layers_.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace engine

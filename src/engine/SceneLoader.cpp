@@ -1,0 +1,336 @@
+#include "engine/SceneLoader.h"
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "engine/Content.h"
+#include "engine/Values.h"
+#include "engine/World.h"
+#include "platform/core/Registry.h"
+
+namespace engine {
+
+using platform::Component;
+using platform::GameObject;
+using platform::Transform;
+
+namespace {
+
+const std::set<std::string_view> kObjectKeys = {"name",  "tag",      "layer",    "active", "position",
+                                                "rotation", "scale", "components", "children", "template"};
+
+struct FieldJob {
+    Component* component;
+    yaml::Node fields;
+    GameObject* scopeRoot;  // the template root for objects of a template, nullptr in the scene
+};
+
+}  // namespace
+
+class SceneLoader::Builder {
+public:
+    Builder(World& w, StagedScene& out) : w_(w), content_(w.content()), out_(out) {}
+
+    void build(const yaml::Document& doc) {
+        const yaml::Node top = doc.root();
+        if (top.isNullScalar()) return;
+        if (!top.isMapping()) top.fail("a scene file is a mapping with `objects:` (and `scene:`, `templates:`)");
+        yaml::Node objects, templates;
+        for (auto [key, value] : top.entries()) {
+            if (key.scalar() == "scene") {
+                if (!value.isScalar()) value.fail("scene: expected the scene's name");
+                if (out_.name.empty()) out_.name = std::string(value.scalar());
+            } else if (key.scalar() == "objects") {
+                objects = value;
+            } else if (key.scalar() == "templates") {
+                templates = value;
+            } else {
+                key.fail("unknown key \"" + std::string(key.scalar()) + "\" (expected scene, objects, templates)");
+            }
+        }
+        if (templates.valid() && !templates.isNullScalar()) {
+            if (!templates.isSequence()) templates.fail("templates: expected a list of objects");
+            for (yaml::Node spec : templates) {
+                yaml::Node name = spec.get("name");
+                if (!spec.isMapping() || !name.isScalar()) spec.fail("templates: every template needs a name");
+                if (!localTemplates_.emplace(std::string(name.scalar()), spec).second)
+                    name.fail("templates: \"" + std::string(name.scalar()) + "\" is defined twice");
+            }
+        }
+        if (objects.valid() && !objects.isNullScalar()) {
+            if (!objects.isSequence()) objects.fail("objects: expected a list of objects");
+            for (yaml::Node spec : objects) out_.roots.push_back(&object(spec, nullptr, nullptr, false));
+        }
+        // Every template of the file is built, also those nothing refers to, so errors in them show.
+        for (const auto& [name, spec] : localTemplates_) templateNamed(name, spec);
+        for (size_t i = 0; i < jobs_.size(); ++i) applyFields(jobs_[i]);
+        for (GameObject* r : out_.roots) settleActive(*r, true);
+        for (GameObject* r : out_.templateRoots) settleActive(*r, true);
+    }
+
+private:
+    GameObject& object(const yaml::Node& spec, GameObject* parent, GameObject* scopeRoot, bool isTemplate) {
+        if (!spec.isMapping()) spec.fail("expected an object (a mapping with name, components, ...)");
+        for (auto [key, value] : spec.entries())
+            if (!kObjectKeys.count(key.scalar()))
+                key.fail("unknown object key \"" + std::string(key.scalar()) + "\"");
+
+        GameObject* o = nullptr;
+        if (yaml::Node t = spec.get("template"); t.valid()) {
+            if (!t.isScalar()) t.fail("template: expected a template name");
+            const platform::Template tpl = templateNamed(std::string(t.scalar()), t);
+            o = &w_.cloneStaged(tpl.root.require());
+            markCloned(*o);
+            if (parent) {
+                o->transform_.parent_ = &parent->transform_;
+                parent->transform_.children_.push_back(&o->transform_);
+            }
+        } else {
+            o = &w_.createStaged("GameObject", parent);
+        }
+        if (isTemplate) markTemplate(*o);
+        if (!scopeRoot && isTemplate) scopeRoot = o;
+
+        if (yaml::Node n = spec.get("name"); n.valid()) {
+            if (!n.isScalar() || n.scalar().empty()) n.fail("name: expected a name");
+            o->name_ = std::string(n.scalar());
+        }
+        if (yaml::Node n = spec.get("tag"); n.valid()) {
+            if (!n.isScalar() || n.scalar().empty()) n.fail("tag: expected a tag");
+            o->tag_ = std::string(n.scalar());
+        }
+        if (yaml::Node n = spec.get("layer"); n.valid()) {
+            std::optional<int> layer;
+            if (auto i = n.asInt(); i && *i >= 0 && *i <= 31) layer = static_cast<int>(*i);
+            else if (n.isScalar()) layer = content_.layer(n.scalar());
+            if (!layer) n.fail("layer: expected a layer number 0 to 31 or a layer name, got " + yaml::toString(n));
+            o->layer_ = *layer;
+        }
+        if (yaml::Node n = spec.get("active"); n.valid()) {
+            auto b = n.asBool();
+            if (!b) n.fail("active: expected true or false");
+            o->activeSelf_ = *b;
+        }
+        Transform& t = o->transform_;
+        if (yaml::Node n = spec.get("position"); n.valid()) t.localPosition_ = vector3(n, "position");
+        if (yaml::Node n = spec.get("rotation"); n.valid())
+            t.localRotation_ = platform::Quaternion::euler(vector3(n, "rotation"));
+        if (yaml::Node n = spec.get("scale"); n.valid()) t.localScale_ = vector3(n, "scale");
+
+        if (yaml::Node list = spec.get("components"); list.valid() && !list.isNullScalar()) {
+            if (!list.isSequence()) list.fail("components: expected a list");
+            for (yaml::Node item : list) component(*o, item, scopeRoot);
+        }
+        if (yaml::Node list = spec.get("children"); list.valid() && !list.isNullScalar()) {
+            if (!list.isSequence()) list.fail("children: expected a list of objects");
+            for (yaml::Node child : list) object(child, o, scopeRoot, isTemplate);
+        }
+        return *o;
+    }
+
+    platform::Vector3 vector3(const yaml::Node& n, const char* what) {
+        platform::Vector3 v;
+        ReadContext none;
+        readValue(*platform::typeDesc<platform::Vector3>(), n, &v, none, what);
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            n.fail(std::string(what) + ": every value must be a finite number");
+        return v;
+    }
+
+    void component(GameObject& o, const yaml::Node& item, GameObject* scopeRoot) {
+        yaml::Node nameNode, fields;
+        if (item.isScalar()) {
+            nameNode = item;
+        } else if (item.isMapping() && item.size() == 1) {
+            auto entry = *item.entries().begin();
+            nameNode = entry.key;
+            fields = entry.value;
+        } else {
+            item.fail("expected a component: `Type` or `Type: {field: value}`");
+        }
+        const platform::TypeInfo* type = platform::Registry::instance().find(nameNode.scalar());
+        if (!type || type->typeKind != platform::TypeKind::Component)
+            nameNode.fail("unknown component \"" + std::string(nameNode.scalar()) + "\"");
+        if (type->cppType == typeid(Transform)) nameNode.fail("Transform is part of every object; set position, rotation, scale");
+        if (fields.valid() && !fields.isNullScalar() && !fields.isMapping())
+            fields.fail(type->name + ": expected a mapping of fields");
+        // On an object made from a template, a listed component sets fields of the copy's own
+        // component of that type, if it has one.
+        Component* c = nullptr;
+        for (Component* existing : o.components_)
+            if (&existing->type() == type && cloned_.count(existing)) {
+                c = existing;
+                break;
+            }
+        if (!c) c = &w_.addStagedComponent(o, *type);
+        if (fields.valid() && fields.isMapping()) jobs_.push_back({c, fields, scopeRoot});
+    }
+
+    void applyFields(const FieldJob& job) {
+        Component& c = *job.component;
+        const platform::TypeInfo& type = c.type();
+        ReadContext ctx;
+        ctx.ref = [&](const yaml::Node& n, const platform::TypeDesc& d) { return resolveRef(n, d, c.gameObject(), job.scopeRoot); };
+        ctx.templ = [&](const yaml::Node& n) { return templateNamed(std::string(n.scalar()), n); };
+        for (auto [key, value] : job.fields.entries()) {
+            const platform::FieldInfo* f = type.field(key.scalar());
+            if (!f && key.scalar() == "enabled" && type.isBehaviour) {
+                auto b = value.asBool();
+                if (!b) value.fail(type.name + ".enabled: expected true or false");
+                if (*b) c.flags_ |= Component::kEnabled;
+                else c.flags_ &= ~Component::kEnabled;
+                continue;
+            }
+            if (!f) key.fail(type.name + " has no field \"" + std::string(key.scalar()) + "\"");
+            readValue(*f->type, value, f->address(static_cast<platform::Object*>(&c)), ctx, type.name + "." + f->name);
+        }
+    }
+
+    platform::Object* resolveRef(const yaml::Node& n, const platform::TypeDesc& d, GameObject& self,
+                                 GameObject* scopeRoot) {
+        const std::string text(n.scalar());
+        if (d.refTarget == platform::RefTarget::Asset) {
+            platform::Asset* a = content_.findAsset(text, d.accepts);
+            if (!a) n.fail("no asset \"" + text + "\" of type " + d.name.substr(4, d.name.size() - 5));
+            return a;
+        }
+        GameObject* target = resolvePath(text, self, scopeRoot);
+        if (!target) n.fail("no object at path \"" + text + "\"");
+        if (d.refTarget == platform::RefTarget::GameObject) return target;
+        if (d.accepts(&target->transform_)) return &target->transform_;
+        for (Component* c : target->components_)
+            if (d.accepts(c)) return c;
+        n.fail("the object at \"" + text + "\" has no component of type " + d.name.substr(4, d.name.size() - 5));
+    }
+
+    GameObject* resolvePath(std::string_view path, GameObject& self, GameObject* scopeRoot) const {
+        auto next = [&](std::string_view& rest) {
+            const size_t slash = rest.find('/');
+            std::string_view part = rest.substr(0, slash);
+            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+            return part;
+        };
+        GameObject* at = nullptr;
+        std::string_view rest = path;
+        if (path == "." || path == ".." || path.starts_with("./") || path.starts_with("../")) {
+            at = &self;
+        } else {
+            const std::string_view first = next(rest);
+            if (scopeRoot) {
+                if (scopeRoot->name_ == first) at = scopeRoot;
+            } else {
+                for (GameObject* r : out_.roots) {
+                    if (r->name_ != first) continue;
+                    if (rest.empty() || r->transform_.find(rest)) {
+                        at = r;
+                        break;
+                    }
+                }
+            }
+            if (!at) return nullptr;
+        }
+        while (at && !rest.empty()) {
+            const std::string_view part = next(rest);
+            if (part == "." || part.empty()) continue;
+            if (part == "..") {
+                if (scopeRoot && at == scopeRoot) return nullptr;  // a template's paths stay inside it
+                at = at->transform_.parent_ ? &at->transform_.parent_->gameObject() : nullptr;
+                continue;
+            }
+            Transform* child = nullptr;
+            for (Transform* c : at->transform_.children_)
+                if (c->gameObject().name_ == part) {
+                    child = c;
+                    break;
+                }
+            at = child ? &child->gameObject() : nullptr;
+        }
+        return at;
+    }
+
+    platform::Template templateNamed(const std::string& name, const yaml::Node& at) {
+        if (auto it = out_.templates.find(name); it != out_.templates.end()) return it->second;
+        if (building_.count(name)) at.fail("template \"" + name + "\" contains itself");
+        yaml::Node spec;
+        if (auto it = localTemplates_.find(name); it != localTemplates_.end()) {
+            spec = it->second;
+        } else if (auto file = content_.templateFile(name)) {
+            spec = content_.document(*file).root();
+            if (!spec.isMapping()) spec.fail("a template file holds one object");
+        } else {
+            at.fail("unknown template \"" + name + "\"");
+        }
+        building_.insert(name);
+        GameObject& root = object(spec, nullptr, nullptr, true);
+        if (!spec.get("name").valid()) root.name_ = name;
+        building_.erase(name);
+        out_.templateRoots.push_back(&root);
+        platform::Template t{name, platform::Ref<GameObject>(&root)};
+        out_.templates.emplace(name, t);
+        return t;
+    }
+
+    void markTemplate(GameObject& o) {
+        o.isTemplate_ = true;
+        for (Transform* c : o.transform_.children_) markTemplate(c->gameObject());
+    }
+    void markCloned(GameObject& o) {
+        for (Component* c : o.components_) cloned_.insert(c);
+        for (Transform* c : o.transform_.children_) markCloned(c->gameObject());
+    }
+
+    void settleActive(GameObject& o, bool parentActive) {
+        o.activeInHierarchy_ = o.activeSelf_ && parentActive;
+        for (Component* c : o.components_) {
+            if (o.activeInHierarchy_) c->flags_ |= Component::kActive;
+            else c->flags_ &= ~Component::kActive;
+        }
+        for (Transform* c : o.transform_.children_) settleActive(c->gameObject(), o.activeInHierarchy_);
+    }
+
+    World& w_;
+    Content& content_;
+    StagedScene& out_;
+    std::vector<FieldJob> jobs_;
+    std::map<std::string, yaml::Node> localTemplates_;
+    std::set<std::string> building_;
+    std::set<const Component*> cloned_;
+};
+
+std::unique_ptr<StagedScene> SceneLoader::build(World& world, const yaml::Document& doc, const std::string& listName) {
+    auto out = std::make_unique<StagedScene>();
+    out->name = listName;
+    Builder b(world, *out);
+    try {
+        b.build(doc);
+    } catch (...) {
+        discard(world, *out);
+        throw;
+    }
+    if (out->name.empty()) out->name = std::filesystem::path(doc.fileName()).stem().string();
+    return out;
+}
+
+void SceneLoader::commit(World& w, StagedScene& s) {
+    for (GameObject* t : s.templateRoots) w.templateRoots_.push_back(t);
+    for (auto& [name, t] : s.templates) w.templates_[name] = t;
+    for (GameObject* r : s.roots) w.roots_.push_back(r);
+    for (GameObject* r : s.roots) w.registerLive(*r);
+    for (GameObject* r : s.roots)
+        if (platform::HandleTable::resolve(r->handle()) == r) w.wake(*r);
+    s.roots.clear();
+    s.templateRoots.clear();
+    s.templates.clear();
+}
+
+void SceneLoader::discard(World& w, StagedScene& s) {
+    for (GameObject* r : s.roots) w.discardStaged(*r);
+    for (GameObject* t : s.templateRoots) w.discardStaged(*t);
+    s.roots.clear();
+    s.templateRoots.clear();
+    s.templates.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "engine/Scheduler.h"
+
+namespace engine {
+
+Scheduler::OpState* Scheduler::OwnerState::find(const platform::OpKey& k) {
+    for (auto& o : ops)
+        if (o.key == k) return &o;
+    return nullptr;
+}
+
+void Scheduler::add(Entry e) {
+    e.order = nextOrder_++;
+    if (e.kind == Kind::Call) {
+        OwnerState& s = owners_[e.owner];
+        OpState* op = s.find(e.key);
+        if (!op) {
+            s.ops.push_back({e.key, 0, 0});
+            op = &s.ops.back();
+        }
+        ++op->pending;
+    }
+    heap_.push(e);
+}
+
+void Scheduler::cancel(platform::Handle owner, const platform::OpKey* key) {
+    auto it = owners_.find(owner);
+    if (it == owners_.end()) return;
+    if (!key) {
+        it->second.cancelAllMark = nextOrder_;
+        for (auto& o : it->second.ops) o.pending = 0;
+        return;
+    }
+    if (OpState* op = it->second.find(*key)) {
+        op->cancelMark = nextOrder_;
+        op->pending = 0;
+    }
+}
+
+bool Scheduler::pending(platform::Handle owner, const platform::OpKey* key) const {
+    auto it = owners_.find(owner);
+    if (it == owners_.end()) return false;
+    for (const auto& o : it->second.ops)
+        if ((!key || o.key == *key) && o.pending > 0) return true;
+    return false;
+}
+
+void Scheduler::forget(platform::Handle owner) { owners_.erase(owner); }
+
+void Scheduler::clear() {
+    heap_ = {};
+    owners_.clear();
+}
+
+bool Scheduler::valid(const Entry& e) {
+    if (e.kind != Kind::Call) return true;
+    auto it = owners_.find(e.owner);
+    if (it == owners_.end()) return false;
+    if (e.order < it->second.cancelAllMark) return false;
+    OpState* op = it->second.find(e.key);
+    return op && e.order >= op->cancelMark;
+}
+
+void Scheduler::runDue(double now, const std::function<bool(const Entry&)>& fire) {
+    const uint64_t barrier = nextOrder_;
+    std::vector<Entry> deferred;
+    while (!heap_.empty() && heap_.top().due <= now) {
+        Entry e = heap_.top();
+        heap_.pop();
+        if (e.order >= barrier && e.every < 0.0f) {
+            deferred.push_back(e);
+            continue;
+        }
+        if (!valid(e)) continue;
+        const bool again = fire(e);
+        // The call may have cancelled itself or everything of its owner.
+        if (again && e.every > 0.0f && valid(e)) {
+            e.due += e.every;
+            e.order = nextOrder_++;
+            // Still counted as pending: the repeat replaces the entry that just ran.
+            heap_.push(e);
+        } else if (e.kind == Kind::Call) {
+            auto it = owners_.find(e.owner);
+            if (it != owners_.end())
+                if (OpState* op = it->second.find(e.key); op && op->pending > 0) --op->pending;
+        }
+    }
+    for (auto& e : deferred) heap_.push(e);
+}
+
+}  // namespace engine

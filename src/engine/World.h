@@ -1,0 +1,256 @@
+#pragma once
+// World: the running app. It owns the scene's objects, time, the timed-call queue, routines, the
+// store and the backends, and runs one frame at a time in a fixed order:
+//
+//   1 input snapshot   2 time   3 start   4 physics steps (fixedUpdate, backend step, contacts)
+//   5 update   6 timed calls and routines   7 animation   8 lateUpdate   9 draw and onGui
+//   10 end of frame: queued destroys, then a pending scene change
+//
+// Every hook call is isolated: an exception (a MissingReference or any other) logs one line naming
+// the object, the component and the hook, and the frame goes on.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Scheduler.h"
+#include "engine/yaml/Yaml.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Template.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace engine {
+
+class Content;
+class World;
+struct StagedScene;
+
+// A runtime service that takes part in the frame (physics, animation, audio, drawing). Every
+// method is optional.
+class System {
+public:
+    virtual ~System() = default;
+    // Step 4, after fixedUpdate, once per physics step.
+    virtual void physicsStep(World& world, float dt) {}
+    // Step 7.
+    virtual void animate(World& world, float dt) {}
+    // Step 9, before the immediate-mode pass.
+    virtual void draw(World& world) {}
+    // After the old scene went and before the new one wakes up.
+    virtual void sceneChanged(World& world) {}
+    // A component is about to go (end of frame or scene change).
+    virtual void componentDestroyed(World& world, platform::Component& component) {}
+};
+
+// Scripted input: keys that go down in the next frame, touches, the pointer.
+class ScriptedInput final : public platform::InputBackend {
+public:
+    void pressKey(platform::KeyCode key) { nextKeys_.push_back(key); }
+    // A tap: the touch begins in the next frame and ends in the one after.
+    void tap(platform::Vector2 position, int fingerId = 0);
+    void addTouch(const platform::Touch& touch) { nextTouches_.push_back(touch); }
+    void setPointer(platform::Vector2 p) { pointer_ = p; }
+    void poll(platform::InputState& state) override;
+
+private:
+    std::vector<platform::KeyCode> nextKeys_;
+    std::vector<platform::Touch> nextTouches_;
+    std::vector<platform::Touch> endingTouches_;
+    platform::Vector2 pointer_;
+    bool pointerDownNext_ = false;
+};
+
+struct WorldOptions {
+    std::shared_ptr<Content> content;                  // scene list, assets, templates
+    std::unique_ptr<platform::KeyValueStore> store;    // default: a MemoryStore
+    std::unique_ptr<platform::InputBackend> input;     // default: a ScriptedInput
+    uint64_t seed = 1;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+};
+
+class World final : public platform::Runtime {
+public:
+    explicit World(WorldOptions options = {});
+    ~World() override;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Runs one frame of `dt` seconds of real time.
+    void frame(float dt);
+
+    // Loads a scene of the list (by name, alias or number) or a scene file at once, outside any
+    // frame; returns the error text, or nullopt on success. Nothing changes on failure.
+    std::optional<std::string> loadSceneNow(std::string_view nameOrAlias);
+    std::optional<std::string> loadSceneFile(const std::string& path);
+    std::optional<std::string> loadSceneDocument(const yaml::Document& doc);
+
+    Content& content() { return *content_; }
+    ScriptedInput* scriptedInput() { return scripted_; }
+    void addSystem(System* system) { systems_.push_back(system); }
+    bool quitRequested() const { return quitRequested_; }
+    // Live objects of the running scene, in creation order.
+    std::vector<platform::GameObject*> objects() const;
+    const std::vector<platform::GameObject*>& roots() const { return roots_; }
+    // A template of the running scene (scene file or shared), by name.
+    const platform::Template* findTemplate(std::string_view name) const;
+    // Resolves "Parent/Child" from the scene root, active or not.
+    platform::GameObject* resolvePath(std::string_view path) const;
+    platform::InputState& inputState() { return input_; }
+    size_t pendingTimedCalls() const { return scheduler_.size(); }
+
+    // platform::Runtime
+    const platform::TimeState& timeState() const override { return time_; }
+    void setTimeScale(float scale) override;
+    void setFixedDeltaTime(float seconds) override;
+    platform::GameObject& createObject(std::string name) override;
+    platform::Component& addComponent(platform::GameObject& object, const platform::TypeInfo& type) override;
+    void setActive(platform::GameObject& object, bool active) override;
+    void setEnabled(platform::Behaviour& behaviour, bool enabled) override;
+    void setParent(platform::Transform& child, platform::Transform* parent, bool keepWorld) override;
+    void setName(platform::GameObject& object, std::string name) override;
+    void setTag(platform::GameObject& object, std::string tag) override;
+    void destroy(platform::GameObject& object, float delay) override;
+    void destroy(platform::Component& component, float delay) override;
+    platform::GameObject* find(std::string_view nameOrPath) override;
+    platform::GameObject* findWithTag(std::string_view tag) override;
+    std::vector<platform::GameObject*> findAllWithTag(std::string_view tag) override;
+    platform::Component* findObjectOfType(bool (*accepts)(platform::Component*)) override;
+    platform::GameObject& instantiate(const platform::GameObject& source, const platform::Vector3* position,
+                                      const platform::Quaternion* rotation, platform::Transform* parent) override;
+    void schedule(platform::Component& owner, const platform::OpKey& key, platform::CallThunk thunk,
+                  const platform::OpInfo* op, float delay, float every) override;
+    void cancel(platform::Component& owner, const platform::OpKey* key) override;
+    bool isScheduled(const platform::Component& owner, const platform::OpKey* key) const override;
+    platform::RoutineId startRoutine(platform::Behaviour& owner, platform::Routine routine) override;
+    void stopRoutine(platform::Behaviour& owner, platform::RoutineId id) override;
+    void stopAllRoutines(platform::Behaviour& owner) override;
+    void suspendRoutine(platform::RoutineId id, float seconds, bool nextFrame) override;
+    void loadScene(std::string_view name) override;
+    void loadScene(int index) override;
+    std::shared_ptr<platform::AsyncOperation> loadSceneAsync(std::string_view name) override;
+    std::shared_ptr<platform::AsyncOperation> loadSceneAsync(int index) override;
+    const std::string& activeSceneName() const override { return sceneName_; }
+    int activeSceneIndex() const override { return sceneIndex_; }
+    int sceneCount() const override;
+    platform::KeyValueStore& store() override { return *store_; }
+    platform::RandomSource& random() override { return random_; }
+    const platform::InputState& input() const override { return input_; }
+    int screenWidth() const override { return screenWidth_; }
+    int screenHeight() const override { return screenHeight_; }
+    void quit() override { quitRequested_ = true; }
+
+    // Used by the scene loader: objects built outside the running scene (not live, no hooks) and
+    // their commit into it. A staged hierarchy that is not committed is freed with discardStaged.
+    platform::GameObject& createStaged(std::string name, platform::GameObject* parent);
+    platform::Component& addStagedComponent(platform::GameObject& object, const platform::TypeInfo& type);
+    void discardStaged(platform::GameObject& root);
+    // Copies a hierarchy into a new staged one (refs inside it remapped).
+    platform::GameObject& cloneStaged(const platform::GameObject& source);
+
+    // Calls `fn` as hook `hook` of `c`, logging any exception as one line.
+    template <class F>
+    void guard(const platform::Component& c, const char* hook, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            reportHookError(c, hook, e.what());
+        } catch (...) {
+            reportHookError(c, hook, "unknown exception");
+        }
+    }
+
+private:
+    struct RoutineState {
+        platform::Routine::Handle handle;
+        platform::Handle owner;
+        platform::Behaviour* ownerPtr = nullptr;
+        bool dead = false;
+    };
+    struct PendingLoad {
+        std::string name;
+        int index = -1;
+        std::string file;
+        std::shared_ptr<platform::AsyncOperation> op;  // null for an immediate load
+        int stage = 0;
+        std::unique_ptr<StagedScene> staged;
+    };
+    friend class SceneLoader;
+
+    void reportHookError(const platform::Component& c, const char* hook, const char* what);
+    void registerLive(platform::GameObject& root);
+    void wake(platform::GameObject& root);
+    void commit(platform::GameObject& root, bool asRoot);
+    void refreshActive(platform::GameObject& object);
+    void collectPreorder(platform::GameObject& root, std::vector<platform::GameObject*>& out) const;
+    void destroyNow(platform::GameObject& object, bool hooks);
+    void destroyComponentNow(platform::Component& c, bool hooks);
+    void freeObject(platform::GameObject& object);
+    void freeComponent(platform::Component& c);
+    void unindex(platform::GameObject& object);
+    void killRoutinesOf(platform::Component& c);
+    void resumeRoutine(platform::RoutineId id);
+    void flushDestroys();
+    void runTimed();
+    void runPhysicsSteps();
+    void compactLists();
+    void processSceneLoads();
+    std::optional<std::string> buildStaged(PendingLoad& load);
+    void switchTo(PendingLoad& load);
+    void unloadScene();
+    std::optional<int> sceneIndexOf(std::string_view name) const;
+    std::shared_ptr<platform::AsyncOperation> queueLoad(int index, bool async);
+    bool fire(const Scheduler::Entry& e);
+
+    std::shared_ptr<Content> content_;
+    std::unique_ptr<platform::KeyValueStore> store_;
+    std::unique_ptr<platform::InputBackend> inputBackend_;
+    ScriptedInput* scripted_ = nullptr;
+    platform::InputState input_;
+    platform::RandomSource random_;
+    platform::TimeState time_;
+    double fixedAccumulator_ = 0.0;
+    std::vector<float> recentDeltas_;
+    int screenWidth_;
+    int screenHeight_;
+    bool quitRequested_ = false;
+    std::vector<System*> systems_;
+
+    // The running scene.
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    std::vector<platform::GameObject*> roots_;
+    std::vector<platform::GameObject*> templateRoots_;
+    std::unordered_map<std::string, platform::Template> templates_;
+    uint64_t nextCreationId_ = 1;
+
+    // Indices of live objects and components, in creation order.
+    std::vector<platform::GameObject*> allObjects_;
+    std::unordered_map<std::string, std::vector<platform::GameObject*>> byName_;
+    std::unordered_map<std::string, std::vector<platform::GameObject*>> byTag_;
+    std::unordered_map<const platform::TypeInfo*, std::vector<platform::Component*>> byType_;
+    std::unordered_map<bool (*)(platform::Component*), std::unordered_map<const platform::TypeInfo*, bool>> typeMatches_;
+
+    // Dispatch lists (null where a behaviour went; compacted at the end of the frame).
+    std::vector<platform::Behaviour*> updateList_, lateList_, fixedList_, guiList_;
+    std::vector<platform::Behaviour*> pendingStart_;
+    bool listsDirty_ = false;
+
+    std::vector<platform::Handle> destroyQueue_;
+    Scheduler scheduler_;
+    std::unordered_map<platform::RoutineId, RoutineState> routines_;
+    std::vector<std::pair<uint64_t, platform::RoutineId>> nextFrameRoutines_;
+    platform::RoutineId nextRoutineId_ = 1;
+    platform::RoutineId runningRoutine_ = 0;
+
+    std::vector<PendingLoad> loads_;
+};
+
+}  // namespace engine

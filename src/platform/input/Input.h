@@ -1,0 +1,74 @@
+#pragma once
+// Input as game code reads it: the keys that went down this frame, keys held, touches, the pointer
+// and the cursor state. The runtime takes one snapshot from its input backend at the start of
+// every frame, so every component of a frame sees the same input.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Vector2.h"
+
+namespace platform {
+
+enum class KeyCode {
+    None,
+    Escape, Return, Space, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl,
+    UpArrow, DownArrow, LeftArrow, RightArrow,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+std::string_view keyName(KeyCode key);
+std::optional<KeyCode> keyFromName(std::string_view name);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class CursorLockMode { None, Locked, Confined };
+
+struct InputState {
+    std::vector<KeyCode> keysDown;  // went down this frame
+    std::vector<KeyCode> keysUp;    // went up this frame
+    std::vector<KeyCode> keysHeld;  // down now
+    std::vector<Touch> touches;
+    Vector2 pointer;
+    bool pointerDown = false;      // primary button went down this frame
+    bool pointerHeld = false;
+    bool cursorVisible = true;
+    CursorLockMode cursorLock = CursorLockMode::None;
+};
+
+// Supplies the next frame's input (scripted in tests and scenarios, a window later).
+class InputBackend {
+public:
+    virtual ~InputBackend() = default;
+    // Fills `state` with the input of the frame that is starting. Cursor fields are kept by the
+    // runtime and need not be touched.
+    virtual void poll(InputState& state) = 0;
+};
+
+class Input {
+public:
+    static bool getKeyDown(KeyCode key);
+    static bool getKeyUp(KeyCode key);
+    static bool getKey(KeyCode key);
+    static int touchCount();
+    static const Touch& getTouch(int index);  // throws std::out_of_range past touchCount()
+    static Vector2 mousePosition();
+    static bool getMouseButtonDown(int button = 0);
+    static bool getMouseButton(int button = 0);
+    static bool cursorVisible();
+    static void setCursorVisible(bool visible);
+    static CursorLockMode cursorLockState();
+    static void setCursorLockState(CursorLockMode mode);
+};
+
+}  // namespace platform
