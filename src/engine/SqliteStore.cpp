@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -146,6 +151,101 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
 
 }  // namespace
 
+// Runs the safety-net checkpoints on a thread with a connection of its own, so that the write that
+// finds the WAL too large does not wait for the copy and its fsyncs. In WAL mode writers go on
+// appending while a checkpoint runs.
+class SqliteStore::Checkpointer {
+public:
+    explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            requested_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // The failure of the last checkpoint, if any, handed over once (the log is written from the
+    // store's own thread only).
+    std::string takeError() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(error_, {});
+    }
+
+    // Waits until no checkpoint is pending or running.
+    void waitIdle() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !requested_ && !running_; });
+    }
+
+private:
+    void run() {
+        sqlite3* db = nullptr;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return requested_ || stop_; });
+            if (stop_) break;
+            requested_ = false;
+            running_ = true;
+            lock.unlock();
+            std::string error;
+            if (!db) {
+                if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+                    SQLITE_OK) {
+                    // A connection notices the file is in WAL mode (which a checkpoint needs) on its
+                    // first read.
+                    sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+                } else {
+                    error = "cannot open " + path_ + " to checkpoint it: " + errorText(db);
+                    sqlite3_close(db);
+                    db = nullptr;
+                }
+            }
+            // The WAL restarts from its beginning only once every frame is copied, and frames written
+            // during a copy are left for the next one: repeat while the store keeps writing, so
+            // the copy catches up in the first pause.
+            for (int round = 0; db && round < 200; ++round) {
+                int logPages = 0, copiedPages = 0;
+                const int rc =
+                    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
+                if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+                    error = "checkpoint of " + path_ + " failed: " + errorText(db);
+                    break;
+                }
+                if (rc == SQLITE_OK && logPages == copiedPages) break;
+                lock.lock();
+                const bool stopping = changed_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop_; });
+                lock.unlock();
+                if (stopping) break;
+            }
+            lock.lock();
+            if (!error.empty()) error_ = std::move(error);
+            running_ = false;
+            changed_.notify_all();
+        }
+        lock.unlock();
+        sqlite3_close(db);
+    }
+
+    const std::string path_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool requested_ = false;
+    bool running_ = false;
+    bool stop_ = false;
+    std::string error_;
+    std::thread thread_;  // last: starts once the members above exist
+};
+
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
     std::unique_ptr<SqliteStore> store(new SqliteStore());
     store->path_ = path;
@@ -214,6 +314,7 @@ bool SqliteStore::openInMemory() {
 }
 
 void SqliteStore::closeDatabase() {
+    checkpointer_.reset();
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
     sqlite3_finalize(deleteAll_);
@@ -384,7 +485,10 @@ bool SqliteStore::configure(bool fresh, bool memory, std::string& reason) {
 }
 
 int SqliteStore::onWalCommit(void* self, sqlite3*, const char*, int walPages) {
-    static_cast<SqliteStore*>(self)->walPages_ = walPages;
+    auto* store = static_cast<SqliteStore*>(self);
+    // Fewer frames than before: the WAL restarted after a complete checkpoint.
+    if (walPages < store->walPages_) store->walCheckpointPages_ = store->walSafetyPages_;
+    store->walPages_ = walPages;
     return SQLITE_OK;
 }
 
@@ -449,14 +553,33 @@ void SqliteStore::deleteAll() {
 
 void SqliteStore::checkpointIfWalLarge() {
     if (!wal_ || walPages_ < walCheckpointPages_) return;
-    int logPages = 0, copiedPages = 0;
-    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
-    // A checkpoint held back by another reader is retried only after the WAL grew by as much again.
-    walCheckpointPages_ = (logPages == copiedPages) ? walSafetyPages_ : walPages_ + walSafetyPages_;
+    if (walPages_ >= 4 * walSafetyPages_) {
+        // Writes without any pause never let the background copy catch up; past four times the
+        // bound the store copies in the write itself, the one stall it accepts to keep the WAL
+        // bounded. (Busy when the background copy runs: the next write tries again.)
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return;
+    }
+    // Asked again each time the WAL grows by a sixteenth of the bound while it has not restarted
+    // (a restart resets the trigger, see onWalCommit).
+    walCheckpointPages_ = walPages_ + std::max(walSafetyPages_ / 16, 1);
+    if (!checkpointer_) checkpointer_ = std::make_unique<Checkpointer>(path_);
+    if (std::string error = checkpointer_->takeError(); !error.empty()) platform::log("SqliteStore: " + error);
+    checkpointer_->request();
+}
+
+void SqliteStore::waitForBackgroundCheckpoint() {
+    if (!checkpointer_) return;
+    checkpointer_->request();
+    checkpointer_->waitIdle();
 }
 
 void SqliteStore::checkpoint() {
     if (!wal_ || !db_) return;
+    if (checkpointer_) {
+        checkpointer_->waitIdle();
+        if (std::string error = checkpointer_->takeError(); !error.empty()) platform::log("SqliteStore: " + error);
+    }
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
         platform::log("SqliteStore: checkpoint of " + path_ + " failed: " + errorText(db_));

@@ -1,8 +1,8 @@
 #pragma once
 // The default key-value store: one SQLite file in WAL mode. Reads come from an in-memory copy loaded
 // at open; every write is its own committed statement, and the copy changes only once the write has
-// committed. WAL checkpoints run in checkpoint() (scene loads) and at close, and only as a safety net
-// while playing when the WAL grows very large. Not thread-safe: one thread owns a store.
+// committed. WAL checkpoints run in checkpoint() (scene loads) and at close; while playing, only when
+// the WAL grows very large, and then on a background thread. Not thread-safe: one thread owns a store.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +50,10 @@ public:
     // Copies the WAL back into the database file and empties it.
     void checkpoint() override;
 
+    // If a background checkpoint was ever started: has it copy whatever the WAL holds now and waits
+    // until it is done (the WAL then restarts at the next write).
+    void waitForBackgroundCheckpoint();
+
     // The path given to open().
     const std::string& path() const { return path_; }
     // True when an unreadable file was found at the path and moved to asidePath().
@@ -60,6 +64,7 @@ public:
 
 private:
     enum class OpenResult { Ok, Unreadable, Failed };
+    class Checkpointer;
 
     SqliteStore() = default;
 
@@ -87,6 +92,7 @@ private:
     int walPages_ = 0;            // frames in the WAL after the last commit
     int walSafetyPages_ = 0;      // the WAL size (in frames) that triggers a checkpoint during play
     int walCheckpointPages_ = 0;  // the next such trigger
+    std::unique_ptr<Checkpointer> checkpointer_;  // started the first time the WAL grows too large
     MemoryStore cache_;
 };
 

@@ -427,11 +427,20 @@ TEST(SqliteStore, TheWalIsCheckpointedOnlyOnRequestOrWhenVeryLarge) {
     EXPECT_GT(fileSize(wal), 2500u * 4096u) << "the WAL was reset by an automatic checkpoint";
     EXPECT_EQ(fileSize(path), mainAtStart) << "something checkpointed during writes";
 
-    // Past the bound: the safety net copies the pages into the main file.
-    for (; written < 9000 && fileSize(path) == mainAtStart; ++written)
-        store->setInt("key" + std::to_string(written), written);
+    // Past the bound: the safety net copies the pages into the main file, on a thread of its own.
+    for (; written < 3000; ++written) store->setInt("key" + std::to_string(written), written);
+    for (int wait = 0; wait < 1000 && fileSize(path) == mainAtStart; ++wait) usleep(10000);
     EXPECT_GT(fileSize(path), mainAtStart) << "the WAL grew past its bound without a checkpoint";
-    EXPECT_LE(fileSize(wal), uintmax_t(17) << 20);
+    // Once the copy has caught up (as in a pause between writes) the WAL restarts from its
+    // beginning instead of growing on.
+    store->waitForBackgroundCheckpoint();
+    const uintmax_t walAtBound = fileSize(wal);
+    for (; written < 4000; ++written) store->setInt("key" + std::to_string(written), written);
+    EXPECT_EQ(fileSize(wal), walAtBound);
+
+    // Even writes without any pause keep the WAL bounded.
+    for (int i = 0; i < 25000; ++i) store->setInt("key" + std::to_string(i % 4000), i);
+    EXPECT_LE(fileSize(wal), uintmax_t(66) << 20);
 
     store->setString("last", "word");
     store->checkpoint();
@@ -446,6 +455,10 @@ TEST(SqliteStore, TheWalIsCheckpointedOnlyOnRequestOrWhenVeryLarge) {
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &count, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(count, 0), written + 1);
+    sqlite3_finalize(count);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'key3999'", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 23999);
     sqlite3_finalize(count);
     sqlite3_close(db);
 }
