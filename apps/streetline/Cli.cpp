@@ -1,10 +1,284 @@
 #include "Cli.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Content.h"
+#include "engine/MemoryStore.h"
+#include "engine/Scenario.h"
+#include "engine/SceneLoader.h"
+#include "engine/SqliteStore.h"
+#include "engine/Values.h"
+#include "engine/World.h"
+#include "game/Register.h"
+#include "kits/Register.h"
+#include "platform/Register.h"
+#include "platform/core/Log.h"
+
+#ifndef STREETLINE_VERSION
+#define STREETLINE_VERSION "0.0.0"
+#endif
 
 namespace streetline {
-int runCli(int, char**) {
-    std::cout << "streetline\n";
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage = R"(streetline: a 3D action game with two games on one home screen.
+
+Usage:
+  streetline play [--scene NAME] [--save FILE] [--seed N] [--seconds S]
+                                  play from the launch scene (headless for now: prints the log)
+  streetline run SCENARIO.yaml... [--trace]
+                                  run scenarios; exit 0 when every expectation held
+  streetline check [PATH]         load every scene and template of the content (or one scene file)
+  streetline list [TYPE]          the registered component types, fields and operations
+  streetline --help | --version
+
+Common options:
+  --content DIR                   the content folder (default: $STREETLINE_CONTENT or the built-in one)
+
+Saves live in $XDG_DATA_HOME/streetline/progress.sqlite (~/.local/share/streetline/ by default);
+`--save :memory:` plays without saving.
+)";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Args {
+    std::string command;
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;
+    bool trace = false;
+};
+
+Args parse(int argc, char** argv) {
+    Args a;
+    const std::map<std::string, bool> known = {{"--scene", true},   {"--save", true},    {"--seed", true},
+                                               {"--seconds", true}, {"--content", true}, {"--trace", false}};
+    for (int i = 1; i < argc; ++i) {
+        std::string s = argv[i];
+        if (a.command.empty() && !s.starts_with("-")) {
+            a.command = s;
+            continue;
+        }
+        if (s.starts_with("--")) {
+            auto it = known.find(s);
+            if (it == known.end()) throw UsageError("unknown option " + s);
+            if (!it->second) {
+                a.trace = true;
+                continue;
+            }
+            if (i + 1 >= argc) throw UsageError(s + " needs a value");
+            a.options[s] = argv[++i];
+            continue;
+        }
+        if (s.starts_with("-")) throw UsageError("unknown option " + s);
+        a.positional.push_back(s);
+    }
+    return a;
+}
+
+void registerAll() {
+    auto& r = platform::Registry::instance();
+    platform::registerPlatform(r);
+    kits::registerKits(r);
+    game::registerGame(r);
+}
+
+std::string contentRoot(const Args& a) {
+    auto it = a.options.find("--content");
+    return it != a.options.end() ? it->second : engine::Content::defaultRoot();
+}
+
+std::string dataFolder() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/streetline";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/streetline";
+    return ".streetline";
+}
+
+uint64_t parseCount(const std::string& what, const std::string& text) {
+    try {
+        size_t used = 0;
+        const long long v = std::stoll(text, &used);
+        if (used != text.size() || v < 0) throw std::invalid_argument(text);
+        return static_cast<uint64_t>(v);
+    } catch (const std::exception&) {
+        throw UsageError(what + " expects a whole number of 0 or more, not \"" + text + "\"");
+    }
+}
+
+int play(const Args& a) {
+    if (!a.positional.empty()) throw UsageError("play takes no file arguments");
+    const std::string folder = dataFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::ofstream logFile(folder + "/streetline.log", std::ios::app);
+    const int sink = platform::Log::addSink([&logFile](std::string_view line) {
+        std::cout << line << '\n';
+        if (logFile) logFile << line << '\n' << std::flush;
+    });
+
+    const std::string savePath = a.options.count("--save") ? a.options.at("--save") : folder + "/progress.sqlite";
+    engine::WorldOptions o;
+    o.content = engine::Content::load(contentRoot(a));
+    o.store = engine::SqliteStore::open(savePath);
+    if (a.options.count("--seed")) o.seed = parseCount("--seed", a.options.at("--seed"));
+    double seconds = 60.0;
+    if (a.options.count("--seconds")) seconds = static_cast<double>(parseCount("--seconds", a.options.at("--seconds")));
+    if (o.content->scenes().empty()) {
+        std::cerr << "streetline: the scene list is empty\n";
+        platform::Log::removeSink(sink);
+        return 1;
+    }
+    const std::string scene =
+        a.options.count("--scene") ? a.options.at("--scene") : o.content->scenes().front().name;
+
+    engine::World world(std::move(o));
+    platform::log("streetline " STREETLINE_VERSION ": playing headless from \"" + scene + "\" (saves in " + savePath + ")");
+    if (auto err = world.loadSceneNow(scene)) {
+        std::cerr << "streetline: " << *err << '\n';
+        platform::Log::removeSink(sink);
+        return 1;
+    }
+    std::string lastScene = world.activeSceneName();
+    platform::log("scene " + lastScene);
+    const float dt = 1.0f / 60.0f;
+    while (!world.quitRequested() && world.timeState().unscaledTime < seconds) {
+        world.frame(dt);
+        if (world.activeSceneName() != lastScene) {
+            lastScene = world.activeSceneName();
+            platform::log("scene " + lastScene);
+        }
+    }
+    platform::log(world.quitRequested() ? "quit" : "stopped after " + std::to_string(static_cast<int>(seconds)) + " s");
+    platform::Log::removeSink(sink);
     return 0;
 }
+
+int run(const Args& a) {
+    if (a.positional.empty()) throw UsageError("run needs at least one scenario file");
+    engine::ScenarioRunner::Options o;
+    if (a.options.count("--content")) o.contentRoot = a.options.at("--content");
+    if (a.trace) o.echo = [](const std::string& line) { std::cout << line << '\n'; };
+    int failed = 0;
+    for (const auto& file : a.positional) {
+        const engine::ScenarioResult r = engine::ScenarioRunner::run(file, o);
+        if (r.passed) {
+            std::cout << "PASS " << file << '\n';
+        } else {
+            std::cout << "FAIL " << r.failure << '\n';
+            ++failed;
+            break;  // the first failure is the one to look at
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+// Builds every scene (or one file) in a scratch world and throws the result away.
+int check(const Args& a) {
+    auto content = engine::Content::load(contentRoot(a));
+    engine::WorldOptions o;
+    o.content = content;
+    engine::World world(std::move(o));
+    int errors = 0, checked = 0;
+    auto checkDoc = [&](const std::string& label, auto&& getDoc) {
+        ++checked;
+        try {
+            const engine::yaml::Document& doc = getDoc();
+            auto staged = engine::SceneLoader::build(world, doc, label);
+            engine::SceneLoader::discard(world, *staged);
+        } catch (const std::exception& e) {
+            std::cout << e.what() << '\n';
+            ++errors;
+        }
+    };
+    if (!a.positional.empty()) {
+        for (const auto& path : a.positional) {
+            std::optional<engine::yaml::Document> doc;
+            checkDoc(path, [&]() -> const engine::yaml::Document& {
+                doc.emplace(engine::yaml::parseFile(path));
+                return *doc;
+            });
+        }
+    } else {
+        for (const auto& s : content->scenes())
+            checkDoc(s.name, [&]() -> const engine::yaml::Document& { return content->document(s.file); });
+        // Shared templates, each as a scene that uses it.
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(content->root() + "/templates", ec)) {
+            if (entry.path().extension() != ".yaml") continue;
+            const std::string name = entry.path().stem().string();
+            std::optional<engine::yaml::Document> doc;
+            checkDoc("templates/" + name, [&]() -> const engine::yaml::Document& {
+                doc.emplace(engine::yaml::parse("objects:\n  - template: \"" + name + "\"\n",
+                                                content->root() + "/templates/" + name + ".yaml"));
+                return *doc;
+            });
+        }
+    }
+    std::cout << checked << " file" << (checked == 1 ? "" : "s") << " checked, " << errors << " with errors\n";
+    return errors ? 1 : 0;
+}
+
+int list(const Args& a) {
+    const auto& reg = platform::Registry::instance();
+    bool any = false;
+    for (const platform::TypeInfo* t : reg.types()) {
+        if (!a.positional.empty() && a.positional.front() != t->name) continue;
+        any = true;
+        const char* kind = t->typeKind == platform::TypeKind::Asset ? "asset" : (t->isBehaviour ? "behaviour" : "component");
+        std::cout << t->name << " (" << kind << ")\n";
+        for (const auto& f : t->fields) std::cout << "  field " << f.name << ": " << f.type->name << '\n';
+        for (const auto& op : t->ops)
+            std::cout << "  op " << op.name << "(" << (op.arg ? op.arg->name : "") << ")\n";
+        for (const auto& s : reg.statics())
+            if (s.owner == t->name) std::cout << "  static " << s.name << ": " << s.type->name << '\n';
+    }
+    if (!any && !a.positional.empty()) {
+        std::cerr << "streetline: no registered type \"" << a.positional.front() << "\"\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runCli(int argc, char** argv) {
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string s = argv[i];
+            if (s == "--help" || s == "-h") {
+                std::cout << kUsage;
+                return 0;
+            }
+            if (s == "--version") {
+                std::cout << "streetline " STREETLINE_VERSION "\n";
+                return 0;
+            }
+        }
+        const Args a = parse(argc, argv);
+        registerAll();
+        if (a.command == "play") return play(a);
+        if (a.command == "run") return run(a);
+        if (a.command == "check") return check(a);
+        if (a.command == "list") return list(a);
+        if (a.command.empty()) throw UsageError("no command given");
+        throw UsageError("unknown command \"" + a.command + "\"");
+    } catch (const UsageError& e) {
+        std::cerr << "streetline: " << e.what() << "\n(see streetline --help)\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "streetline: " << e.what() << '\n';
+        return 1;
+    }
+}
+
 }  // namespace streetline

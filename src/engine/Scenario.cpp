@@ -1,0 +1,468 @@
+#include "engine/Scenario.h"
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "engine/Content.h"
+#include "engine/MemoryStore.h"
+#include "engine/Values.h"
+#include "platform/core/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using platform::Component;
+using platform::GameObject;
+
+namespace {
+
+std::map<std::string, ScenarioRunner::Step>& stepTable();
+std::map<std::string, ScenarioRunner::Expectation>& expectTable();
+
+std::string text(const yaml::Node& n) { return n.isScalar() ? std::string(n.scalar()) : yaml::toString(n); }
+
+float number(ScenarioRun& run, const yaml::Node& n, const char* what) {
+    auto d = n.isScalar() && !n.quoted() ? n.asDouble() : std::nullopt;
+    if (!d || !std::isfinite(*d)) run.fail(n, std::string(what) + ": expected a number, got " + text(n));
+    return static_cast<float>(*d);
+}
+
+// ---- steps ----------------------------------------------------------------------------------
+
+void stepFrames(ScenarioRun& run, const yaml::Node& v) {
+    auto n = v.asInt();
+    if (!n || *n < 0 || *n > 10'000'000) run.fail(v, "frames: expected a count of frames");
+    run.runFrames(static_cast<int>(*n));
+}
+
+void stepSeconds(ScenarioRun& run, const yaml::Node& v) {
+    const float s = number(run, v, "seconds");
+    if (s < 0 || s > 100000) run.fail(v, "seconds: expected 0 to 100000");
+    World& w = run.world();
+    const double end = w.timeState().unscaledTime + s - 1e-6;
+    while (w.timeState().unscaledTime < end) run.runFrames(1);
+}
+
+void stepKey(ScenarioRun& run, const yaml::Node& v) {
+    auto key = v.isScalar() ? platform::keyFromName(v.scalar()) : std::nullopt;
+    if (!key) run.fail(v, "key: unknown key " + text(v));
+    if (!run.world().scriptedInput()) run.fail(v, "key: this world has no scripted input");
+    run.world().scriptedInput()->pressKey(*key);
+    run.runFrames(1);
+}
+
+void stepTouch(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isSequence() || v.size() != 2) run.fail(v, "touch: expected [x, y] in screen pixels");
+    platform::Vector2 p{number(run, v[0], "touch"), number(run, v[1], "touch")};
+    if (!run.world().scriptedInput()) run.fail(v, "touch: this world has no scripted input");
+    run.world().scriptedInput()->tap(p);
+    run.runFrames(1);
+}
+
+void stepCall(ScenarioRun& run, const yaml::Node& v) {
+    yaml::Node target = v, arg;
+    if (v.isMapping()) {
+        for (auto [k, x] : v.entries()) {
+            if (k.scalar() == "op") target = x;
+            else if (k.scalar() == "arg") arg = x;
+            else run.fail(k, "call: unknown key \"" + std::string(k.scalar()) + "\" (expected op, arg)");
+        }
+        if (target == v) run.fail(v, "call: expected {op: Path.Operation, arg: value}");
+    }
+    if (!target.isScalar()) run.fail(target, "call: expected Path.Operation");
+    auto m = run.member(target, target.scalar(), true);
+    platform::Value value;
+    if (arg.valid()) {
+        if (!m.op->arg) run.fail(arg, "call: " + m.op->name + " takes no argument");
+        value = readArgument(*m.op->arg, arg, run.readContext(arg), m.op->name);
+    } else if (m.op->arg) {
+        run.fail(target, "call: " + m.op->name + " takes an argument (" + m.op->arg->name + ")");
+    }
+    run.trace("call " + std::string(target.scalar()));
+    run.world().guard(*m.component, m.op->name.c_str(), [&] { m.op->call(*m.component, value); });
+}
+
+void stepMove(ScenarioRun& run, const yaml::Node& v) {
+    yaml::Node obj = v.get("object"), to = v.get("to");
+    if (!v.isMapping() || !obj.isScalar() || !to.valid()) run.fail(v, "move: expected {object: Path, to: [x, y, z]}");
+    for (auto [k, x] : v.entries())
+        if (k.scalar() != "object" && k.scalar() != "to") run.fail(k, "move: unknown key \"" + std::string(k.scalar()) + "\"");
+    GameObject& o = run.object(obj, obj.scalar());
+    platform::Vector3 p;
+    readValue(*platform::typeDesc<platform::Vector3>(), to, &p, {}, "move.to");
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) run.fail(to, "move: the position must be finite");
+    o.transform().setPosition(p);
+}
+
+void stepSet(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isMapping()) run.fail(v, "set: expected {Class.static: value} or {Path.field: value}");
+    for (auto [k, x] : v.entries()) {
+        const std::string name(k.scalar());
+        if (const platform::StaticInfo* s = platform::Registry::instance().findStatic(name)) {
+            readValue(*s->type, x, s->address, run.readContext(x), name);
+            continue;
+        }
+        auto m = run.member(k, name, false);
+        readValue(*m.field->type, x, m.field->address(static_cast<platform::Object*>(m.component)),
+                  run.readContext(x), name);
+    }
+}
+
+// ---- expectations ---------------------------------------------------------------------------
+
+void expectPrefs(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isMapping()) run.fail(v, "prefs: expected {key: value}");
+    platform::KeyValueStore& store = run.world().store();
+    for (auto [k, x] : v.entries()) {
+        const std::string key(k.scalar());
+        const platform::KeyType type = store.typeOf(key);
+        auto seen = [&]() -> std::string {
+            switch (type) {
+                case platform::KeyType::None: return "no such key";
+                case platform::KeyType::Int: return std::to_string(store.getInt(key)) + " (int)";
+                case platform::KeyType::Float: {
+                    std::ostringstream s;
+                    s << store.getFloat(key) << " (float)";
+                    return s.str();
+                }
+                case platform::KeyType::String: return "\"" + store.getString(key) + "\" (string)";
+            }
+            return "?";
+        };
+        bool ok = false;
+        if (!x.quoted() && x.asInt()) {
+            ok = (type == platform::KeyType::Int || type == platform::KeyType::None) && store.getInt(key) == *x.asInt();
+        } else if (!x.quoted() && x.asDouble()) {
+            const double want = *x.asDouble();
+            ok = (type == platform::KeyType::Float || type == platform::KeyType::None) &&
+                 std::fabs(store.getFloat(key) - want) <= 1e-4 * std::max(1.0, std::fabs(want));
+        } else if (x.isScalar()) {
+            ok = (type == platform::KeyType::String || (type == platform::KeyType::None && x.scalar().empty())) &&
+                 store.getString(key) == x.scalar();
+        } else {
+            run.fail(x, "prefs: expected a number or a text");
+        }
+        if (!ok) run.fail(k, "prefs " + key + ": expected " + text(x) + ", saw " + seen());
+    }
+}
+
+void expectActive(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isMapping()) run.fail(v, "active: expected {Path: true|false}");
+    for (auto [k, x] : v.entries()) {
+        auto want = x.asBool();
+        if (!want) run.fail(x, "active: expected true or false");
+        GameObject* o = run.world().resolvePath(k.scalar());
+        const bool seen = o && o->activeInHierarchy();
+        if (!o && *want) run.fail(k, "active " + std::string(k.scalar()) + ": expected true, saw no such object");
+        if (seen != *want)
+            run.fail(k, "active " + std::string(k.scalar()) + ": expected " + (*want ? "true" : "false") + ", saw " +
+                            (seen ? "true" : "false"));
+    }
+}
+
+void expectField(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isMapping()) run.fail(v, "field: expected {Path.field: value}");
+    for (auto [k, x] : v.entries()) {
+        auto m = run.member(k, k.scalar(), false);
+        void* addr = m.field->address(static_cast<platform::Object*>(m.component));
+        if (!valueMatches(*m.field->type, addr, x, run.readContext(x)))
+            run.fail(k, "field " + std::string(k.scalar()) + ": expected " + text(x) + ", saw " +
+                            formatValue(*m.field->type, addr));
+    }
+}
+
+void expectStatic(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isMapping()) run.fail(v, "static: expected {Class.field: value}");
+    for (auto [k, x] : v.entries()) {
+        const platform::StaticInfo* s = platform::Registry::instance().findStatic(k.scalar());
+        if (!s) run.fail(k, "static: no registered static \"" + std::string(k.scalar()) + "\"");
+        if (!valueMatches(*s->type, s->address, x, run.readContext(x)))
+            run.fail(k, "static " + s->fullName + ": expected " + text(x) + ", saw " + formatValue(*s->type, s->address));
+    }
+}
+
+// Every listed line must have been logged since the last expectation, in the listed order.
+void expectLog(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isSequence()) run.fail(v, "log: expected a list of lines");
+    const auto& lines = run.recentLog();
+    size_t at = 0;
+    for (yaml::Node want : v) {
+        if (!want.isScalar()) run.fail(want, "log: expected a line of text");
+        bool found = false;
+        while (at < lines.size())
+            if (lines[at++] == want.scalar()) {
+                found = true;
+                break;
+            }
+        if (!found) {
+            std::string seen;
+            for (const auto& l : lines) seen += "\n    " + l;
+            run.fail(want, "log: expected the line \"" + std::string(want.scalar()) + "\"" +
+                               (lines.empty() ? ", saw no lines" : ", saw:" + seen));
+        }
+    }
+}
+
+// None of the listed lines may have been logged since the last expectation.
+void expectNoLog(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isSequence()) run.fail(v, "nolog: expected a list of lines");
+    for (yaml::Node bad : v)
+        for (const auto& l : run.recentLog())
+            if (l == bad.scalar()) run.fail(bad, "nolog: the line \"" + l + "\" was logged");
+}
+
+void expectScene(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isScalar()) run.fail(v, "scene: expected a scene name");
+    World& w = run.world();
+    const std::string want(v.scalar());
+    auto wantIndex = w.content().indexOf(want);
+    const bool ok = w.activeSceneName() == want || (wantIndex && *wantIndex == w.activeSceneIndex());
+    if (!ok) run.fail(v, "scene: expected " + want + ", saw " + w.activeSceneName());
+}
+
+void expectTimeScale(ScenarioRun& run, const yaml::Node& v) {
+    const float want = number(run, v, "timeScale");
+    const float seen = run.world().timeState().timeScale;
+    if (std::fabs(seen - want) > 1e-7f + 1e-5f * std::fabs(want)) {
+        std::ostringstream s;
+        s << "timeScale: expected " << text(v) << ", saw " << seen;
+        run.fail(v, s.str());
+    }
+}
+
+std::map<std::string, ScenarioRunner::Step>& stepTable() {
+    static std::map<std::string, ScenarioRunner::Step> t = {
+        {"frames", stepFrames}, {"seconds", stepSeconds}, {"key", stepKey},   {"touch", stepTouch},
+        {"call", stepCall},     {"move", stepMove},       {"set", stepSet},
+    };
+    return t;
+}
+
+std::map<std::string, ScenarioRunner::Expectation>& expectTable() {
+    static std::map<std::string, ScenarioRunner::Expectation> t = {
+        {"prefs", expectPrefs}, {"active", expectActive}, {"field", expectField},   {"static", expectStatic},
+        {"log", expectLog},     {"nolog", expectNoLog},   {"scene", expectScene}, {"timeScale", expectTimeScale},
+    };
+    return t;
+}
+
+}  // namespace
+
+// ---- ScenarioRun ----------------------------------------------------------------------------
+
+void ScenarioRun::fail(const yaml::Node& node, const std::string& message) const {
+    const yaml::Mark m = node.mark();
+    throw ScenarioFailure(file_ + ":" + std::to_string(m.line) + ":" + std::to_string(m.column) + ": step " +
+                          std::to_string(stepIndex_) + " (" + stepName_ + "): " + message);
+}
+
+void ScenarioRun::trace(const std::string& line) {
+    std::ostringstream s;
+    s << "[" << world_->timeState().frameCount << "] " << line;
+    if (traceOut_) traceOut_->push_back(s.str());
+    if (echo_) echo_(s.str());
+}
+
+void ScenarioRun::runFrames(int n) {
+    for (int i = 0; i < n; ++i) world_->frame(frameTime_);
+}
+
+GameObject& ScenarioRun::object(const yaml::Node& at, std::string_view path) {
+    GameObject* o = world_->resolvePath(path);
+    if (!o) fail(at, "no object at path \"" + std::string(path) + "\"");
+    return *o;
+}
+
+ScenarioRun::Member ScenarioRun::member(const yaml::Node& at, std::string_view textView, bool wantOp) {
+    const std::string full(textView);
+    const size_t dot = full.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == full.size())
+        fail(at, "expected Path.member, got \"" + full + "\"");
+    const std::string path = full.substr(0, dot), name = full.substr(dot + 1);
+    auto lookIn = [&](Component* c) -> Member {
+        Member m;
+        m.component = c;
+        if (wantOp) m.op = c->type().op(name);
+        else m.field = c->type().field(name);
+        return m;
+    };
+    if (GameObject* o = world_->resolvePath(path)) {
+        for (Component* c : o->components())
+            if (Member m = lookIn(c); m.op || m.field) return m;
+    }
+    // "Path/Type.member": the last segment is a component type of the object at Path.
+    const size_t slash = path.rfind('/');
+    const std::string objPath = slash == std::string::npos ? "" : path.substr(0, slash);
+    const std::string typeName = slash == std::string::npos ? path : path.substr(slash + 1);
+    GameObject* o = objPath.empty() ? nullptr : world_->resolvePath(objPath);
+    if (o) {
+        for (Component* c : o->components())
+            if (c->typeName() == typeName) {
+                if (Member m = lookIn(c); m.op || m.field) return m;
+                fail(at, typeName + " has no " + (wantOp ? "operation" : "field") + " \"" + name + "\"");
+            }
+    }
+    if (!world_->resolvePath(path) && !o) fail(at, "no object at path \"" + path + "\"");
+    fail(at, "no component at \"" + path + "\" has " + (wantOp ? "an operation" : "a field") + " \"" + name + "\"");
+}
+
+ReadContext ScenarioRun::readContext(const yaml::Node&) {
+    ReadContext ctx;
+    ctx.ref = [this](const yaml::Node& n, const platform::TypeDesc& d) -> platform::Object* {
+        if (d.refTarget == platform::RefTarget::Asset) {
+            platform::Asset* a = world_->content().findAsset(n.scalar(), d.accepts);
+            if (!a) n.fail("no asset \"" + std::string(n.scalar()) + "\"");
+            return a;
+        }
+        GameObject* o = world_->resolvePath(n.scalar());
+        if (!o) n.fail("no object at path \"" + std::string(n.scalar()) + "\"");
+        if (d.refTarget == platform::RefTarget::GameObject) return o;
+        if (d.accepts(&o->transform())) return &o->transform();
+        for (Component* c : o->components())
+            if (d.accepts(c)) return c;
+        n.fail("the object at \"" + std::string(n.scalar()) + "\" has no " + d.name);
+    };
+    ctx.templ = [this](const yaml::Node& n) -> platform::Template {
+        const platform::Template* t = world_->findTemplate(n.scalar());
+        if (!t) n.fail("no template \"" + std::string(n.scalar()) + "\" in the running scene");
+        return *t;
+    };
+    return ctx;
+}
+
+// ---- ScenarioRunner -------------------------------------------------------------------------
+
+void ScenarioRunner::addStep(const std::string& name, Step step) { stepTable()[name] = std::move(step); }
+void ScenarioRunner::addExpectation(const std::string& name, Expectation e) { expectTable()[name] = std::move(e); }
+
+std::vector<std::string> ScenarioRunner::steps() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : stepTable()) out.push_back(k);
+    return out;
+}
+std::vector<std::string> ScenarioRunner::expectations() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : expectTable()) out.push_back(k);
+    return out;
+}
+
+ScenarioResult ScenarioRunner::run(const std::string& path, const Options& options) {
+    ScenarioResult result;
+    ScenarioRun run;
+    run.file_ = path;
+    run.traceOut_ = &result.trace;
+    run.echo_ = options.echo;
+    platform::Log::clear();
+    int sink = -1;
+    try {
+        const yaml::Document doc = yaml::parseFile(path);
+        const yaml::Node top = doc.root();
+        if (!top.isMapping()) top.fail("a scenario is a mapping with a start and `steps:`");
+        yaml::Node scene, file, prefs, seed, frame, steps, content;
+        for (auto [k, v] : top.entries()) {
+            const std::string_view key = k.scalar();
+            if (key == "scene") scene = v;
+            else if (key == "file") file = v;
+            else if (key == "prefs") prefs = v;
+            else if (key == "seed") seed = v;
+            else if (key == "frame") frame = v;
+            else if (key == "steps") steps = v;
+            else if (key == "content") content = v;
+            else if (key == "description") continue;
+            else k.fail("unknown scenario key \"" + std::string(key) + "\"");
+        }
+        if (scene.valid() == file.valid()) top.fail("a scenario starts from `scene:` (a scene of the list) or `file:`");
+
+        std::string root = options.contentRoot.empty() ? Content::defaultRoot() : options.contentRoot;
+        if (content.valid()) {
+            if (!content.isScalar()) content.fail("content: expected a folder");
+            root = std::string(content.scalar());
+        }
+        WorldOptions wo;
+        wo.content = Content::load(root);
+        wo.store = std::make_unique<MemoryStore>();
+        if (seed.valid()) {
+            auto s = seed.asInt();
+            if (!s || *s < 0) seed.fail("seed: expected a whole number of 0 or more");
+            wo.seed = static_cast<uint64_t>(*s);
+        }
+        if (frame.valid()) {
+            auto f = frame.asDouble();
+            if (!f || !(*f > 0 && *f <= 1.0 / 3.0)) frame.fail("frame: expected a frame time above 0 and at most 1/3 s");
+            run.frameTime_ = static_cast<float>(*f);
+        }
+        if (prefs.valid() && !prefs.isNullScalar()) {
+            if (!prefs.isMapping()) prefs.fail("prefs: expected {key: value}");
+            for (auto [k, v] : prefs.entries()) {
+                const std::string key(k.scalar());
+                if (!v.isScalar()) v.fail("prefs: expected a number or a text");
+                if (!v.quoted() && v.asInt()) {
+                    if (*v.asInt() < INT32_MIN || *v.asInt() > INT32_MAX) v.fail("prefs: does not fit in 32 bits");
+                    wo.store->setInt(key, static_cast<int32_t>(*v.asInt()));
+                } else if (!v.quoted() && v.asDouble()) {
+                    wo.store->setFloat(key, static_cast<float>(*v.asDouble()));
+                } else {
+                    wo.store->setString(key, v.scalar());
+                }
+            }
+        }
+        if (!steps.isSequence()) top.fail("steps: expected a list of steps");
+
+        run.world_ = std::make_unique<World>(std::move(wo));
+        if (options.setup) options.setup(*run.world_);
+        sink = platform::Log::addSink([&run](std::string_view line) {
+            run.recentLog_.emplace_back(line);
+            run.trace("log: " + std::string(line));
+        });
+
+        run.stepName_ = "start";
+        std::optional<std::string> err;
+        if (scene.valid()) {
+            run.trace("start scene " + text(scene));
+            err = run.world_->loadSceneNow(text(scene));
+        } else {
+            std::string f = text(file);
+            if (!fs::exists(f)) {
+                const fs::path beside = fs::path(path).parent_path() / f;
+                if (fs::exists(beside)) f = beside.string();
+            }
+            run.trace("start file " + text(file));
+            err = run.world_->loadSceneFile(f);
+        }
+        if (err) run.fail(scene.valid() ? scene : file, "the scene did not load: " + *err);
+
+        for (yaml::Node step : steps) {
+            ++run.stepIndex_;
+            if (!step.isMapping() || step.size() != 1) step.fail("a step is a mapping with one key (frames, expect, ...)");
+            auto [k, v] = *step.entries().begin();
+            run.stepName_ = std::string(k.scalar());
+            if (run.stepName_ == "expect") {
+                if (!v.isMapping()) run.fail(v, "expect: expected a mapping of expectations");
+                run.trace("expect");
+                for (auto [ek, ev] : v.entries()) {
+                    auto it = expectTable().find(std::string(ek.scalar()));
+                    if (it == expectTable().end()) run.fail(ek, "unknown expectation \"" + std::string(ek.scalar()) + "\"");
+                    it->second(run, ev);
+                }
+                run.recentLog_.clear();
+                continue;
+            }
+            auto it = stepTable().find(run.stepName_);
+            if (it == stepTable().end()) run.fail(k, "unknown step \"" + run.stepName_ + "\"");
+            if (run.stepName_ != "call") run.trace(run.stepName_ + " " + text(v));
+            it->second(run, v);
+        }
+        result.passed = true;
+    } catch (const ScenarioFailure& e) {
+        result.failure = e.what();
+    } catch (const yaml::Error& e) {
+        result.failure = e.what();
+    } catch (const std::exception& e) {
+        result.failure = path + ": " + e.what();
+    }
+    if (sink >= 0) platform::Log::removeSink(sink);
+    return result;
+}
+
+}  // namespace engine

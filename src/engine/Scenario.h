@@ -1,0 +1,102 @@
+#pragma once
+// Scenarios: the test language of the game. A YAML file gives a start (a scene of the list or a
+// scene file, the store's contents, a seed, a frame time) and a list of steps and expectations:
+//
+//   scene: Level3            # or  file: tests/fixtures/menu.yaml
+//   prefs: {Cash: 100}
+//   seed: 7
+//   frame: 0.0166667
+//   steps:
+//     - frames: 10
+//     - seconds: 2.5
+//     - key: Escape                        # goes down in the next frame (the step runs it)
+//     - touch: [640, 360]                  # a tap: begins in the next frame, ends in the one after
+//     - call: Player/GunFire.AimingNow     # an operation by name, as a designer-bound event does
+//     - call: {op: Canvas/LevelSelection.MissionSelected, arg: 3}
+//     - move: {object: Player, to: [0, 0, 12]}
+//     - set: {GameManager.GameOver: true, Canvas/GameManager.oneTime: false}
+//     - expect: {prefs: {Cash: 300}, active: {Canvas/LevelCleared: true}, log: [LevelCleared],
+//                field: {...}, static: {...}, scene: Menu, timeScale: 1}
+//
+// "Path.member" names an object by path and a field or operation of one of its components;
+// "Path/Type.member" picks the component type. Later services add their own steps and expectations
+// through addStep / addExpectation.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Values.h"
+#include "engine/World.h"
+#include "engine/yaml/Yaml.h"
+
+namespace engine {
+
+class ScenarioFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScenarioRun {
+public:
+    World& world() { return *world_; }
+    const std::string& file() const { return file_; }
+    // Fails the scenario at `node` ("file:line:column: step N (name): message").
+    [[noreturn]] void fail(const yaml::Node& node, const std::string& message) const;
+    // Log lines written since the last expectation.
+    const std::vector<std::string>& recentLog() const { return recentLog_; }
+    float frameTime() const { return frameTime_; }
+    void runFrames(int n);
+    void trace(const std::string& line);
+
+    // "Path.member" / "Path/Type.member" -> the component that has `member` (a field or an
+    // operation), or fails.
+    struct Member {
+        platform::Component* component = nullptr;
+        const platform::FieldInfo* field = nullptr;
+        const platform::OpInfo* op = nullptr;
+    };
+    Member member(const yaml::Node& at, std::string_view text, bool wantOp);
+    platform::GameObject& object(const yaml::Node& at, std::string_view path);
+    ReadContext readContext(const yaml::Node& at);
+
+private:
+    friend class ScenarioRunner;
+    std::unique_ptr<World> world_;
+    std::string file_;
+    std::string stepName_;
+    size_t stepIndex_ = 0;
+    float frameTime_ = 1.0f / 60.0f;
+    std::vector<std::string> recentLog_;
+    std::vector<std::string>* traceOut_ = nullptr;
+    std::function<void(const std::string&)> echo_;
+};
+
+struct ScenarioResult {
+    bool passed = false;
+    std::string failure;              // the first failure, empty when passed
+    std::vector<std::string> trace;   // steps and log lines, in order, without wall-clock content
+};
+
+class ScenarioRunner {
+public:
+    using Step = std::function<void(ScenarioRun&, const yaml::Node& value)>;
+    using Expectation = std::function<void(ScenarioRun&, const yaml::Node& value)>;
+    struct Options {
+        std::string contentRoot;                  // empty: Content::defaultRoot()
+        std::function<void(const std::string&)> echo;  // receives trace lines as they happen
+        // Called on every new world before the scenario starts (services attach here).
+        std::function<void(World&)> setup;
+    };
+
+    static void addStep(const std::string& name, Step step);
+    static void addExpectation(const std::string& name, Expectation expectation);
+    // The names of the steps and expectations known.
+    static std::vector<std::string> steps();
+    static std::vector<std::string> expectations();
+
+    static ScenarioResult run(const std::string& path, const Options& options);
+};
+
+}  // namespace engine
