@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/Scenario.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/store/Prefs.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+
+namespace {
+
+// A behaviour with a bit of everything a scenario can reach.
+struct ScnProbe : Behaviour {
+    int32_t count = 0;
+    bool flag = false;
+    std::string label;
+    Ref<GameObject> panel;
+    static inline bool Hit = false;
+    static inline int32_t Total = 0;
+
+    void update() override {
+        if (Hit) {
+            Hit = false;
+            ++Total;
+            log("hit " + std::to_string(Total));
+            Prefs::addInt("Cash", 100);
+            panel->setActive(true);
+        }
+    }
+    void Add(float n) { count += static_cast<int32_t>(n * 2); }
+    void Pause() { Time::setTimeScale(0.00001f); }
+    void Roll() { log("roll " + std::to_string(Random::range(0, 1000))); }
+    static void reflect(Reflect<ScnProbe>& r) {
+        r.field("count", &ScnProbe::count)
+            .field("flag", &ScnProbe::flag)
+            .field("label", &ScnProbe::label)
+            .field("panel", &ScnProbe::panel)
+            .op("Add", &ScnProbe::Add)
+            .op("Pause", &ScnProbe::Pause)
+            .op("Roll", &ScnProbe::Roll)
+            .statics("Hit", &ScnProbe::Hit, false)
+            .statics("Total", &ScnProbe::Total, 0);
+    }
+};
+
+std::string writeScenario(const std::string& name, const std::string& body) {
+    const std::string path = "/tmp/streetline-scenario-" + name + ".yaml";
+    std::ofstream(path) << body;
+    return path;
+}
+
+engine::ScenarioResult runText(const std::string& name, const std::string& body) {
+    Registry::instance().component<ScnProbe>("ScnProbe");
+    engine::ScenarioRunner::Options o;
+    o.contentRoot = testing_support::sourcePath("tests/fixtures");
+    return engine::ScenarioRunner::run(writeScenario(name, body), o);
+}
+
+const std::string kStart = "file: " + testing_support::sourcePath("tests/fixtures/scenes/probe.yaml") + "\n";
+
+}  // namespace
+
+TEST(Scenario, EveryStepAndExpectationOfTheCore) {
+    auto r = runText("all", kStart + R"(
+prefs: {Cash: 100}
+steps:
+  - frames: 2
+  - expect:
+      field: {Canvas/Manager.label: start, Canvas/Manager/ScnProbe.count: 0}
+      active: {Canvas/Panel: false}
+      static: {ScnProbe.Total: 0}
+  - call: {op: Canvas/Manager.Add, arg: 3}
+  - set: {ScnProbe.Hit: true, Canvas/Manager.flag: true}
+  - frames: 1
+  - expect:
+      field: {Canvas/Manager.count: 6, Canvas/Manager.flag: true, Canvas/Manager.panel: Canvas/Panel}
+      static: {ScnProbe.Total: 1, ScnProbe.Hit: false}
+      log: [hit 1]
+      prefs: {Cash: 200}
+      active: {Canvas/Panel: true}
+      scene: Probe
+  - call: Canvas/Manager.Pause
+  - expect: {timeScale: 0.00001, nolog: [hit 1]}
+)");
+    EXPECT_TRUE(r.passed) << r.failure;
+}
+
+TEST(Scenario, FailuresNameTheFileTheStepAndWhatWasSeen) {
+    struct Case {
+        const char* name;
+        std::string steps;
+        std::string expected;
+    } cases[] = {
+        {"prefs", "  - expect: {prefs: {Cash: 5}}\n", "step 1 (expect): prefs Cash: expected 5, saw 100 (int)"},
+        {"field", "  - expect: {field: {Canvas/Manager.label: other}}\n",
+         "field Canvas/Manager.label: expected other, saw \"start\""},
+        {"active", "  - expect: {active: {Canvas/Panel: true}}\n", "active Canvas/Panel: expected true, saw false"},
+        {"log", "  - frames: 1\n  - expect: {log: [never]}\n", "step 2 (expect): log: expected the line \"never\""},
+        {"scene", "  - expect: {scene: Elsewhere}\n", "scene: expected Elsewhere, saw Probe"},
+        {"static", "  - expect: {static: {ScnProbe.Total: 3}}\n", "static ScnProbe.Total: expected 3, saw 0"},
+        {"nopath", "  - call: Nowhere.Add\n", "step 1 (call): no object at path \"Nowhere\""},
+        {"noop", "  - call: Canvas/Manager.Missing\n", "has an operation \"Missing\""},
+        {"badarg", "  - call: {op: Canvas/Manager.Add, arg: [1]}\n", "expected a number"},
+        {"unknown", "  - jump: 3\n", "step 1 (jump): unknown step \"jump\""},
+        {"badkey", "  - key: NotAKey\n", "key: unknown key NotAKey"},
+    };
+    for (const auto& c : cases) {
+        auto r = runText(std::string("fail-") + c.name, kStart + "prefs: {Cash: 100}\nsteps:\n" + c.steps);
+        EXPECT_FALSE(r.passed) << c.name;
+        EXPECT_NE(r.failure.find("/tmp/streetline-scenario-fail-" + std::string(c.name) + ".yaml:"), std::string::npos)
+            << r.failure;
+        EXPECT_NE(r.failure.find(c.expected), std::string::npos) << c.name << ": " << r.failure;
+    }
+}
+
+TEST(Scenario, BadScenarioFilesAreRefusedWithTheirPlace) {
+    auto r = runText("syntax", "scene: [unclosed\n");
+    EXPECT_FALSE(r.passed);
+    EXPECT_NE(r.failure.find("streetline-scenario-syntax.yaml:"), std::string::npos) << r.failure;
+    r = runText("nostart", "steps: []\n");
+    EXPECT_NE(r.failure.find("starts from `scene:`"), std::string::npos) << r.failure;
+    r = runText("noscene", "scene: NotInTheList\nsteps: []\n");
+    EXPECT_NE(r.failure.find("the scene did not load: no scene \"NotInTheList\""), std::string::npos) << r.failure;
+}
+
+TEST(Scenario, TheSameScenarioGivesTheSameTraceTwice) {
+    const std::string body = kStart + R"(
+seed: 11
+steps:
+  - call: Canvas/Manager.Roll
+  - seconds: 0.5
+  - call: Canvas/Manager.Roll
+  - set: {ScnProbe.Hit: true}
+  - frames: 2
+  - call: Canvas/Manager.Roll
+)";
+    auto a = runText("trace", body);
+    auto b = runText("trace", body);
+    ASSERT_TRUE(a.passed) << a.failure;
+    EXPECT_EQ(a.trace, b.trace);
+    size_t rolls = 0;
+    for (const auto& l : a.trace) rolls += l.find("log: roll ") != std::string::npos;
+    EXPECT_EQ(rolls, 3u);
+    // Another seed gives other numbers.
+    std::string other = body;
+    other.replace(other.find("seed: 11"), 8, "seed: 12");
+    auto c = runText("trace2", other);
+    EXPECT_NE(a.trace, c.trace);
+}
