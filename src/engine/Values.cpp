@@ -150,6 +150,47 @@ void readValue(const TypeDesc& d, const yaml::Node& n, void* dst, const ReadCont
                 readValue(*d.element, n[i], d.vectorAt(dst, i), ctx, where + "[" + std::to_string(i) + "]");
             return;
         }
+        case Kind::Event: {
+            auto& ev = *static_cast<platform::Event*>(dst);
+            ev.calls.clear();
+            if (n.isNullScalar()) return;
+            if (!n.isSequence()) n.fail(where + ": expected a list of {target, op, arg}");
+            for (size_t i = 0; i < n.size(); ++i) {
+                const yaml::Node c = n[i];
+                const std::string at = where + "[" + std::to_string(i) + "]";
+                yaml::Node target = c.get("target"), op = c.get("op"), arg = c.get("arg"), type = c.get("component");
+                if (!c.isMapping() || !target.isScalar() || !op.isScalar())
+                    c.fail(at + ": expected {target: Path, op: Operation, arg: value}");
+                for (auto [k, v] : c.entries())
+                    if (k.scalar() != "target" && k.scalar() != "op" && k.scalar() != "arg" && k.scalar() != "component")
+                        k.fail(at + ": unknown key \"" + std::string(k.scalar()) + "\"");
+                if (!ctx.ref) c.fail(at + ": references cannot be given here");
+                platform::Object* o = nullptr;
+                try {
+                    o = ctx.ref(target, *platform::typeDesc<platform::Ref<platform::GameObject>>());
+                } catch (const yaml::Error& e) {
+                    throw yaml::Error(e.file(), e.line(), e.column(), at + ".target: " + e.message());
+                }
+                auto* go = static_cast<platform::GameObject*>(o);
+                platform::BoundCall call;
+                for (platform::Component* comp : go->components()) {
+                    if (type.valid() && comp->typeName() != type.scalar()) continue;
+                    if (const platform::OpInfo* info = comp->type().op(op.scalar())) {
+                        call.target = comp;
+                        call.op = info;
+                        break;
+                    }
+                }
+                if (!call.op)
+                    op.fail(at + ": no component of \"" + std::string(target.scalar()) + "\" has an operation \"" +
+                            std::string(op.scalar()) + "\"");
+                if (call.op->arg && !arg.valid()) c.fail(at + ": " + call.op->name + " takes an argument (" + call.op->arg->name + ")");
+                if (!call.op->arg && arg.valid()) arg.fail(at + ": " + call.op->name + " takes no argument");
+                if (arg.valid()) call.arg = readArgument(*call.op->arg, arg, ctx, at + ".arg");
+                ev.calls.push_back(std::move(call));
+            }
+            return;
+        }
         case Kind::Opaque:
             n.fail(where + ": a " + d.name + " cannot be set from content");
     }
@@ -211,6 +252,16 @@ std::string formatValue(const TypeDesc& d, const void* v) {
             for (size_t i = 0; i < n; ++i) {
                 if (i) s += ", ";
                 s += formatValue(*d.element, d.vectorAt(const_cast<void*>(v), i));
+            }
+            return s + "]";
+        }
+        case Kind::Event: {
+            std::string s = "[";
+            for (const auto& c : static_cast<const platform::Event*>(v)->calls) {
+                if (s.size() > 1) s += ", ";
+                platform::Component* t = c.target.get();
+                s += (t ? t->gameObject().path() + "#" + t->typeName() : std::string("none")) + "." +
+                     (c.op ? c.op->name : "?") + (c.arg.empty() ? "()" : "(...)");
             }
             return s + "]";
         }

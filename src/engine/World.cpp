@@ -891,6 +891,15 @@ void copyValue(const platform::TypeDesc* d, void* dst, const void* src, const Re
             for (const auto& f : d->record->fields)
                 copyValue(f.type, f.address(dst), f.address(const_cast<void*>(src)), remap);
             return;
+        case platform::Kind::Event: {
+            auto& to = *static_cast<platform::Event*>(dst);
+            to = *static_cast<const platform::Event*>(src);
+            for (auto& c : to.calls) {
+                auto it = remap.find(c.target.get());
+                if (it != remap.end()) c.target = platform::Ref<Component>(static_cast<Component*>(it->second));
+            }
+            return;
+        }
         case platform::Kind::Opaque:
             return;
         default:

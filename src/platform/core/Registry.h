@@ -26,6 +26,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/OpKey.h"
 #include "platform/core/Ref.h"
@@ -46,7 +47,7 @@ struct StringHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-enum class Kind { Bool, Int, Float, String, Vector2, Vector3, Quaternion, Color, Enum, Ref, Template, Record, Vector, Opaque };
+enum class Kind { Bool, Int, Float, String, Vector2, Vector3, Quaternion, Color, Enum, Ref, Template, Record, Vector, Event, Opaque };
 enum class RefTarget { GameObject, Component, Asset };
 
 struct RecordInfo;
@@ -245,6 +246,7 @@ TypeDesc* makeDesc() {
     else if constexpr (std::is_same_v<T, Quaternion>) { d->kind = Kind::Quaternion; d->name = "Quaternion"; }
     else if constexpr (std::is_same_v<T, Color>) { d->kind = Kind::Color; d->name = "Color"; }
     else if constexpr (std::is_same_v<T, Template>) { d->kind = Kind::Template; d->name = "Template"; }
+    else if constexpr (std::is_same_v<T, Event>) { d->kind = Kind::Event; d->name = "Event"; }
     else if constexpr (std::is_enum_v<T>) {
         d->kind = Kind::Enum;
         d->name = typeName<T>();
