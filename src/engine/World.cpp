@@ -175,6 +175,12 @@ void World::frame(float dt) {
 
     // 9. Draw and the immediate-mode pass.
     for (System* s : systems_) s->draw(*this);
+    if (gui_) {
+        for (size_t i = 0, n = guiList_.size(); i < n; ++i) {
+            Behaviour* b = guiList_[i];
+            if (b && (b->flags_ & Component::kReady) == Component::kReady) guard(*b, "onGui", [&] { b->onGui(*gui_); });
+        }
+    }
 
     // 10. End of frame.
     flushDestroys();

@@ -95,6 +95,8 @@ public:
     Content& content() { return *content_; }
     ScriptedInput* scriptedInput() { return scripted_; }
     void addSystem(System* system) { systems_.push_back(system); }
+    // The immediate-mode GUI that onGui hooks draw into in step 9 (none: the pass is skipped).
+    void setGui(platform::Gui* gui) { gui_ = gui; }
     bool quitRequested() const { return quitRequested_; }
     // Live objects of the running scene, in creation order.
     std::vector<platform::GameObject*> objects() const;
@@ -222,6 +224,7 @@ private:
     int screenHeight_;
     bool quitRequested_ = false;
     std::vector<System*> systems_;
+    platform::Gui* gui_ = nullptr;
 
     // The running scene.
     std::string sceneName_;

@@ -17,6 +17,9 @@ LogState& state() {
 
 void Log::write(std::string_view line) {
     LogState& s = state();
+    // A long session keeps only its recent lines in memory; the sinks saw every one.
+    constexpr size_t kKeep = 100000;
+    if (s.lines.size() >= 2 * kKeep) s.lines.erase(s.lines.begin(), s.lines.begin() + kKeep);
     s.lines.emplace_back(line);
     for (auto& [id, sink] : s.sinks) sink(line);
 }
