@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/TempDir.h"
 #include "engine/MemoryStore.h"
 #include "engine/SqliteStore.h"
 
@@ -17,22 +18,7 @@ namespace {
 
 constexpr int kKeys = 200;
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/benchstore-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made ? made : "/tmp";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using testing_support::TempDir;
 
 std::vector<std::string> makeKeys() {
     std::vector<std::string> keys;

@@ -633,19 +633,23 @@ void World::setTag(GameObject& object, std::string tag) {
 
 // ---- destroying -----------------------------------------------------------------------------
 
+// A destroy with a delay waits in the timed-call queue, in game time.
+bool World::scheduleDestroy(Handle target, float delay) {
+    if (!(delay > 0.0f) || !std::isfinite(delay)) return false;
+    Scheduler::Entry e;
+    e.kind = Scheduler::Kind::Destroy;
+    e.due = time_.time + delay;
+    e.owner = target;
+    scheduler_.add(e);
+    return true;
+}
+
 void World::destroy(GameObject& object, float delay) {
     if (object.isTemplate_) {
         log(object.path() + ": destroy: templates cannot be destroyed");
         return;
     }
-    if (delay > 0.0f && std::isfinite(delay)) {
-        Scheduler::Entry e;
-        e.kind = Scheduler::Kind::Destroy;
-        e.due = time_.time + delay;
-        e.owner = object.handle();
-        scheduler_.add(e);
-        return;
-    }
+    if (scheduleDestroy(object.handle(), delay)) return;
     if (object.destroying_) return;
     object.destroying_ = true;
     destroyQueue_.push_back(object.handle());
@@ -660,14 +664,7 @@ void World::destroy(Component& component, float delay) {
         log(component.gameObject().path() + ": destroy: templates cannot be changed");
         return;
     }
-    if (delay > 0.0f && std::isfinite(delay)) {
-        Scheduler::Entry e;
-        e.kind = Scheduler::Kind::Destroy;
-        e.due = time_.time + delay;
-        e.owner = component.handle();
-        scheduler_.add(e);
-        return;
-    }
+    if (scheduleDestroy(component.handle(), delay)) return;
     if (component.flags_ & Component::kDestroying) return;
     component.flags_ |= Component::kDestroying;
     destroyQueue_.push_back(component.handle());

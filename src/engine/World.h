@@ -199,6 +199,7 @@ private:
     void unindex(platform::GameObject& object);
     void killRoutinesOf(platform::Component& c);
     void resumeRoutine(platform::RoutineId id);
+    bool scheduleDestroy(platform::Handle target, float delay);
     void flushDestroys();
     void runTimed();
     void runPhysicsSteps();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "engine/SqliteStore.h"
 #include "platform/core/Log.h"
 
@@ -29,24 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::SqliteStore;
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/storetest-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) throw std::runtime_error("mkdtemp failed");
-        path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using testing_support::TempDir;
 
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "engine/MemoryStore.h"
 #include "engine/SqliteStore.h"
 #include "platform/store/KeyValueStore.h"
@@ -24,23 +25,7 @@ using platform::KeyValueStore;
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/storetest-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) throw std::runtime_error("mkdtemp failed");
-        path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using testing_support::TempDir;
 
 struct MemoryBackend {
     std::unique_ptr<KeyValueStore> open() { return std::make_unique<engine::MemoryStore>(); }
