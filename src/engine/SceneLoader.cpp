@@ -90,6 +90,22 @@ private:
         } else {
             o = &w_.createStaged("GameObject", parent);
         }
+        if (parent) {
+            fill(*o, spec, scopeRoot, isTemplate);
+            return *o;
+        }
+        // A root is not yet listed anywhere: free it here if anything about it is wrong.
+        try {
+            fill(*o, spec, scopeRoot, isTemplate);
+        } catch (...) {
+            w_.discardStaged(*o);
+            throw;
+        }
+        return *o;
+    }
+
+    void fill(GameObject& objRef, const yaml::Node& spec, GameObject* scopeRoot, bool isTemplate) {
+        GameObject* o = &objRef;
         if (isTemplate) markTemplate(*o);
         if (!scopeRoot && isTemplate) scopeRoot = o;
 
@@ -127,7 +143,6 @@ private:
             if (!list.isSequence()) list.fail("children: expected a list of objects");
             for (yaml::Node child : list) object(child, o, scopeRoot, isTemplate);
         }
-        return *o;
     }
 
     platform::Vector3 vector3(const yaml::Node& n, const char* what) {
