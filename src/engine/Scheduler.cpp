@@ -27,13 +27,30 @@ void Scheduler::cancel(platform::Handle owner, const platform::OpKey* key) {
     if (it == owners_.end()) return;
     if (!key) {
         it->second.cancelAllMark = nextOrder_;
-        for (auto& o : it->second.ops) o.pending = 0;
-        return;
-    }
-    if (OpState* op = it->second.find(*key)) {
+        for (auto& o : it->second.ops) {
+            dead_ += static_cast<size_t>(o.pending);
+            o.pending = 0;
+        }
+    } else if (OpState* op = it->second.find(*key)) {
         op->cancelMark = nextOrder_;
+        dead_ += static_cast<size_t>(op->pending);
         op->pending = 0;
     }
+    compactIfMostlyDead();
+}
+
+// Cancelled entries normally leave when they come due; when they make up most of the queue (many
+// calls scheduled far ahead and cancelled again) the queue is rebuilt without them.
+void Scheduler::compactIfMostlyDead() {
+    if (dead_ < 1024 || dead_ * 2 < heap_.size()) return;
+    std::vector<Entry> keep;
+    keep.reserve(heap_.size() - std::min(dead_, heap_.size()));
+    while (!heap_.empty()) {
+        if (valid(heap_.top())) keep.push_back(heap_.top());
+        heap_.pop();
+    }
+    heap_ = std::priority_queue<Entry, std::vector<Entry>, Later>(Later(), std::move(keep));
+    dead_ = 0;
 }
 
 bool Scheduler::pending(platform::Handle owner, const platform::OpKey* key) const {
@@ -44,11 +61,18 @@ bool Scheduler::pending(platform::Handle owner, const platform::OpKey* key) cons
     return false;
 }
 
-void Scheduler::forget(platform::Handle owner) { owners_.erase(owner); }
+void Scheduler::forget(platform::Handle owner) {
+    auto it = owners_.find(owner);
+    if (it == owners_.end()) return;
+    for (const auto& o : it->second.ops) dead_ += static_cast<size_t>(o.pending);
+    owners_.erase(it);
+    compactIfMostlyDead();
+}
 
 void Scheduler::clear() {
     heap_ = {};
     owners_.clear();
+    dead_ = 0;
 }
 
 bool Scheduler::valid(const Entry& e) {
@@ -70,7 +94,10 @@ void Scheduler::runDue(double now, const std::function<bool(const Entry&)>& fire
             deferred.push_back(e);
             continue;
         }
-        if (!valid(e)) continue;
+        if (!valid(e)) {
+            if (e.kind == Kind::Call && dead_ > 0) --dead_;
+            continue;
+        }
         const bool again = fire(e);
         // The call may have cancelled itself or everything of its owner.
         if (again && e.every > 0.0f && valid(e)) {

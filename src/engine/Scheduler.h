@@ -68,9 +68,11 @@ private:
         OpState* find(const platform::OpKey& k);
     };
     bool valid(const Entry& e);
+    void compactIfMostlyDead();
     std::priority_queue<Entry, std::vector<Entry>, Later> heap_;
     std::unordered_map<platform::Handle, OwnerState, HandleHash> owners_;
     uint64_t nextOrder_ = 1;
+    size_t dead_ = 0;  // cancelled calls still in the heap
 };
 
 }  // namespace engine
