@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
@@ -1120,9 +1121,14 @@ void World::processSceneLoads() {
 }
 
 void World::unloadScene() {
-    for (GameObject* r : std::vector<GameObject*>(roots_))
-        if (HandleTable::resolve(r->handle()) == r) destroyNow(*r, true);
-    flushDestroys();
+    // onDisable / onDestroy of the going scene may make new objects: they go with it, in further
+    // passes (the last one without hooks, so a hook that always makes another cannot keep it alive).
+    for (int pass = 0; !roots_.empty(); ++pass) {
+        const std::vector<GameObject*> going = std::exchange(roots_, {});
+        for (GameObject* r : going)
+            if (HandleTable::resolve(r->handle()) == r) destroyNow(*r, pass < 4);
+        flushDestroys();
+    }
     for (GameObject* t : std::vector<GameObject*>(templateRoots_))
         if (HandleTable::resolve(t->handle()) == t) destroyNow(*t, false);
     roots_.clear();
