@@ -286,3 +286,26 @@ TEST(SceneFiles, ContentPathsStayInsideTheContentFolder) {
     ASSERT_TRUE(err);
     EXPECT_NE(err->find("t.yaml:3:15: unknown template \"../scenes/Menu\""), std::string::npos) << *err;
 }
+
+namespace {
+// Leaves something behind when it goes.
+struct SlLitterer : Behaviour {
+    void onDestroy() override { GameObject::create("Litter"); }
+};
+}  // namespace
+
+TEST(SceneList, ObjectsMadeWhileASceneGoesDoNotSurviveIt) {
+    auto c = content();
+    Registry::instance().component<SlLitterer>("SlLitterer");
+    TestWorld w(c);
+    ASSERT_FALSE(w->loadSceneNow("Menu"));
+    find("M")->addComponent<SlLitterer>();
+    const size_t live = HandleTable::liveCount();
+    SceneManager::loadScene("Launch");
+    w.frames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Launch");
+    EXPECT_EQ(find("M"), nullptr);
+    EXPECT_EQ(find("Litter"), nullptr);  // made by the old scene's onDestroy
+    for (GameObject* o : w->objects()) EXPECT_NE(o->name(), "Litter");
+    EXPECT_LE(HandleTable::liveCount(), live);
+}

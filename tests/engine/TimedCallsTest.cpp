@@ -314,3 +314,45 @@ TEST(Messages, ReachEveryComponentThatHasTheOperation) {
     EXPECT_EQ(a.pings, 2);
     EXPECT_EQ(b.pings, 1);
 }
+
+namespace {
+std::vector<std::string>& fired() {
+    static std::vector<std::string> f;
+    return f;
+}
+struct TcOrder : Behaviour {
+    void A() { fired().push_back(gameObject().name() + ".A"); }
+    void B() { fired().push_back(gameObject().name() + ".B"); }
+    void C() { fired().push_back(gameObject().name() + ".C"); }
+    Routine R(float s) {
+        co_await waitSeconds(s);
+        fired().push_back(gameObject().name() + ".R");
+    }
+    static void reflect(Reflect<TcOrder>& r) { r.op("A", &TcOrder::A).op("B", &TcOrder::B).op("C", &TcOrder::C); }
+};
+}  // namespace
+
+TEST(TimedCalls, FallDueInDueOrderWithTiesInSchedulingOrder) {
+    Registry::instance().component<TcOrder>("TcOrder");
+    TestWorld w;
+    auto& x = w.object("X").addComponent<TcOrder>();
+    auto& y = w.object("Y").addComponent<TcOrder>();
+    fired().clear();
+    // All of these fall due within one frame of 1/10 s.
+    x.invoke(&TcOrder::A, 0.08f);
+    y.invoke("B", 0.02f);
+    x.startRoutine(x.R(0.08f));
+    y.invoke(&TcOrder::C, 0.08f);
+    x.invoke("B", 0.05f);
+    y.invoke(&TcOrder::A, 0.08f);
+    w.frames(1, 0.1f);
+    EXPECT_EQ(fired(), (std::vector<std::string>{"Y.B", "X.B", "X.A", "X.R", "Y.C", "Y.A"}));
+
+    // A repeating call that falls due several times within a long frame fires each time, in time
+    // order with the others.
+    fired().clear();
+    x.invokeRepeating(&TcOrder::C, 0.05f, 0.1f);  // 0.05, 0.15, 0.25
+    y.invoke(&TcOrder::A, 0.2f);
+    w.frames(1, 0.3f);
+    EXPECT_EQ(fired(), (std::vector<std::string>{"X.C", "X.C", "Y.A", "X.C"}));
+}
