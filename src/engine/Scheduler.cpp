@@ -84,6 +84,12 @@ bool Scheduler::valid(const Entry& e) {
     return op && e.order >= op->cancelMark;
 }
 
+void Scheduler::release(const Entry& e) {
+    auto it = owners_.find(e.owner);
+    if (it == owners_.end()) return;
+    if (OpState* op = it->second.find(e.key); op && op->pending > 0) --op->pending;
+}
+
 void Scheduler::runDue(double now, const std::function<bool(const Entry&)>& fire) {
     const uint64_t barrier = nextOrder_;
     std::vector<Entry> deferred;
@@ -98,17 +104,21 @@ void Scheduler::runDue(double now, const std::function<bool(const Entry&)>& fire
             if (e.kind == Kind::Call && dead_ > 0) --dead_;
             continue;
         }
+        // A single call is no longer pending while it runs, so that it may ask isInvoking or
+        // schedule itself again (and a cancel inside it does not count the new one off).
+        if (e.kind == Kind::Call && e.every < 0.0f) release(e);
         const bool again = fire(e);
-        // The call may have cancelled itself or everything of its owner.
-        if (again && e.every > 0.0f && valid(e)) {
+        if (e.kind != Kind::Call || e.every < 0.0f) continue;
+        // A repeating call may have cancelled itself or everything of its owner: the cancel took
+        // it off the count already.
+        if (!valid(e)) continue;
+        if (again) {
             e.due += e.every;
             e.order = nextOrder_++;
             // Still counted as pending: the repeat replaces the entry that just ran.
             heap_.push(e);
-        } else if (e.kind == Kind::Call) {
-            auto it = owners_.find(e.owner);
-            if (it != owners_.end())
-                if (OpState* op = it->second.find(e.key); op && op->pending > 0) --op->pending;
+        } else {
+            release(e);
         }
     }
     for (auto& e : deferred) heap_.push(e);

@@ -68,6 +68,7 @@ private:
         OpState* find(const platform::OpKey& k);
     };
     bool valid(const Entry& e);
+    void release(const Entry& e);  // one pending call of (owner, key) fewer
     void compactIfMostlyDead();
     std::priority_queue<Entry, std::vector<Entry>, Later> heap_;
     std::unordered_map<platform::Handle, OwnerState, HandleHash> owners_;
