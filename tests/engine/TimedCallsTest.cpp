@@ -356,3 +356,71 @@ TEST(TimedCalls, FallDueInDueOrderWithTiesInSchedulingOrder) {
     w.frames(1, 0.3f);
     EXPECT_EQ(fired(), (std::vector<std::string>{"X.C", "X.C", "Y.A", "X.C"}));
 }
+
+namespace {
+struct TcChain : Behaviour {
+    int links = 0, repeats = 0;
+    bool invokingInside = true;
+    void Link() {
+        invokingInside = isInvoking(&TcChain::Link);
+        if (++links < 5) invoke(&TcChain::Link, 0.1f);
+    }
+    void Repeat() {
+        if (++repeats == 3) cancelInvoke(&TcChain::Repeat);
+    }
+    static void reflect(Reflect<TcChain>& r) { r.op("Link", &TcChain::Link).op("Repeat", &TcChain::Repeat); }
+};
+}  // namespace
+
+TEST(TimedCalls, ACallMayScheduleOrCancelItself) {
+    Registry::instance().component<TcChain>("TcChain");
+    TestWorld w;
+    auto& c = w.object("C").addComponent<TcChain>();
+    c.invoke("Link", 0.1f);
+    c.invokeRepeating(&TcChain::Repeat, 0.1f, 0.1f);
+    w.seconds(0.25f);
+    EXPECT_EQ(c.links, 2);
+    EXPECT_FALSE(c.invokingInside);  // a single call is no longer pending while it runs
+    EXPECT_TRUE(c.isInvoking("Link"));
+    w.seconds(1.0f);
+    EXPECT_EQ(c.links, 5);
+    EXPECT_EQ(c.repeats, 3);
+    EXPECT_FALSE(c.isInvoking());
+    EXPECT_EQ(w->pendingTimedCalls(), 0u);
+}
+
+namespace {
+struct TcRestart : Behaviour {
+    int calls = 0;
+    void Again() {
+        ++calls;
+        cancelInvoke(&TcRestart::Again);  // drops nothing but itself...
+        invoke(&TcRestart::Again, 0.1f);  // ...and schedules the next one
+    }
+    void Pulse() {
+        ++calls;
+        cancelInvoke();
+        invoke(&TcRestart::Pulse, 0.2f);
+    }
+    static void reflect(Reflect<TcRestart>& r) { r.op("Again", &TcRestart::Again).op("Pulse", &TcRestart::Pulse); }
+};
+}  // namespace
+
+TEST(TimedCalls, ACancelInsideACallDoesNotHideTheCallItSchedulesNext) {
+    Registry::instance().component<TcRestart>("TcRestart");
+    TestWorld w;
+    auto& single = w.object("S").addComponent<TcRestart>();
+    single.invoke(&TcRestart::Again, 0.1f);
+    auto& repeating = w.object("R").addComponent<TcRestart>();
+    repeating.invokeRepeating(&TcRestart::Pulse, 0.1f, 0.1f);
+    w.seconds(0.15f);
+    EXPECT_EQ(single.calls, 1);
+    EXPECT_EQ(repeating.calls, 1);
+    EXPECT_TRUE(single.isInvoking(&TcRestart::Again));
+    EXPECT_TRUE(repeating.isInvoking("Pulse"));
+    w.seconds(0.2f);
+    EXPECT_GE(single.calls, 3);
+    EXPECT_EQ(repeating.calls, 2);
+    EXPECT_TRUE(single.isInvoking());
+    EXPECT_TRUE(repeating.isInvoking());
+}
