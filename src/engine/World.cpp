@@ -806,8 +806,11 @@ GameObject* World::resolvePath(std::string_view path) const {
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     const size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
-    for (GameObject* r : roots_) {
-        if (r->name_ != first || r->destroying_) continue;
+    // The first part through the name index (creation order), not a walk over every root.
+    auto it = byName_.find(std::string(first));
+    if (it == byName_.end()) return nullptr;
+    for (GameObject* r : it->second) {
+        if (r->transform_.parent_ || r->destroying_) continue;
         if (slash == std::string_view::npos) return r;
         if (Transform* t = r->transform_.find(path.substr(slash + 1))) return &t->gameObject();
     }
