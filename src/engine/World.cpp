@@ -693,23 +693,7 @@ void World::destroyNow(GameObject& object, bool hooks) {
             handles.push_back(c->handle());
         }
     }
-    if (hooks && object.live_) {
-        for (Handle h : handles) {
-            auto* c = static_cast<Component*>(HandleTable::resolve(h));
-            if (!c || !c->type_->isBehaviour) continue;
-            auto* b = static_cast<Behaviour*>(c);
-            if ((c->flags_ & Component::kRunnable) == Component::kRunnable) {
-                c->flags_ &= ~Component::kEnabled;
-                guard(*c, "onDisable", [b] { b->onDisable(); });
-            }
-        }
-        for (Handle h : handles) {
-            auto* c = static_cast<Component*>(HandleTable::resolve(h));
-            if (!c || !c->type_->isBehaviour || !(c->flags_ & Component::kAwoken)) continue;
-            auto* b = static_cast<Behaviour*>(c);
-            guard(*c, "onDestroy", [b] { b->onDestroy(); });
-        }
-    }
+    if (hooks && object.live_) destroyHooks(handles);
     // A hook may have destroyed the object already (through a scene change it cannot, so only the
     // handle check matters).
     if (HandleTable::resolve(object.handle()) != &object) return;
@@ -719,6 +703,27 @@ void World::destroyNow(GameObject& object, bool hooks) {
     if (object.isTemplate_) eraseOne(templateRoots_, &object);
     object.transform_.parent_ = nullptr;
     freeObject(object);
+}
+
+// onDisable for every running behaviour, then onDestroy for every awake one. A behaviour gets
+// each at most once, also when its object is destroyed again from a hook.
+void World::destroyHooks(const std::vector<Handle>& handles) {
+    for (Handle h : handles) {
+        auto* c = static_cast<Component*>(HandleTable::resolve(h));
+        if (!c || !c->type_->isBehaviour) continue;
+        auto* b = static_cast<Behaviour*>(c);
+        if ((c->flags_ & Component::kRunnable) == Component::kRunnable) {
+            c->flags_ &= ~Component::kEnabled;
+            guard(*c, "onDisable", [b] { b->onDisable(); });
+        }
+    }
+    for (Handle h : handles) {
+        auto* c = static_cast<Component*>(HandleTable::resolve(h));
+        if (!c || !c->type_->isBehaviour || !(c->flags_ & Component::kAwoken)) continue;
+        c->flags_ &= ~Component::kAwoken;
+        auto* b = static_cast<Behaviour*>(c);
+        guard(*c, "onDestroy", [b] { b->onDestroy(); });
+    }
 }
 
 void World::destroyComponentNow(Component& c, bool hooks) {
@@ -738,7 +743,7 @@ void World::destroyComponentNow(Component& c, bool hooks) {
 }
 
 void World::unindex(GameObject& o) {
-    if (!o.live_) return;
+    if (!o.live_ || freeingAll_) return;
     eraseOne(byName_[o.name_], &o);
     eraseOne(byTag_[o.tag_], &o);
     auto it = std::find(allObjects_.begin(), allObjects_.end(), &o);
@@ -748,6 +753,10 @@ void World::unindex(GameObject& o) {
 
 void World::freeComponent(Component& c) {
     for (System* s : systems_) s->componentDestroyed(*this, c);
+    if (freeingAll_) {
+        c.type_->destroy(&c);
+        return;
+    }
     if (c.flags_ & Component::kLive) {
         auto& bucket = byType_[c.type_];
         auto it = std::find(bucket.begin(), bucket.end(), &c);
@@ -1126,11 +1135,43 @@ void World::processSceneLoads() {
 void World::unloadScene() {
     // onDisable / onDestroy of the going scene may make new objects: they go with it, in further
     // passes (the last one without hooks, so a hook that always makes another cannot keep it alive).
+    auto alive = [](GameObject* o) { return HandleTable::resolve(o->handle()) == o; };
     for (int pass = 0; !roots_.empty(); ++pass) {
         const std::vector<GameObject*> going = std::exchange(roots_, {});
-        for (GameObject* r : going)
-            if (HandleTable::resolve(r->handle()) == r) destroyNow(*r, pass < 4);
+        // Every hook runs while the whole scene still exists, then the objects are freed.
+        if (pass < 4) {
+            for (GameObject* r : going) {
+                if (!alive(r)) continue;
+                std::vector<GameObject*> all;
+                collectPreorder(*r, all);
+                std::vector<Handle> handles;
+                for (GameObject* o : all)
+                    for (Component* c : o->components_) handles.push_back(c->handle());
+                destroyHooks(handles);
+            }
+        }
         flushDestroys();
+        // When the hooks made nothing new, nothing of the scene stays: the indices, lists,
+        // routines and timed calls go whole instead of entry by entry (which costs time in
+        // proportion to the scene for every object).
+        const bool everything = roots_.empty();
+        if (everything) {
+            for (auto& [id, r] : routines_) r.handle.destroy();
+            routines_.clear();
+            nextFrameRoutines_.clear();
+            scheduler_.clear();
+        }
+        freeingAll_ = everything;
+        for (GameObject* r : going)
+            if (alive(r)) destroyNow(*r, false);
+        freeingAll_ = false;
+        if (everything) {
+            allObjects_.clear();
+            byName_.clear();
+            byTag_.clear();
+            byType_.clear();
+            for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_, &pendingStart_}) list->clear();
+        }
     }
     for (GameObject* t : std::vector<GameObject*>(templateRoots_))
         if (HandleTable::resolve(t->handle()) == t) destroyNow(*t, false);

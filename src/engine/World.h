@@ -193,6 +193,7 @@ private:
     void refreshActive(platform::GameObject& object);
     void collectPreorder(platform::GameObject& root, std::vector<platform::GameObject*>& out) const;
     void destroyNow(platform::GameObject& object, bool hooks);
+    void destroyHooks(const std::vector<platform::Handle>& components);
     void destroyComponentNow(platform::Component& c, bool hooks);
     void freeObject(platform::GameObject& object);
     void freeComponent(platform::Component& c);
@@ -248,6 +249,7 @@ private:
     bool listsDirty_ = false;
 
     std::vector<platform::Handle> destroyQueue_;
+    bool freeingAll_ = false;  // a scene goes whole: frees skip the per-entry index upkeep
     Scheduler scheduler_;
     std::unordered_map<platform::RoutineId, RoutineState> routines_;
     std::vector<std::pair<uint64_t, platform::RoutineId>> nextFrameRoutines_;
