@@ -309,3 +309,47 @@ TEST(SceneList, ObjectsMadeWhileASceneGoesDoNotSurviveIt) {
     for (GameObject* o : w->objects()) EXPECT_NE(o->name(), "Litter");
     EXPECT_LE(HandleTable::liveCount(), live);
 }
+
+namespace {
+std::vector<std::string>& goneLog() {
+    static std::vector<std::string> g;
+    return g;
+}
+// On its way out it destroys its partner, which is going anyway.
+struct SlPair : Behaviour {
+    Ref<GameObject> partner;
+    void onDisable() override { goneLog().push_back(gameObject().name() + ".onDisable"); }
+    void onDestroy() override {
+        goneLog().push_back(gameObject().name() + ".onDestroy");
+        if (partner) destroy(*partner);
+    }
+    static void reflect(Reflect<SlPair>& r) { r.field("partner", &SlPair::partner); }
+};
+}  // namespace
+
+TEST(SceneList, EveryOldBehaviourGetsOnDisableAndOnDestroyOnce) {
+    auto c = content();
+    Registry::instance().component<SlPair>("SlPair");
+    TestWorld w(c);
+    w.loadYaml(R"(
+objects:
+  - name: P
+    components: [{SlPair: {partner: Q}}]
+    children:
+      - name: Kid
+        components: [SlPair]
+  - name: Q
+    components: [{SlPair: {partner: P}}]
+  - name: Off
+    active: false
+    components: [SlPair]
+)");
+    goneLog().clear();
+    SceneManager::loadScene("Menu");
+    w.frames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Menu");
+    EXPECT_EQ(goneLog(), (std::vector<std::string>{"P.onDisable", "Kid.onDisable", "P.onDestroy", "Kid.onDestroy",
+                                                   "Q.onDisable", "Q.onDestroy"}));  // Off never woke
+    EXPECT_EQ(w->objects().size(), 1u);
+    EXPECT_EQ(find("P"), nullptr);
+}
