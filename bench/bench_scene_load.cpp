@@ -48,4 +48,21 @@ void BM_LoadSceneFile5000(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(world.objects().size());
 }
 BENCHMARK(BM_LoadSceneFile5000)->Unit(benchmark::kMillisecond);
+
+// Leaving a scene of `n` objects made in code (each with a behaviour): the scene change alone.
+void BM_LeaveScene(benchmark::State& state) {
+    Registry::instance().component<Prop>("BenchProp");
+    const std::string empty = "/tmp/streetline-bench-empty.yaml";
+    std::ofstream(empty) << "scene: Empty\nobjects: []\n";
+    engine::World world;
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < n; ++i) GameObject::create("Obj").addComponent<Prop>();
+        state.ResumeTiming();
+        auto err = world.loadSceneFile(empty);
+        if (err) state.SkipWithError(err->c_str());
+    }
+}
+BENCHMARK(BM_LeaveScene)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 }  // namespace
