@@ -58,7 +58,8 @@ void BM_CancelByOperation(benchmark::State& state) {
         const auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    if (c.isInvoking(&Caller::Op) || !c.isInvoking(&Caller::Busy)) state.SkipWithError("cancelled the wrong calls");
+    if (c.isInvoking(&Caller::Op) || !c.isInvoking(&Caller::Busy))
+        state.SkipWithError("cancelled the wrong calls");
     state.counters["pending"] = static_cast<double>(p.world.pendingTimedCalls());
 }
 BENCHMARK(BM_CancelByOperation)->UseManualTime();
@@ -82,10 +83,12 @@ void BM_FireDueCalls(benchmark::State& state) {
     p.world.frame(1.0f / 60.0f);
     const int before = p.callers[0]->fired;
     for (auto _ : state) p.world.frame(0.001f);
-    const double perFrame = static_cast<double>(p.callers[0]->fired - before) * 100.0 / static_cast<double>(state.iterations());
+    const double perFrame =
+        static_cast<double>(p.callers[0]->fired - before) * 100.0 / static_cast<double>(state.iterations());
     state.counters["calls_per_frame"] = perFrame;
-    state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * perFrame / 1e9,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * perFrame / 1e9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FireDueCalls)->Unit(benchmark::kMicrosecond);
 

@@ -117,8 +117,8 @@ templates:
     w.frames(1, 0.02f);
     EXPECT_EQ(trace(), (Trace{
                            "Spawn.start", "Spawn.routine:begin", "A+.start", "A+.routine:begin",  // 3
-                           "A.fixedUpdate", "Spawn.fixedUpdate", "A+.fixedUpdate",              // 4
-                           "A.update", "Spawn.update", "A+.update",                             // 5
+                           "A.fixedUpdate", "Spawn.fixedUpdate", "A+.fixedUpdate",                // 4
+                           "A.update", "Spawn.update", "A+.update",                               // 5
                            "A.routine:resume", "A.timed",  // 6: B's routine and call went with it
                            "A.lateUpdate", "Spawn.lateUpdate", "A+.lateUpdate",  // 8
                            "A+.onDisable", "A+.onDestroy",                       // 10
@@ -155,8 +155,8 @@ TEST(FrameOrder, PhysicsStepsFollowGameTime) {
         {0.02f, 1.0f, 5.0f, 1, 16, 16},            // a 5 s frame counts as 1/3 s
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "fixed " << c.fixedDeltaTime << " scale " << c.timeScale << " frame "
-                                        << c.frame);
+        SCOPED_TRACE(testing::Message()
+                     << "fixed " << c.fixedDeltaTime << " scale " << c.timeScale << " frame " << c.frame);
         TestWorld w;
         auto& clock = w.object("Clock").addComponent<FoClock>();
         w->setFixedDeltaTime(c.fixedDeltaTime);
@@ -195,11 +195,18 @@ struct FoDice : Behaviour {
     void update() override {
         trace().push_back(gameObject().name() + " u " + std::to_string(Random::range(0, 1000)) + " t " +
                           std::to_string(Time::time()));
-        if (spawnFrom && Random::value() < 0.1f) instantiate(*spawnFrom).setName("Copy" + std::to_string(Time::frameCount()));
+        if (spawnFrom && Random::value() < 0.1f)
+            instantiate(*spawnFrom).setName("Copy" + std::to_string(Time::frameCount()));
     }
-    void fixedUpdate() override { trace().push_back(gameObject().name() + " f " + std::to_string(Random::value())); }
-    void Roll() { trace().push_back(gameObject().name() + " roll " + std::to_string(Random::range(-5.0f, 5.0f))); }
-    static void reflect(Reflect<FoDice>& r) { r.field("spawnFrom", &FoDice::spawnFrom).op("Roll", &FoDice::Roll); }
+    void fixedUpdate() override {
+        trace().push_back(gameObject().name() + " f " + std::to_string(Random::value()));
+    }
+    void Roll() {
+        trace().push_back(gameObject().name() + " roll " + std::to_string(Random::range(-5.0f, 5.0f)));
+    }
+    static void reflect(Reflect<FoDice>& r) {
+        r.field("spawnFrom", &FoDice::spawnFrom).op("Roll", &FoDice::Roll);
+    }
 };
 
 Trace runDice(uint64_t seed) {

@@ -228,7 +228,7 @@ objects:
     ASSERT_EQ(foes.size(), 2u);  // not the inactive Inner
     EXPECT_EQ(foes[0], first);
     EXPECT_NE(foes[1], first);
-    EXPECT_TRUE(foes[1]->getComponent<OmPart>());  // the third root
+    EXPECT_TRUE(foes[1]->getComponent<OmPart>());                            // the third root
     EXPECT_EQ(findObjectOfType<OmPart>(), foes[1]->getComponent<OmPart>());  // Sleeper's is inactive
 
     // Paths from the scene root.
@@ -293,7 +293,8 @@ TEST(Activation, AwakeOnceAndEnableDisablePairs) {
     EXPECT_EQ(kidLife.updates, 0);
 
     root.setActive(true);
-    EXPECT_EQ(events(), (std::vector<std::string>{"Root.awake", "Root.onEnable", "Kid.awake", "Kid.onEnable"}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"Root.awake", "Root.onEnable", "Kid.awake", "Kid.onEnable"}));
     events().clear();
     w.frames(1);
     EXPECT_EQ(events(), (std::vector<std::string>{"Root.start", "Kid.start"}));
@@ -311,13 +312,14 @@ TEST(Activation, AwakeOnceAndEnableDisablePairs) {
         {[&] { kid.setActive(true); }, {"Kid.onEnable"}},
         {[&] { kidLife.setEnabled(false); }, {"Kid.onDisable"}},
         {[&] { root.setActive(false); }, {"Root.onDisable"}},  // a disabled behaviour gets no onDisable
-        {[&] { kidLife.setEnabled(true); }, {}},                // enabled under an inactive parent: waits
+        {[&] { kidLife.setEnabled(true); }, {}},               // enabled under an inactive parent: waits
         {[&] { root.setActive(true); }, {"Root.onEnable", "Kid.onEnable"}},
         {[&] { rootLife.setEnabled(false); }, {"Root.onDisable"}},
         {[&] { rootLife.setEnabled(true); }, {"Root.onEnable"}},
         {[&] { kid.transform().setParent(nullptr); }, {}},
         {[&] { root.setActive(false); }, {"Root.onDisable"}},  // no longer its child
-        {[&] { kid.transform().setParent(&root.transform()); }, {"Kid.onDisable"}},  // into an inactive parent
+        {[&] { kid.transform().setParent(&root.transform()); },
+         {"Kid.onDisable"}},  // into an inactive parent
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
@@ -405,8 +407,10 @@ objects:
     EXPECT_EQ(copy.transform().position(), (Vector3{10, 0, 0}));
     EXPECT_EQ(copy.transform().localScale(), (Vector3{2, 2, 2}));
     EXPECT_EQ(wheel.transform().localPosition(), (Vector3{0, 0, 1}));
-    EXPECT_NEAR((wheel.transform().position() - Vector3{10, 0, 2}).magnitude(), 0.0f, 1e-4);  // scale 2, no turn
-    EXPECT_NEAR((car.transform().child(0).position() - Vector3{3, 2, 3}).magnitude(), 0.0f, 1e-4);  // 90 degrees yaw
+    EXPECT_NEAR((wheel.transform().position() - Vector3{10, 0, 2}).magnitude(), 0.0f,
+                1e-4);  // scale 2, no turn
+    EXPECT_NEAR((car.transform().child(0).position() - Vector3{3, 2, 3}).magnitude(), 0.0f,
+                1e-4);  // 90 degrees yaw
     EXPECT_EQ(findAllWithTag("Racer").size(), 2u);
     EXPECT_EQ(findAllWithTag("Racer")[1], &copy);
 
@@ -447,11 +451,13 @@ templates:
     EXPECT_EQ(findWithTag("Shot"), nullptr);
     EXPECT_EQ(findObjectOfType<OmPart>(), nullptr);
     w.frames(2);
-    EXPECT_TRUE(events().empty() || std::find(events().begin(), events().end(), "Bullet.awake") == events().end());
+    EXPECT_TRUE(events().empty() ||
+                std::find(events().begin(), events().end(), "Bullet.awake") == events().end());
     events().clear();
     GameObject& a = instantiate(*tpl, {0, 0, 5}, Quaternion::identity());
     GameObject& b = instantiate(*tpl);
-    EXPECT_EQ(events(), (std::vector<std::string>{"Bullet.awake", "Bullet.onEnable", "Bullet.awake", "Bullet.onEnable"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"Bullet.awake", "Bullet.onEnable", "Bullet.awake",
+                                                  "Bullet.onEnable"}));
     EXPECT_FALSE(a.isTemplate());
     EXPECT_EQ(a.getComponent<OmLinks>()->child.get(), &a.transform().child(0).gameObject());
     EXPECT_EQ(b.getComponent<OmLinks>()->child.get(), &b.transform().child(0).gameObject());

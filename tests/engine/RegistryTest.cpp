@@ -94,11 +94,16 @@ TEST(Registry, FieldsComeInDeclarationOrderWithTheirKinds) {
         Kind kind;
         const char* typeName;
     } expected[] = {
-        {"flag", Kind::Bool, "bool"},          {"count", Kind::Int, "int32"},
-        {"speed", Kind::Float, "float"},       {"title", Kind::String, "string"},
-        {"pos", Kind::Vector3, "Vector3"},     {"tint", Kind::Color, "Color"},
-        {"mode", Kind::Enum, "RgMode"},        {"point", Kind::Record, nullptr},
-        {"points", Kind::Vector, nullptr},     {"counts", Kind::Vector, "vector<int32>"},
+        {"flag", Kind::Bool, "bool"},
+        {"count", Kind::Int, "int32"},
+        {"speed", Kind::Float, "float"},
+        {"title", Kind::String, "string"},
+        {"pos", Kind::Vector3, "Vector3"},
+        {"tint", Kind::Color, "Color"},
+        {"mode", Kind::Enum, "RgMode"},
+        {"point", Kind::Record, nullptr},
+        {"points", Kind::Vector, nullptr},
+        {"counts", Kind::Vector, "vector<int32>"},
         {"target", Kind::Ref, "Ref<GameObject>"},
     };
     ASSERT_EQ(t.fields.size(), std::size(expected));
@@ -195,8 +200,9 @@ objects:
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.value);
-        auto err = w.tryLoadYaml(std::string("objects:\n  - name: Bad\n    components:\n      - RgSample: {") + k.value + "}\n",
-                                 "r.yaml");
+        auto err = w.tryLoadYaml(
+            std::string("objects:\n  - name: Bad\n    components:\n      - RgSample: {") + k.value + "}\n",
+            "r.yaml");
         ASSERT_TRUE(err);
         EXPECT_EQ(err->rfind("r.yaml:4:", 0), 0u) << *err;
         EXPECT_NE(err->find(k.error), std::string::npos) << *err;
@@ -233,9 +239,9 @@ TEST(Registry, OperationsByNameConvertTheirArgument) {
         Value arg;
         std::function<bool()> check;
     } cases[] = {
-        {"SetSpeed", Value(3), [&] { return s.speed == 3.0f; }},       // int to float
-        {"SetSpeed", Value(0.25), [&] { return s.speed == 0.25f; }},   // double to float
-        {"SetCount", Value(9.0f), [&] { return s.count == 9; }},       // float to int
+        {"SetSpeed", Value(3), [&] { return s.speed == 3.0f; }},         // int to float
+        {"SetSpeed", Value(0.25), [&] { return s.speed == 0.25f; }},     // double to float
+        {"SetCount", Value(9.0f), [&] { return s.count == 9; }},         // float to int
         {"SetTitle", Value("menu"), [&] { return s.title == "menu"; }},  // a literal to a string
         {"SetMode", Value(RgMode::Drive), [&] { return s.mode == RgMode::Drive; }},
         {"Reset", Value(), [&] { return s.count == 0; }},

@@ -187,7 +187,8 @@ TEST(SceneList, ABackgroundLoadRisesOverFramesAndSwitchesWhenDone) {
         }
         EXPECT_FALSE(op->failed());
         ASSERT_GE(seen.size(), 4u);
-        for (size_t i = 1; i + 1 < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << i;  // rises each frame
+        for (size_t i = 1; i + 1 < seen.size(); ++i)
+            EXPECT_GT(seen[i], seen[i - 1]) << i;  // rises each frame
         EXPECT_GT(seen.front(), 0.0f);
         EXPECT_EQ(seen.back(), 1.0f);
         EXPECT_EQ(SceneManager::activeSceneName(), "Level");
@@ -248,7 +249,8 @@ TEST(SceneFiles, AnErrorRefusesTheWholeFileWithItsPlace) {
     SceneManager::loadScene("Broken");
     w.frames(1);
     EXPECT_EQ(linesWith(w, "loadScene: \"Broken\" refused: "), 1);
-    EXPECT_EQ(linesWith(w, "/scenes/Broken.yaml:6:27: SlSkin.texture: no asset \"marble\""), 1) << w.log().back();
+    EXPECT_EQ(linesWith(w, "/scenes/Broken.yaml:6:27: SlSkin.texture: no asset \"marble\""), 1)
+        << w.log().back();
     auto op = SceneManager::loadSceneAsync("Broken");
     for (int i = 0; i < 10 && !op->isDone(); ++i) w.frames(1);
     EXPECT_TRUE(op->isDone());
@@ -269,7 +271,8 @@ TEST(SceneFiles, ContentPathsStayInsideTheContentFolder) {
     std::ofstream(dir.file("outside.yaml")) << "objects: []\n";
     struct Case {
         const char* list;
-    } cases[] = {{"scenes:\n  - {name: Out, file: ../outside.yaml}\n"}, {"scenes:\n  - {name: Abs, file: /etc/hostname}\n"}};
+    } cases[] = {{"scenes:\n  - {name: Out, file: ../outside.yaml}\n"},
+                 {"scenes:\n  - {name: Abs, file: /etc/hostname}\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
         std::ofstream(dir.file("game/scenes.yaml")) << c.list;
@@ -348,8 +351,9 @@ objects:
     SceneManager::loadScene("Menu");
     w.frames(1);
     EXPECT_EQ(SceneManager::activeSceneName(), "Menu");
-    EXPECT_EQ(goneLog(), (std::vector<std::string>{"P.onDisable", "Kid.onDisable", "P.onDestroy", "Kid.onDestroy",
-                                                   "Q.onDisable", "Q.onDestroy"}));  // Off never woke
+    EXPECT_EQ(goneLog(),
+              (std::vector<std::string>{"P.onDisable", "Kid.onDisable", "P.onDestroy", "Kid.onDestroy",
+                                        "Q.onDisable", "Q.onDestroy"}));  // Off never woke
     EXPECT_EQ(w->objects().size(), 1u);
     EXPECT_EQ(find("P"), nullptr);
 }

@@ -130,8 +130,10 @@ TEST(TimedCalls, CancelByOperationOrByNameIsTheSame) {
             EXPECT_TRUE(t.isInvoking("Tick"));
             w.seconds(0.15f);
             EXPECT_EQ(t.ticks, 1);
-            if (cancel == Pointer) t.cancelInvoke(&TcTicker::Tick);
-            else t.cancelInvoke("Tick");
+            if (cancel == Pointer)
+                t.cancelInvoke(&TcTicker::Tick);
+            else
+                t.cancelInvoke("Tick");
             EXPECT_FALSE(t.isInvoking(&TcTicker::Tick));
             EXPECT_FALSE(t.isInvoking("Tick"));
             EXPECT_TRUE(t.isInvoking("Tock"));  // other operations stay
@@ -328,7 +330,9 @@ struct TcOrder : Behaviour {
         co_await waitSeconds(s);
         fired().push_back(gameObject().name() + ".R");
     }
-    static void reflect(Reflect<TcOrder>& r) { r.op("A", &TcOrder::A).op("B", &TcOrder::B).op("C", &TcOrder::C); }
+    static void reflect(Reflect<TcOrder>& r) {
+        r.op("A", &TcOrder::A).op("B", &TcOrder::B).op("C", &TcOrder::C);
+    }
 };
 }  // namespace
 
@@ -402,7 +406,9 @@ struct TcRestart : Behaviour {
         cancelInvoke();
         invoke(&TcRestart::Pulse, 0.2f);
     }
-    static void reflect(Reflect<TcRestart>& r) { r.op("Again", &TcRestart::Again).op("Pulse", &TcRestart::Pulse); }
+    static void reflect(Reflect<TcRestart>& r) {
+        r.op("Again", &TcRestart::Again).op("Pulse", &TcRestart::Pulse);
+    }
 };
 }  // namespace
 
