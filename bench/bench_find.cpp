@@ -66,3 +66,46 @@ void BM_FindObjectOfType(benchmark::State& state) {
 BENCHMARK(BM_FindObjectOfType)->Arg(1000)->Arg(100000);
 
 }  // namespace
+
+namespace {
+struct Mover : Behaviour {
+    int n = 0;
+    void update() override { ++n; }
+};
+// Destroying a tenth of `n` tagged objects with a behaviour in one frame (a wave of bullets
+// going), among the rest; the frame with the destroys, measured alone.
+void BM_DestroyTenthInOneFrame(benchmark::State& state) {
+    Registry::instance().component<Mover>("BenchFindMover");
+    engine::World world;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<GameObject*> made;
+    for (int i = 0; i < n; ++i) {
+        GameObject& o = GameObject::create("Bullet");
+        o.setTag("Shot");
+        o.addComponent<Mover>();
+        made.push_back(&o);
+    }
+    world.frame(1.0f / 60.0f);
+    size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (next + n / 10 > made.size()) {
+            for (size_t i = 0; i < made.size(); ++i) destroy(*made[i]);
+            world.frame(1.0f / 60.0f);
+            made.clear();
+            for (int i = 0; i < n; ++i) {
+                GameObject& o = GameObject::create("Bullet");
+                o.setTag("Shot");
+                o.addComponent<Mover>();
+                made.push_back(&o);
+            }
+            world.frame(1.0f / 60.0f);
+            next = 0;
+        }
+        for (int i = 0; i < n / 10; ++i) destroy(*made[next++]);
+        state.ResumeTiming();
+        world.frame(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_DestroyTenthInOneFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+}  // namespace
