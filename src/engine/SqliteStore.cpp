@@ -555,9 +555,14 @@ void SqliteStore::checkpointIfWalLarge() {
     if (!wal_ || walPages_ < walCheckpointPages_) return;
     if (walPages_ >= 4 * walSafetyPages_) {
         // Writes without any pause never let the background copy catch up; past four times the
-        // bound the store copies in the write itself, the one stall it accepts to keep the WAL
-        // bounded. (Busy when the background copy runs: the next write tries again.)
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // bound the store waits for it and empties the WAL in the write itself, the one stall it
+        // accepts to keep the WAL bounded however busy the machine is.
+        if (checkpointer_) checkpointer_->waitIdle();
+        const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            walPages_ = 0;
+            walCheckpointPages_ = walSafetyPages_;
+        }
         return;
     }
     // Asked again each time the WAL grows by a sixteenth of the bound while it has not restarted
