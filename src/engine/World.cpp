@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/Content.h"
@@ -699,7 +700,7 @@ void World::destroyNow(GameObject& object, bool hooks) {
     if (HandleTable::resolve(object.handle()) != &object) return;
     Transform* parent = object.transform_.parent_;
     if (parent) eraseOne(parent->children_, &object.transform_);
-    else if (object.live_) eraseOne(roots_, &object);
+    else if (object.live_) listsDirty_ = true;  // leaves roots_ at the list upkeep
     if (object.isTemplate_) eraseOne(templateRoots_, &object);
     object.transform_.parent_ = nullptr;
     freeObject(object);
@@ -744,35 +745,29 @@ void World::destroyComponentNow(Component& c, bool hooks) {
 
 void World::unindex(GameObject& o) {
     if (!o.live_ || freeingAll_) return;
-    eraseOne(byName_[o.name_], &o);
-    eraseOne(byTag_[o.tag_], &o);
-    auto it = std::find(allObjects_.begin(), allObjects_.end(), &o);
-    if (it != allObjects_.end()) *it = nullptr;
+    // The name, tag and object lists drop it at the upkeep; until then look-ups skip it.
+    o.activeInHierarchy_ = false;
+    o.dead_ = true;
     listsDirty_ = true;
 }
 
 void World::freeComponent(Component& c) {
     for (System* s : systems_) s->componentDestroyed(*this, c);
-    if (freeingAll_) {
+    if (freeingAll_ || !(c.flags_ & Component::kLive)) {
+        if (!freeingAll_) {
+            killRoutinesOf(c);
+            scheduler_.forget(c.handle());
+        }
         c.type_->destroy(&c);
         return;
     }
-    if (c.flags_ & Component::kLive) {
-        auto& bucket = byType_[c.type_];
-        auto it = std::find(bucket.begin(), bucket.end(), &c);
-        if (it != bucket.end()) *it = nullptr;
-        if (c.type_->isBehaviour) {
-            auto* b = static_cast<Behaviour*>(&c);
-            for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_, &pendingStart_}) {
-                auto j = std::find(list->begin(), list->end(), b);
-                if (j != list->end()) *j = nullptr;
-            }
-        }
-        listsDirty_ = true;
-    }
     killRoutinesOf(c);
     scheduler_.forget(c.handle());
-    c.type_->destroy(&c);
+    c.flags_ |= Component::kDead;
+    c.flags_ &= ~(Component::kActive | Component::kEnabled);
+    HandleTable::release(c.handle());
+    deadComponents_.push_back(&c);
+    listsDirty_ = true;
 }
 
 void World::freeObject(GameObject& object) {
@@ -785,21 +780,48 @@ void World::freeObject(GameObject& object) {
     for (Component* c : std::vector<Component*>(object.components_)) freeComponent(*c);
     object.components_.clear();
     scheduler_.forget(object.handle());
+    if (object.dead_) {
+        HandleTable::release(object.handle());
+        HandleTable::release(object.transform_.handle());
+        deadObjects_.push_back(&object);
+        return;
+    }
     object.~GameObject();
     objectPool().release(&object);
 }
 
 void World::compactLists() {
     if (!listsDirty_) return;
-    auto squeeze = [](auto& v) { v.erase(std::remove(v.begin(), v.end(), nullptr), v.end()); };
-    squeeze(updateList_);
-    squeeze(lateList_);
-    squeeze(fixedList_);
-    squeeze(guiList_);
-    squeeze(pendingStart_);
-    squeeze(allObjects_);
-    for (auto& [t, v] : byType_) squeeze(v);
+    auto goneBehaviour = [](const Behaviour* b) { return !b || (b->flags_ & Component::kDead); };
+    auto goneComponent = [](const Component* c) { return !c || (c->flags_ & Component::kDead); };
+    auto goneObject = [](const GameObject* o) { return !o || o->dead_; };
+    for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_, &pendingStart_}) std::erase_if(*list, goneBehaviour);
+    for (auto& [t, v] : byType_) std::erase_if(v, goneComponent);
+    if (!deadObjects_.empty()) {
+        std::erase_if(allObjects_, goneObject);
+        std::erase_if(roots_, goneObject);
+        // Only the name and tag buckets of the objects that went, each once.
+        std::unordered_set<std::vector<GameObject*>*> buckets;
+        for (GameObject* o : deadObjects_) {
+            if (auto it = byName_.find(o->name_); it != byName_.end()) buckets.insert(&it->second);
+            if (auto it = byTag_.find(o->tag_); it != byTag_.end()) buckets.insert(&it->second);
+        }
+        for (auto* b : buckets) std::erase_if(*b, goneObject);
+    } else {
+        std::erase(allObjects_, nullptr);
+    }
     listsDirty_ = false;
+    reap();
+}
+
+void World::reap() {
+    for (Component* c : deadComponents_) c->type_->destroy(c);
+    deadComponents_.clear();
+    for (GameObject* o : deadObjects_) {
+        o->~GameObject();
+        objectPool().release(o);
+    }
+    deadObjects_.clear();
 }
 
 // ---- look-ups -------------------------------------------------------------------------------
@@ -807,7 +829,7 @@ void World::compactLists() {
 std::vector<GameObject*> World::objects() const {
     std::vector<GameObject*> out;
     for (GameObject* o : allObjects_)
-        if (o) out.push_back(o);
+        if (o && !o->dead_) out.push_back(o);
     return out;
 }
 
@@ -1135,13 +1157,17 @@ void World::processSceneLoads() {
 void World::unloadScene() {
     // onDisable / onDestroy of the going scene may make new objects: they go with it, in further
     // passes (the last one without hooks, so a hook that always makes another cannot keep it alive).
-    auto alive = [](GameObject* o) { return HandleTable::resolve(o->handle()) == o; };
+    auto alive = [](Handle h) { return static_cast<GameObject*>(HandleTable::resolve(h)); };
     for (int pass = 0; !roots_.empty(); ++pass) {
-        const std::vector<GameObject*> going = std::exchange(roots_, {});
+        // Handles, not pointers: a hook may free any of these objects.
+        std::vector<Handle> going;
+        for (GameObject* r : std::exchange(roots_, {}))
+            if (!r->dead_) going.push_back(r->handle());
         // Every hook runs while the whole scene still exists, then the objects are freed.
         if (pass < 4) {
-            for (GameObject* r : going) {
-                if (!alive(r)) continue;
+            for (Handle h : going) {
+                GameObject* r = alive(h);
+                if (!r) continue;
                 std::vector<GameObject*> all;
                 collectPreorder(*r, all);
                 std::vector<Handle> handles;
@@ -1154,7 +1180,8 @@ void World::unloadScene() {
         // When the hooks made nothing new, nothing of the scene stays: the indices, lists,
         // routines and timed calls go whole instead of entry by entry (which costs time in
         // proportion to the scene for every object).
-        const bool everything = roots_.empty();
+        const bool everything =
+            std::all_of(roots_.begin(), roots_.end(), [](const GameObject* r) { return r->dead_; });
         if (everything) {
             for (auto& [id, r] : routines_) r.handle.destroy();
             routines_.clear();
@@ -1162,8 +1189,8 @@ void World::unloadScene() {
             scheduler_.clear();
         }
         freeingAll_ = everything;
-        for (GameObject* r : going)
-            if (alive(r)) destroyNow(*r, false);
+        for (Handle h : going)
+            if (GameObject* r = alive(h)) destroyNow(*r, false);
         freeingAll_ = false;
         if (everything) {
             allObjects_.clear();
@@ -1173,8 +1200,10 @@ void World::unloadScene() {
             for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_, &pendingStart_}) list->clear();
         }
     }
-    for (GameObject* t : std::vector<GameObject*>(templateRoots_))
-        if (HandleTable::resolve(t->handle()) == t) destroyNow(*t, false);
+    std::vector<Handle> templates;
+    for (GameObject* t : templateRoots_) templates.push_back(t->handle());
+    for (Handle h : templates)
+        if (GameObject* t = alive(h)) destroyNow(*t, false);
     roots_.clear();
     templateRoots_.clear();
     templates_.clear();

@@ -205,6 +205,7 @@ private:
     void runTimed();
     void runPhysicsSteps();
     void compactLists();
+    void reap();
     void processSceneLoads();
     std::optional<std::string> buildStaged(PendingLoad& load);
     void switchTo(PendingLoad& load);
@@ -249,6 +250,10 @@ private:
     bool listsDirty_ = false;
 
     std::vector<platform::Handle> destroyQueue_;
+    // Objects and components that went this frame: their handles are released at once, their
+    // memory after the lists have dropped them (so no removal searches a list).
+    std::vector<platform::GameObject*> deadObjects_;
+    std::vector<platform::Component*> deadComponents_;
     bool freeingAll_ = false;  // a scene goes whole: frees skip the per-entry index upkeep
     Scheduler scheduler_;
     std::unordered_map<platform::RoutineId, RoutineState> routines_;

@@ -42,6 +42,7 @@ public:
         kActive = 8,       // the object is active in the hierarchy
         kLive = 16,        // part of a running scene (not staged, not a template)
         kDestroying = 32,  // destroy requested; goes at the end of the frame
+        kDead = 64,        // gone: its handle is released, its memory waits for the list upkeep
         kRunnable = kEnabled | kActive | kLive,
         kReady = kRunnable | kStarted,
     };

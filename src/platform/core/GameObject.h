@@ -96,6 +96,7 @@ private:
     bool live_ = false;        // committed to a running scene
     bool isTemplate_ = false;  // part of a template: never awake, never found
     bool destroying_ = false;
+    bool dead_ = false;  // gone; memory freed at the end-of-frame list upkeep
     uint64_t creationId_ = 0;
     Transform transform_;
     std::vector<Component*> components_;
