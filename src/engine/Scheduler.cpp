@@ -1,5 +1,7 @@
 #include "engine/Scheduler.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Scheduler::OpState* Scheduler::OwnerState::find(const platform::OpKey& k) {
@@ -43,13 +45,8 @@ void Scheduler::cancel(platform::Handle owner, const platform::OpKey* key) {
 // calls scheduled far ahead and cancelled again) the queue is rebuilt without them.
 void Scheduler::compactIfMostlyDead() {
     if (dead_ < 1024 || dead_ * 2 < heap_.size()) return;
-    std::vector<Entry> keep;
-    keep.reserve(heap_.size() - std::min(dead_, heap_.size()));
-    while (!heap_.empty()) {
-        if (valid(heap_.top())) keep.push_back(heap_.top());
-        heap_.pop();
-    }
-    heap_ = std::priority_queue<Entry, std::vector<Entry>, Later>(Later(), std::move(keep));
+    std::erase_if(heap_.c, [this](const Entry& e) { return !valid(e); });
+    std::make_heap(heap_.c.begin(), heap_.c.end(), heap_.comp);
     dead_ = 0;
 }
 
@@ -70,7 +67,7 @@ void Scheduler::forget(platform::Handle owner) {
 }
 
 void Scheduler::clear() {
-    heap_ = {};
+    heap_ = Heap();
     owners_.clear();
     dead_ = 0;
 }

@@ -70,7 +70,12 @@ private:
     bool valid(const Entry& e);
     void release(const Entry& e);  // one pending call of (owner, key) fewer
     void compactIfMostlyDead();
-    std::priority_queue<Entry, std::vector<Entry>, Later> heap_;
+    // The standard heap, with its storage reachable for the rebuild in one pass.
+    struct Heap : std::priority_queue<Entry, std::vector<Entry>, Later> {
+        using priority_queue::c;
+        using priority_queue::comp;
+    };
+    Heap heap_;
     std::unordered_map<platform::Handle, OwnerState, HandleHash> owners_;
     uint64_t nextOrder_ = 1;
     size_t dead_ = 0;  // cancelled calls still in the heap
