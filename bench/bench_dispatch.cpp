@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/World.h"
-#include "platform/core/Registry.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 
 using namespace platform;
 
@@ -21,8 +21,9 @@ void BM_FrameDispatch(benchmark::State& state) {
     world.frame(1.0f / 60.0f);  // starts everything
     for (auto _ : state) world.frame(1.0f / 60.0f);
     // Seconds per (behaviour x 1e-9) = nanoseconds per behaviour per frame.
-    state.counters["ns_per_behaviour"] = benchmark::Counter(static_cast<double>(state.iterations()) * n / 1e9,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_behaviour"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n / 1e9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

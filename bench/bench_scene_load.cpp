@@ -17,8 +17,11 @@ struct Prop : Behaviour {
     Ref<GameObject> link;
     std::vector<int32_t> list;
     static void reflect(Reflect<Prop>& r) {
-        r.field("value", &Prop::value).field("speed", &Prop::speed).field("label", &Prop::label)
-            .field("link", &Prop::link).field("list", &Prop::list);
+        r.field("value", &Prop::value)
+            .field("speed", &Prop::speed)
+            .field("label", &Prop::label)
+            .field("link", &Prop::link)
+            .field("list", &Prop::list);
     }
 };
 
@@ -29,7 +32,8 @@ std::string sceneFile() {
     for (int i = 0; i < 2500; ++i) {
         s << "  - name: Obj" << i << "\n    tag: Human\n    position: [" << i << ", 0, " << i * 2 << "]\n"
           << "    rotation: [0, " << i % 360 << ", 0]\n    components:\n"
-          << "      - BenchProp: {value: " << i << ", speed: 1.5, label: \"obj " << i << "\", link: Obj0, list: [1, 2, 3]}\n"
+          << "      - BenchProp: {value: " << i << ", speed: 1.5, label: \"obj " << i
+          << "\", link: Obj0, list: [1, 2, 3]}\n"
           << "    children:\n      - name: Child\n        components:\n"
           << "          - BenchProp: {value: 1, link: Obj" << i << "/Child}\n";
     }

@@ -34,7 +34,8 @@ void fill(platform::KeyValueStore& store, const std::vector<std::string>& keys) 
 }
 
 // Reads cycle over a few keys so the hash lookups are not one repeated, perfectly predicted access.
-void readInts(benchmark::State& state, const platform::KeyValueStore& store, const std::vector<std::string>& keys) {
+void readInts(benchmark::State& state, const platform::KeyValueStore& store,
+              const std::vector<std::string>& keys) {
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.getInt(keys[i]));
@@ -91,9 +92,15 @@ void BM_SqliteStoreWriteLatency(benchmark::State& state) {
             const std::string& key = keys[(i * 7) % kKeys];
             const auto start = std::chrono::steady_clock::now();
             switch (i % 3) {
-                case 0: store->setInt(key, i); break;
-                case 1: store->setFloat(key, float(i) * 0.5f); break;
-                default: store->setString(key, "value" + std::to_string(i)); break;
+                case 0:
+                    store->setInt(key, i);
+                    break;
+                case 1:
+                    store->setFloat(key, float(i) * 0.5f);
+                    break;
+                default:
+                    store->setString(key, "value" + std::to_string(i));
+                    break;
             }
             const auto end = std::chrono::steady_clock::now();
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());

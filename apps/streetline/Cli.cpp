@@ -126,13 +126,15 @@ int play(const Args& a) {
         if (logFile) logFile << line << '\n' << std::flush;
     });
 
-    const std::string savePath = a.options.count("--save") ? a.options.at("--save") : folder + "/progress.sqlite";
+    const std::string savePath =
+        a.options.count("--save") ? a.options.at("--save") : folder + "/progress.sqlite";
     engine::WorldOptions o;
     o.content = engine::Content::load(contentRoot(a));
     o.store = engine::SqliteStore::open(savePath);
     if (a.options.count("--seed")) o.seed = parseCount("--seed", a.options.at("--seed"));
     double seconds = 60.0;
-    if (a.options.count("--seconds")) seconds = static_cast<double>(parseCount("--seconds", a.options.at("--seconds")));
+    if (a.options.count("--seconds"))
+        seconds = static_cast<double>(parseCount("--seconds", a.options.at("--seconds")));
     if (o.content->scenes().empty()) {
         std::cerr << "streetline: the scene list is empty\n";
         platform::Log::removeSink(sink);
@@ -142,7 +144,8 @@ int play(const Args& a) {
         a.options.count("--scene") ? a.options.at("--scene") : o.content->scenes().front().name;
 
     engine::World world(std::move(o));
-    platform::log("streetline " STREETLINE_VERSION ": playing headless from \"" + scene + "\" (saves in " + savePath + ")");
+    platform::log("streetline " STREETLINE_VERSION ": playing headless from \"" + scene + "\" (saves in " +
+                  savePath + ")");
     if (auto err = world.loadSceneNow(scene)) {
         std::cerr << "streetline: " << *err << '\n';
         platform::Log::removeSink(sink);
@@ -158,7 +161,8 @@ int play(const Args& a) {
             platform::log("scene " + lastScene);
         }
     }
-    platform::log(world.quitRequested() ? "quit" : "stopped after " + std::to_string(static_cast<int>(seconds)) + " s");
+    platform::log(
+        world.quitRequested() ? "quit" : "stopped after " + std::to_string(static_cast<int>(seconds)) + " s");
     platform::Log::removeSink(sink);
     return 0;
 }
@@ -224,7 +228,8 @@ int check(const Args& a) {
             });
         }
     }
-    std::cout << checked << " file" << (checked == 1 ? "" : "s") << " checked, " << errors << " with errors\n";
+    std::cout << checked << " file" << (checked == 1 ? "" : "s") << " checked, " << errors
+              << " with errors\n";
     return errors ? 1 : 0;
 }
 
@@ -234,7 +239,8 @@ int list(const Args& a) {
     for (const platform::TypeInfo* t : reg.types()) {
         if (!a.positional.empty() && a.positional.front() != t->name) continue;
         any = true;
-        const char* kind = t->typeKind == platform::TypeKind::Asset ? "asset" : (t->isBehaviour ? "behaviour" : "component");
+        const char* kind =
+            t->typeKind == platform::TypeKind::Asset ? "asset" : (t->isBehaviour ? "behaviour" : "component");
         std::cout << t->name << " (" << kind << ")\n";
         for (const auto& f : t->fields) std::cout << "  field " << f.name << ": " << f.type->name << '\n';
         for (const auto& op : t->ops)

@@ -1,3 +1,5 @@
 #include "Cli.h"
 
-int main(int argc, char** argv) { return streetline::runCli(argc, argv); }
+int main(int argc, char** argv) {
+    return streetline::runCli(argc, argv);
+}

@@ -15,7 +15,9 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-bool validName(std::string_view n) { return !n.empty() && n.find('\0') == std::string_view::npos; }
+bool validName(std::string_view n) {
+    return !n.empty() && n.find('\0') == std::string_view::npos;
+}
 }  // namespace
 
 Content::Content(std::string root) : root_(std::move(root)) {
@@ -49,15 +51,19 @@ std::shared_ptr<Content> Content::load(const std::string& root) {
                         e.name = std::string(item.scalar());
                     } else if (item.isMapping()) {
                         for (auto [k, v] : item.entries()) {
-                            if (k.scalar() == "name" && v.isScalar()) e.name = std::string(v.scalar());
-                            else if (k.scalar() == "file" && v.isScalar()) e.file = std::string(v.scalar());
+                            if (k.scalar() == "name" && v.isScalar())
+                                e.name = std::string(v.scalar());
+                            else if (k.scalar() == "file" && v.isScalar())
+                                e.file = std::string(v.scalar());
                             else if (k.scalar() == "aliases" && v.isSequence()) {
                                 for (yaml::Node a : v) {
-                                    if (!a.isScalar() || !validName(a.scalar())) a.fail("aliases: expected names");
+                                    if (!a.isScalar() || !validName(a.scalar()))
+                                        a.fail("aliases: expected names");
                                     e.aliases.emplace_back(a.scalar());
                                 }
                             } else {
-                                k.fail("scene entry: unknown or malformed key \"" + std::string(k.scalar()) + "\"");
+                                k.fail("scene entry: unknown or malformed key \"" + std::string(k.scalar()) +
+                                       "\"");
                             }
                         }
                     } else {
@@ -74,7 +80,8 @@ std::shared_ptr<Content> Content::load(const std::string& root) {
                         if (c->sceneIndex_.count(*n)) item.fail("scenes: \"" + *n + "\" is listed twice");
                     }
                     for (const auto& a : e.aliases)
-                        if (c->sceneIndex_.count(a) || a == e.name) item.fail("scenes: \"" + a + "\" is listed twice");
+                        if (c->sceneIndex_.count(a) || a == e.name)
+                            item.fail("scenes: \"" + a + "\" is listed twice");
                     c->addScene(std::move(e));
                 }
             } else if (key.scalar() == "layers") {
@@ -125,8 +132,10 @@ void Content::loadAssets(const yaml::Document& doc) {
         if (!list.isSequence()) list.fail(std::string(key.scalar()) + ": expected a list");
         for (yaml::Node item : list) {
             yaml::Node name = item.isMapping() ? item.get("name") : item;
-            if (!name.isScalar() || !validName(name.scalar())) item.fail(type->name + ": every asset needs a name");
-            if (findAsset(name.scalar(), *type)) name.fail(type->name + " \"" + std::string(name.scalar()) + "\" is listed twice");
+            if (!name.isScalar() || !validName(name.scalar()))
+                item.fail(type->name + ": every asset needs a name");
+            if (findAsset(name.scalar(), *type))
+                name.fail(type->name + " \"" + std::string(name.scalar()) + "\" is listed twice");
             auto* a = static_cast<platform::Asset*>(type->create());
             assets_.emplace_back(a, [](platform::Asset* p) { p->type().destroy(p); });
             a->name_ = std::string(name.scalar());
@@ -174,9 +183,11 @@ platform::Asset* Content::findAsset(std::string_view name, const platform::TypeI
 std::string Content::resolve(std::string_view relativePath) const {
     const fs::path rel(relativePath);
     if (relativePath.empty() || rel.is_absolute())
-        throw std::invalid_argument("\"" + std::string(relativePath) + "\" is not a path inside the content folder");
+        throw std::invalid_argument("\"" + std::string(relativePath) +
+                                    "\" is not a path inside the content folder");
     for (const auto& part : rel)
-        if (part == "..") throw std::invalid_argument("\"" + std::string(relativePath) + "\" leaves the content folder");
+        if (part == "..")
+            throw std::invalid_argument("\"" + std::string(relativePath) + "\" leaves the content folder");
     const fs::path full = fs::path(root_) / rel;
     // Symbolic links must not lead outside either.
     std::error_code ec;
@@ -207,8 +218,8 @@ const yaml::Document& Content::document(const std::string& relativePath) {
 }
 
 std::optional<std::string> Content::templateFile(std::string_view name) const {
-    if (!validName(name) || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-        name == "." || name == "..")
+    if (!validName(name) || name.find('/') != std::string_view::npos ||
+        name.find('\\') != std::string_view::npos || name == "." || name == "..")
         return std::nullopt;
     const std::string rel = "templates/" + std::string(name) + ".yaml";
     std::error_code ec;

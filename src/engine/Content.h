@@ -17,7 +17,7 @@
 namespace engine {
 
 class Content {
-public:
+  public:
     struct SceneEntry {
         std::string name;
         std::vector<std::string> aliases;
@@ -40,7 +40,9 @@ public:
     // The asset named `name` that `accepts` takes (the field's type), or nullptr.
     platform::Asset* findAsset(std::string_view name, bool (*accepts)(platform::Object*)) const;
     platform::Asset* findAsset(std::string_view name, const platform::TypeInfo& type) const;
-    const std::vector<std::unique_ptr<platform::Asset, void (*)(platform::Asset*)>>& assets() const { return assets_; }
+    const std::vector<std::unique_ptr<platform::Asset, void (*)(platform::Asset*)>>& assets() const {
+        return assets_;
+    }
     // Reads an asset list (assets.yaml) text into this content. Throws yaml::Error.
     void loadAssets(const yaml::Document& doc);
 
@@ -54,7 +56,7 @@ public:
     // Layer names usable in scene files ("Default", "Ignore Raycast", ... and those of scenes.yaml).
     std::optional<int> layer(std::string_view name) const;
 
-private:
+  private:
     explicit Content(std::string root);
     std::string root_;
     std::vector<SceneEntry> scenes_;

@@ -34,8 +34,12 @@ void MemoryStore::put(std::string_view key, T&& value) {
     }
 }
 
-void MemoryStore::setInt(std::string_view key, int32_t value) { put(key, value); }
-void MemoryStore::setFloat(std::string_view key, float value) { put(key, value); }
+void MemoryStore::setInt(std::string_view key, int32_t value) {
+    put(key, value);
+}
+void MemoryStore::setFloat(std::string_view key, float value) {
+    put(key, value);
+}
 
 void MemoryStore::setString(std::string_view key, std::string_view value) {
     auto it = values_.find(key);
@@ -48,7 +52,9 @@ void MemoryStore::setString(std::string_view key, std::string_view value) {
     }
 }
 
-bool MemoryStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
+bool MemoryStore::hasKey(std::string_view key) const {
+    return find(key) != nullptr;
+}
 
 KeyType MemoryStore::typeOf(std::string_view key) const {
     const Value* v = find(key);
@@ -61,7 +67,9 @@ void MemoryStore::deleteKey(std::string_view key) {
     if (it != values_.end()) values_.erase(it);
 }
 
-void MemoryStore::deleteAll() { values_.clear(); }
+void MemoryStore::deleteAll() {
+    values_.clear();
+}
 
 std::vector<std::string> MemoryStore::keys() const {
     std::vector<std::string> out;

@@ -15,7 +15,7 @@
 namespace engine {
 
 class MemoryStore final : public platform::KeyValueStore {
-public:
+  public:
     int32_t getInt(std::string_view key, int32_t defaultValue = 0) const override;
     float getFloat(std::string_view key, float defaultValue = 0.0f) const override;
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const override;
@@ -32,7 +32,7 @@ public:
 
     std::size_t size() const { return values_.size(); }
 
-private:
+  private:
     // Variant index order matches KeyType minus one (Int, Float, String).
     using Value = std::variant<int32_t, float, std::string>;
 

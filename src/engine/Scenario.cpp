@@ -20,7 +20,9 @@ namespace {
 std::map<std::string, ScenarioRunner::Step>& stepTable();
 std::map<std::string, ScenarioRunner::Expectation>& expectTable();
 
-std::string text(const yaml::Node& n) { return n.isScalar() ? std::string(n.scalar()) : yaml::toString(n); }
+std::string text(const yaml::Node& n) {
+    return n.isScalar() ? std::string(n.scalar()) : yaml::toString(n);
+}
 
 float number(ScenarioRun& run, const yaml::Node& n, const char* what) {
     auto d = n.isScalar() && !n.quoted() ? n.asDouble() : std::nullopt;
@@ -64,9 +66,12 @@ void stepCall(ScenarioRun& run, const yaml::Node& v) {
     yaml::Node target = v, arg;
     if (v.isMapping()) {
         for (auto [k, x] : v.entries()) {
-            if (k.scalar() == "op") target = x;
-            else if (k.scalar() == "arg") arg = x;
-            else run.fail(k, "call: unknown key \"" + std::string(k.scalar()) + "\" (expected op, arg)");
+            if (k.scalar() == "op")
+                target = x;
+            else if (k.scalar() == "arg")
+                arg = x;
+            else
+                run.fail(k, "call: unknown key \"" + std::string(k.scalar()) + "\" (expected op, arg)");
         }
         if (target == v) run.fail(v, "call: expected {op: Path.Operation, arg: value}");
     }
@@ -85,13 +90,16 @@ void stepCall(ScenarioRun& run, const yaml::Node& v) {
 
 void stepMove(ScenarioRun& run, const yaml::Node& v) {
     yaml::Node obj = v.get("object"), to = v.get("to");
-    if (!v.isMapping() || !obj.isScalar() || !to.valid()) run.fail(v, "move: expected {object: Path, to: [x, y, z]}");
+    if (!v.isMapping() || !obj.isScalar() || !to.valid())
+        run.fail(v, "move: expected {object: Path, to: [x, y, z]}");
     for (auto [k, x] : v.entries())
-        if (k.scalar() != "object" && k.scalar() != "to") run.fail(k, "move: unknown key \"" + std::string(k.scalar()) + "\"");
+        if (k.scalar() != "object" && k.scalar() != "to")
+            run.fail(k, "move: unknown key \"" + std::string(k.scalar()) + "\"");
     GameObject& o = run.object(obj, obj.scalar());
     platform::Vector3 p;
     readValue(*platform::typeDesc<platform::Vector3>(), to, &p, {}, "move.to");
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) run.fail(to, "move: the position must be finite");
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        run.fail(to, "move: the position must be finite");
     o.transform().setPosition(p);
 }
 
@@ -119,26 +127,31 @@ void expectPrefs(ScenarioRun& run, const yaml::Node& v) {
         const platform::KeyType type = store.typeOf(key);
         auto seen = [&]() -> std::string {
             switch (type) {
-                case platform::KeyType::None: return "no such key";
-                case platform::KeyType::Int: return std::to_string(store.getInt(key)) + " (int)";
+                case platform::KeyType::None:
+                    return "no such key";
+                case platform::KeyType::Int:
+                    return std::to_string(store.getInt(key)) + " (int)";
                 case platform::KeyType::Float: {
                     std::ostringstream s;
                     s << store.getFloat(key) << " (float)";
                     return s.str();
                 }
-                case platform::KeyType::String: return "\"" + store.getString(key) + "\" (string)";
+                case platform::KeyType::String:
+                    return "\"" + store.getString(key) + "\" (string)";
             }
             return "?";
         };
         bool ok = false;
         if (!x.quoted() && x.asInt()) {
-            ok = (type == platform::KeyType::Int || type == platform::KeyType::None) && store.getInt(key) == *x.asInt();
+            ok = (type == platform::KeyType::Int || type == platform::KeyType::None) &&
+                 store.getInt(key) == *x.asInt();
         } else if (!x.quoted() && x.asDouble()) {
             const double want = *x.asDouble();
             ok = (type == platform::KeyType::Float || type == platform::KeyType::None) &&
                  std::fabs(store.getFloat(key) - want) <= 1e-4 * std::max(1.0, std::fabs(want));
         } else if (x.isScalar()) {
-            ok = (type == platform::KeyType::String || (type == platform::KeyType::None && x.scalar().empty())) &&
+            ok = (type == platform::KeyType::String ||
+                  (type == platform::KeyType::None && x.scalar().empty())) &&
                  store.getString(key) == x.scalar();
         } else {
             run.fail(x, "prefs: expected a number or a text");
@@ -154,10 +167,11 @@ void expectActive(ScenarioRun& run, const yaml::Node& v) {
         if (!want) run.fail(x, "active: expected true or false");
         GameObject* o = run.world().resolvePath(k.scalar());
         const bool seen = o && o->activeInHierarchy();
-        if (!o && *want) run.fail(k, "active " + std::string(k.scalar()) + ": expected true, saw no such object");
+        if (!o && *want)
+            run.fail(k, "active " + std::string(k.scalar()) + ": expected true, saw no such object");
         if (seen != *want)
-            run.fail(k, "active " + std::string(k.scalar()) + ": expected " + (*want ? "true" : "false") + ", saw " +
-                            (seen ? "true" : "false"));
+            run.fail(k, "active " + std::string(k.scalar()) + ": expected " + (*want ? "true" : "false") +
+                            ", saw " + (seen ? "true" : "false"));
     }
 }
 
@@ -178,7 +192,8 @@ void expectStatic(ScenarioRun& run, const yaml::Node& v) {
         const platform::StaticInfo* s = platform::Registry::instance().findStatic(k.scalar());
         if (!s) run.fail(k, "static: no registered static \"" + std::string(k.scalar()) + "\"");
         if (!valueMatches(*s->type, s->address, x, run.readContext(x)))
-            run.fail(k, "static " + s->fullName + ": expected " + text(x) + ", saw " + formatValue(*s->type, s->address));
+            run.fail(k, "static " + s->fullName + ": expected " + text(x) + ", saw " +
+                            formatValue(*s->type, s->address));
     }
 }
 
@@ -233,7 +248,7 @@ void expectTimeScale(ScenarioRun& run, const yaml::Node& v) {
 
 std::map<std::string, ScenarioRunner::Step>& stepTable() {
     static std::map<std::string, ScenarioRunner::Step> t = {
-        {"frames", stepFrames}, {"seconds", stepSeconds}, {"key", stepKey},   {"touch", stepTouch},
+        {"frames", stepFrames}, {"seconds", stepSeconds}, {"key", stepKey}, {"touch", stepTouch},
         {"call", stepCall},     {"move", stepMove},       {"set", stepSet},
     };
     return t;
@@ -241,8 +256,10 @@ std::map<std::string, ScenarioRunner::Step>& stepTable() {
 
 std::map<std::string, ScenarioRunner::Expectation>& expectTable() {
     static std::map<std::string, ScenarioRunner::Expectation> t = {
-        {"prefs", expectPrefs}, {"active", expectActive}, {"field", expectField},   {"static", expectStatic},
-        {"log", expectLog},     {"nolog", expectNoLog},   {"scene", expectScene}, {"timeScale", expectTimeScale},
+        {"prefs", expectPrefs}, {"active", expectActive},
+        {"field", expectField}, {"static", expectStatic},
+        {"log", expectLog},     {"nolog", expectNoLog},
+        {"scene", expectScene}, {"timeScale", expectTimeScale},
     };
     return t;
 }
@@ -283,8 +300,10 @@ ScenarioRun::Member ScenarioRun::member(const yaml::Node& at, std::string_view t
     auto lookIn = [&](Component* c) -> Member {
         Member m;
         m.component = c;
-        if (wantOp) m.op = c->type().op(name);
-        else m.field = c->type().field(name);
+        if (wantOp)
+            m.op = c->type().op(name);
+        else
+            m.field = c->type().field(name);
         return m;
     };
     if (GameObject* o = world_->resolvePath(path)) {
@@ -304,7 +323,8 @@ ScenarioRun::Member ScenarioRun::member(const yaml::Node& at, std::string_view t
             }
     }
     if (!world_->resolvePath(path) && !o) fail(at, "no object at path \"" + path + "\"");
-    fail(at, "no component at \"" + path + "\" has " + (wantOp ? "an operation" : "a field") + " \"" + name + "\"");
+    fail(at, "no component at \"" + path + "\" has " + (wantOp ? "an operation" : "a field") + " \"" + name +
+                 "\"");
 }
 
 ReadContext ScenarioRun::readContext(const yaml::Node&) {
@@ -333,8 +353,12 @@ ReadContext ScenarioRun::readContext(const yaml::Node&) {
 
 // ---- ScenarioRunner -------------------------------------------------------------------------
 
-void ScenarioRunner::addStep(const std::string& name, Step step) { stepTable()[name] = std::move(step); }
-void ScenarioRunner::addExpectation(const std::string& name, Expectation e) { expectTable()[name] = std::move(e); }
+void ScenarioRunner::addStep(const std::string& name, Step step) {
+    stepTable()[name] = std::move(step);
+}
+void ScenarioRunner::addExpectation(const std::string& name, Expectation e) {
+    expectTable()[name] = std::move(e);
+}
 
 std::vector<std::string> ScenarioRunner::steps() {
     std::vector<std::string> out;
@@ -362,17 +386,27 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         yaml::Node scene, file, prefs, seed, frame, steps, content;
         for (auto [k, v] : top.entries()) {
             const std::string_view key = k.scalar();
-            if (key == "scene") scene = v;
-            else if (key == "file") file = v;
-            else if (key == "prefs") prefs = v;
-            else if (key == "seed") seed = v;
-            else if (key == "frame") frame = v;
-            else if (key == "steps") steps = v;
-            else if (key == "content") content = v;
-            else if (key == "description") continue;
-            else k.fail("unknown scenario key \"" + std::string(key) + "\"");
+            if (key == "scene")
+                scene = v;
+            else if (key == "file")
+                file = v;
+            else if (key == "prefs")
+                prefs = v;
+            else if (key == "seed")
+                seed = v;
+            else if (key == "frame")
+                frame = v;
+            else if (key == "steps")
+                steps = v;
+            else if (key == "content")
+                content = v;
+            else if (key == "description")
+                continue;
+            else
+                k.fail("unknown scenario key \"" + std::string(key) + "\"");
         }
-        if (scene.valid() == file.valid()) top.fail("a scenario starts from `scene:` (a scene of the list) or `file:`");
+        if (scene.valid() == file.valid())
+            top.fail("a scenario starts from `scene:` (a scene of the list) or `file:`");
 
         std::string root = options.contentRoot.empty() ? Content::defaultRoot() : options.contentRoot;
         if (content.valid()) {
@@ -389,7 +423,8 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         }
         if (frame.valid()) {
             auto f = frame.asDouble();
-            if (!f || !(*f > 0 && *f <= 1.0 / 3.0)) frame.fail("frame: expected a frame time above 0 and at most 1/3 s");
+            if (!f || !(*f > 0 && *f <= 1.0 / 3.0))
+                frame.fail("frame: expected a frame time above 0 and at most 1/3 s");
             run.frameTime_ = static_cast<float>(*f);
         }
         if (prefs.valid() && !prefs.isNullScalar()) {
@@ -398,7 +433,8 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
                 const std::string key(k.scalar());
                 if (!v.isScalar()) v.fail("prefs: expected a number or a text");
                 if (!v.quoted() && v.asInt()) {
-                    if (*v.asInt() < INT32_MIN || *v.asInt() > INT32_MAX) v.fail("prefs: does not fit in 32 bits");
+                    if (*v.asInt() < INT32_MIN || *v.asInt() > INT32_MAX)
+                        v.fail("prefs: does not fit in 32 bits");
                     wo.store->setInt(key, static_cast<int32_t>(*v.asInt()));
                 } else if (!v.quoted() && v.asDouble()) {
                     wo.store->setFloat(key, static_cast<float>(*v.asDouble()));
@@ -434,7 +470,8 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
 
         for (yaml::Node step : steps) {
             ++run.stepIndex_;
-            if (!step.isMapping() || step.size() != 1) step.fail("a step is a mapping with one key (frames, expect, ...)");
+            if (!step.isMapping() || step.size() != 1)
+                step.fail("a step is a mapping with one key (frames, expect, ...)");
             auto [k, v] = *step.entries().begin();
             run.stepName_ = std::string(k.scalar());
             if (run.stepName_ == "expect") {
@@ -442,7 +479,8 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
                 run.trace("expect");
                 for (auto [ek, ev] : v.entries()) {
                     auto it = expectTable().find(std::string(ek.scalar()));
-                    if (it == expectTable().end()) run.fail(ek, "unknown expectation \"" + std::string(ek.scalar()) + "\"");
+                    if (it == expectTable().end())
+                        run.fail(ek, "unknown expectation \"" + std::string(ek.scalar()) + "\"");
                     it->second(run, ev);
                 }
                 run.recentLog_.clear();

@@ -34,12 +34,12 @@
 namespace engine {
 
 class ScenarioFailure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class ScenarioRun {
-public:
+  public:
     World& world() { return *world_; }
     const std::string& file() const { return file_; }
     // Fails the scenario at `node` ("file:line:column: step N (name): message").
@@ -61,7 +61,7 @@ public:
     platform::GameObject& object(const yaml::Node& at, std::string_view path);
     ReadContext readContext(const yaml::Node& at);
 
-private:
+  private:
     friend class ScenarioRunner;
     std::unique_ptr<World> world_;
     std::string file_;
@@ -75,16 +75,16 @@ private:
 
 struct ScenarioResult {
     bool passed = false;
-    std::string failure;              // the first failure, empty when passed
-    std::vector<std::string> trace;   // steps and log lines, in order, without wall-clock content
+    std::string failure;             // the first failure, empty when passed
+    std::vector<std::string> trace;  // steps and log lines, in order, without wall-clock content
 };
 
 class ScenarioRunner {
-public:
+  public:
     using Step = std::function<void(ScenarioRun&, const yaml::Node& value)>;
     using Expectation = std::function<void(ScenarioRun&, const yaml::Node& value)>;
     struct Options {
-        std::string contentRoot;                  // empty: Content::defaultRoot()
+        std::string contentRoot;                       // empty: Content::defaultRoot()
         std::function<void(const std::string&)> echo;  // receives trace lines as they happen
         // Called on every new world before the scenario starts (services attach here).
         std::function<void(World&)> setup;

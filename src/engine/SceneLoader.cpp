@@ -18,7 +18,7 @@ using platform::Transform;
 
 namespace {
 
-const std::set<std::string_view> kObjectKeys = {"name",  "tag",      "layer",    "active", "position",
+const std::set<std::string_view> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
                                                 "rotation", "scale", "components", "children", "template"};
 
 struct FieldJob {
@@ -30,13 +30,14 @@ struct FieldJob {
 }  // namespace
 
 class SceneLoader::Builder {
-public:
+  public:
     Builder(World& w, StagedScene& out) : w_(w), content_(w.content()), out_(out) {}
 
     void build(const yaml::Document& doc) {
         const yaml::Node top = doc.root();
         if (top.isNullScalar()) return;
-        if (!top.isMapping()) top.fail("a scene file is a mapping with `objects:` (and `scene:`, `templates:`)");
+        if (!top.isMapping())
+            top.fail("a scene file is a mapping with `objects:` (and `scene:`, `templates:`)");
         yaml::Node objects, templates;
         for (auto [key, value] : top.entries()) {
             if (key.scalar() == "scene") {
@@ -47,14 +48,16 @@ public:
             } else if (key.scalar() == "templates") {
                 templates = value;
             } else {
-                key.fail("unknown key \"" + std::string(key.scalar()) + "\" (expected scene, objects, templates)");
+                key.fail("unknown key \"" + std::string(key.scalar()) +
+                         "\" (expected scene, objects, templates)");
             }
         }
         if (templates.valid() && !templates.isNullScalar()) {
             if (!templates.isSequence()) templates.fail("templates: expected a list of objects");
             for (yaml::Node spec : templates) {
                 yaml::Node name = spec.get("name");
-                if (!spec.isMapping() || !name.isScalar()) spec.fail("templates: every template needs a name");
+                if (!spec.isMapping() || !name.isScalar())
+                    spec.fail("templates: every template needs a name");
                 if (!localTemplates_.emplace(std::string(name.scalar()), spec).second)
                     name.fail("templates: \"" + std::string(name.scalar()) + "\" is defined twice");
             }
@@ -70,7 +73,7 @@ public:
         for (GameObject* r : out_.templateRoots) settleActive(*r, true);
     }
 
-private:
+  private:
     GameObject& object(const yaml::Node& spec, GameObject* parent, GameObject* scopeRoot, bool isTemplate) {
         if (!spec.isMapping()) spec.fail("expected an object (a mapping with name, components, ...)");
         for (auto [key, value] : spec.entries())
@@ -119,9 +122,12 @@ private:
         }
         if (yaml::Node n = spec.get("layer"); n.valid()) {
             std::optional<int> layer;
-            if (auto i = n.asInt(); i && *i >= 0 && *i <= 31) layer = static_cast<int>(*i);
-            else if (n.isScalar()) layer = content_.layer(n.scalar());
-            if (!layer) n.fail("layer: expected a layer number 0 to 31 or a layer name, got " + yaml::toString(n));
+            if (auto i = n.asInt(); i && *i >= 0 && *i <= 31)
+                layer = static_cast<int>(*i);
+            else if (n.isScalar())
+                layer = content_.layer(n.scalar());
+            if (!layer)
+                n.fail("layer: expected a layer number 0 to 31 or a layer name, got " + yaml::toString(n));
             o->layer_ = *layer;
         }
         if (yaml::Node n = spec.get("active"); n.valid()) {
@@ -168,7 +174,8 @@ private:
         const platform::TypeInfo* type = platform::Registry::instance().find(nameNode.scalar());
         if (!type || type->typeKind != platform::TypeKind::Component)
             nameNode.fail("unknown component \"" + std::string(nameNode.scalar()) + "\"");
-        if (type->cppType == typeid(Transform)) nameNode.fail("Transform is part of every object; set position, rotation, scale");
+        if (type->cppType == typeid(Transform))
+            nameNode.fail("Transform is part of every object; set position, rotation, scale");
         if (fields.valid() && !fields.isNullScalar() && !fields.isMapping())
             fields.fail(type->name + ": expected a mapping of fields");
         // On an object made from a template, a listed component sets fields of the copy's own
@@ -187,19 +194,24 @@ private:
         Component& c = *job.component;
         const platform::TypeInfo& type = c.type();
         ReadContext ctx;
-        ctx.ref = [&](const yaml::Node& n, const platform::TypeDesc& d) { return resolveRef(n, d, c.gameObject(), job.scopeRoot); };
+        ctx.ref = [&](const yaml::Node& n, const platform::TypeDesc& d) {
+            return resolveRef(n, d, c.gameObject(), job.scopeRoot);
+        };
         ctx.templ = [&](const yaml::Node& n) { return templateNamed(std::string(n.scalar()), n); };
         for (auto [key, value] : job.fields.entries()) {
             const platform::FieldInfo* f = type.field(key.scalar());
             if (!f && key.scalar() == "enabled" && type.isBehaviour) {
                 auto b = value.asBool();
                 if (!b) value.fail(type.name + ".enabled: expected true or false");
-                if (*b) c.flags_ |= Component::kEnabled;
-                else c.flags_ &= ~Component::kEnabled;
+                if (*b)
+                    c.flags_ |= Component::kEnabled;
+                else
+                    c.flags_ &= ~Component::kEnabled;
                 continue;
             }
             if (!f) key.fail(type.name + " has no field \"" + std::string(key.scalar()) + "\"");
-            readValue(*f->type, value, f->address(static_cast<platform::Object*>(&c)), ctx, type.name + "." + f->name);
+            readValue(*f->type, value, f->address(static_cast<platform::Object*>(&c)), ctx,
+                      type.name + "." + f->name);
         }
     }
 
@@ -217,7 +229,8 @@ private:
         if (d.accepts(&target->transform_)) return &target->transform_;
         for (Component* c : target->components_)
             if (d.accepts(c)) return c;
-        n.fail("the object at \"" + text + "\" has no component of type " + d.name.substr(4, d.name.size() - 5));
+        n.fail("the object at \"" + text + "\" has no component of type " +
+               d.name.substr(4, d.name.size() - 5));
     }
 
     GameObject* resolvePath(std::string_view path, GameObject& self, GameObject* scopeRoot) const {
@@ -299,8 +312,10 @@ private:
     void settleActive(GameObject& o, bool parentActive) {
         o.activeInHierarchy_ = o.activeSelf_ && parentActive;
         for (Component* c : o.components_) {
-            if (o.activeInHierarchy_) c->flags_ |= Component::kActive;
-            else c->flags_ &= ~Component::kActive;
+            if (o.activeInHierarchy_)
+                c->flags_ |= Component::kActive;
+            else
+                c->flags_ &= ~Component::kActive;
         }
         for (Transform* c : o.transform_.children_) settleActive(c->gameObject(), o.activeInHierarchy_);
     }
@@ -314,7 +329,8 @@ private:
     std::set<const Component*> cloned_;
 };
 
-std::unique_ptr<StagedScene> SceneLoader::build(World& world, const yaml::Document& doc, const std::string& listName) {
+std::unique_ptr<StagedScene> SceneLoader::build(World& world, const yaml::Document& doc,
+                                                const std::string& listName) {
     auto out = std::make_unique<StagedScene>();
     out->name = listName;
     Builder b(world, *out);

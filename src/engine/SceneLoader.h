@@ -25,16 +25,17 @@ struct StagedScene {
 };
 
 class SceneLoader {
-public:
+  public:
     // Builds a scene from a parsed file; `listName` is the scene list's name for it (empty: the
     // file's own `scene:` name, or its file name). Throws yaml::Error.
-    static std::unique_ptr<StagedScene> build(World& world, const yaml::Document& doc, const std::string& listName);
+    static std::unique_ptr<StagedScene> build(World& world, const yaml::Document& doc,
+                                              const std::string& listName);
     // Makes a staged scene the running one: registers its objects, then runs awake and onEnable.
     static void commit(World& world, StagedScene& scene);
     // Frees a staged scene that will not run.
     static void discard(World& world, StagedScene& scene);
 
-private:
+  private:
     class Builder;
 };
 

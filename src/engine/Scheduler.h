@@ -22,7 +22,7 @@ struct HandleHash {
 };
 
 class Scheduler {
-public:
+  public:
     enum class Kind : uint8_t { Call, Routine, Destroy };
     struct Entry {
         double due = 0.0;
@@ -51,7 +51,7 @@ public:
     // repeats of a repeating call.
     void runDue(double now, const std::function<bool(const Entry&)>& fire);
 
-private:
+  private:
     struct Later {
         bool operator()(const Entry& a, const Entry& b) const {
             return a.due != b.due ? a.due > b.due : a.order > b.order;

@@ -6,18 +6,18 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <utility>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -43,7 +43,9 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-std::string errorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string errorText(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 // Runs a query that yields one row and reads its first column as text.
 int queryText(sqlite3* db, const char* sql, std::string& out) {
@@ -69,8 +71,7 @@ int queryInt(sqlite3* db, const char* sql, int64_t& out) {
 
 // A string_view may hold a null pointer when empty, which SQLite would store as NULL.
 void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-    sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
-                        SQLITE_UTF8);
+    sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 std::string_view columnText(sqlite3_stmt* stmt, int col) {
@@ -139,7 +140,8 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
         if (!renameNoReplace(from, target + suffix)) {
             error = std::strerror(errno);
             // A WAL left behind would be replayed into the new file: put everything back.
-            for (const std::string& s : movedCompanions) std::rename((target + s).c_str(), (path + s).c_str());
+            for (const std::string& s : movedCompanions)
+                std::rename((target + s).c_str(), (path + s).c_str());
             std::rename(target.c_str(), path.c_str());
             return false;
         }
@@ -155,7 +157,7 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
 // finds the WAL too large does not wait for the copy and its fsyncs. In WAL mode writers go on
 // appending while a checkpoint runs.
 class SqliteStore::Checkpointer {
-public:
+  public:
     explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
     ~Checkpointer() {
         {
@@ -187,7 +189,7 @@ public:
         changed_.wait(lock, [this] { return !requested_ && !running_; });
     }
 
-private:
+  private:
     void run() {
         sqlite3* db = nullptr;
         std::unique_lock lock(mutex_);
@@ -199,8 +201,8 @@ private:
             lock.unlock();
             std::string error;
             if (!db) {
-                if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
-                    SQLITE_OK) {
+                if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                    nullptr) == SQLITE_OK) {
                     // A connection notices the file is in WAL mode (which a checkpoint needs) on its
                     // first read.
                     sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
@@ -215,15 +217,16 @@ private:
             // the copy catches up in the first pause.
             for (int round = 0; db && round < 200; ++round) {
                 int logPages = 0, copiedPages = 0;
-                const int rc =
-                    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
+                const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages,
+                                                         &copiedPages);
                 if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
                     error = "checkpoint of " + path_ + " failed: " + errorText(db);
                     break;
                 }
                 if (rc == SQLITE_OK && logPages == copiedPages) break;
                 lock.lock();
-                const bool stopping = changed_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop_; });
+                const bool stopping =
+                    changed_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop_; });
                 lock.unlock();
                 if (stopping) break;
             }
@@ -281,8 +284,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
         std::string moveError;
         if (moveAside(path, aside, moveError)) {
             store->asidePath_ = aside;
-            platform::log("SqliteStore: " + path + " is not a readable store (" + reason + "); moved it aside to " +
-                          aside + " and started an empty store");
+            platform::log("SqliteStore: " + path + " is not a readable store (" + reason +
+                          "); moved it aside to " + aside + " and started an empty store");
             result = store->openDatabase(path, reason);
             if (result == OpenResult::Ok) return store;
             store->closeDatabase();
@@ -327,8 +330,8 @@ void SqliteStore::closeDatabase() {
 
 SqliteStore::OpenResult SqliteStore::openDatabase(const std::string& file, std::string& reason) {
     const bool memory = file == ":memory:";
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         reason = errorText(db_);
         return OpenResult::Failed;
@@ -407,8 +410,8 @@ SqliteStore::OpenResult SqliteStore::validateAndLoad(bool& fresh, std::string& r
         const int valueType = sqlite3_column_type(row, 2);
         const int64_t number = sqlite3_column_int64(row, 2);
         bool good = false;
-        if (type == kTypeInt && valueType == SQLITE_INTEGER && number >= std::numeric_limits<int32_t>::min() &&
-            number <= std::numeric_limits<int32_t>::max()) {
+        if (type == kTypeInt && valueType == SQLITE_INTEGER &&
+            number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
             loaded.setInt(key, static_cast<int32_t>(number));
             good = true;
         } else if (type == kTypeFloat && valueType == SQLITE_FLOAT) {
@@ -439,7 +442,8 @@ int SqliteStore::prepareStatements() {
         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
     const unsigned flags = SQLITE_PREPARE_PERSISTENT;
     int rc = sqlite3_prepare_v3(db_, kUpsert, -1, flags, &upsert_, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, flags, &delete_, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, flags, &delete_, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs", -1, flags, &deleteAll_, nullptr);
     return rc;
 }
@@ -450,7 +454,8 @@ bool SqliteStore::configure(bool fresh, bool memory, std::string& reason) {
         std::string mode;
         queryText(db_, "PRAGMA journal_mode=WAL", mode);
         wal_ = mode == "wal";
-        if (!wal_) platform::log("SqliteStore: " + path_ + " could not switch to WAL mode: " + errorText(db_));
+        if (!wal_)
+            platform::log("SqliteStore: " + path_ + " could not switch to WAL mode: " + errorText(db_));
         // Commits in WAL mode need no fsync; a killed process still loses nothing committed.
         sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         // No write may stall on an automatic checkpoint; they run in checkpoint() instead. (The WAL
@@ -569,7 +574,8 @@ void SqliteStore::checkpointIfWalLarge() {
     // (a restart resets the trigger, see onWalCommit).
     walCheckpointPages_ = walPages_ + std::max(walSafetyPages_ / 16, 1);
     if (!checkpointer_) checkpointer_ = std::make_unique<Checkpointer>(path_);
-    if (std::string error = checkpointer_->takeError(); !error.empty()) platform::log("SqliteStore: " + error);
+    if (std::string error = checkpointer_->takeError(); !error.empty())
+        platform::log("SqliteStore: " + error);
     checkpointer_->request();
 }
 
@@ -583,7 +589,8 @@ void SqliteStore::checkpoint() {
     if (!wal_ || !db_) return;
     if (checkpointer_) {
         checkpointer_->waitIdle();
-        if (std::string error = checkpointer_->takeError(); !error.empty()) platform::log("SqliteStore: " + error);
+        if (std::string error = checkpointer_->takeError(); !error.empty())
+            platform::log("SqliteStore: " + error);
     }
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)

@@ -18,7 +18,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class SqliteStore final : public platform::KeyValueStore {
-public:
+  public:
     // Opens (or creates) the store at `path`; ":memory:" gives a store that is never saved. Never
     // returns null: a file that is not a readable store is moved aside and an empty store started in
     // its place; if that is impossible the store runs in memory and the log says so.
@@ -62,7 +62,7 @@ public:
     // False when the store runs in memory (":memory:", or the file could not be used).
     bool isPersistent() const { return persistent_; }
 
-private:
+  private:
     enum class OpenResult { Ok, Unreadable, Failed };
     class Checkpointer;
 

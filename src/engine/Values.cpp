@@ -45,7 +45,8 @@ struct Temp {
 
 }  // namespace
 
-void readValue(const TypeDesc& d, const yaml::Node& n, void* dst, const ReadContext& ctx, const std::string& where) {
+void readValue(const TypeDesc& d, const yaml::Node& n, void* dst, const ReadContext& ctx,
+               const std::string& where) {
     switch (d.kind) {
         case Kind::Bool: {
             auto b = n.isScalar() ? n.asBool() : std::nullopt;
@@ -131,10 +132,12 @@ void readValue(const TypeDesc& d, const yaml::Node& n, void* dst, const ReadCont
             return;
         case Kind::Record: {
             if (n.isNullScalar()) return;
-            if (!n.isMapping()) n.fail(where + ": expected a mapping of " + d.name + " fields, got " + yaml::toString(n));
+            if (!n.isMapping())
+                n.fail(where + ": expected a mapping of " + d.name + " fields, got " + yaml::toString(n));
             for (auto [key, value] : n.entries()) {
                 const platform::FieldInfo* f = d.record->field(key.scalar());
-                if (!f) key.fail(where + ": " + d.name + " has no field \"" + std::string(key.scalar()) + "\"");
+                if (!f)
+                    key.fail(where + ": " + d.name + " has no field \"" + std::string(key.scalar()) + "\"");
                 readValue(*f->type, value, f->address(dst), ctx, where + "." + f->name);
             }
             return;
@@ -158,11 +161,13 @@ void readValue(const TypeDesc& d, const yaml::Node& n, void* dst, const ReadCont
             for (size_t i = 0; i < n.size(); ++i) {
                 const yaml::Node c = n[i];
                 const std::string at = where + "[" + std::to_string(i) + "]";
-                yaml::Node target = c.get("target"), op = c.get("op"), arg = c.get("arg"), type = c.get("component");
+                yaml::Node target = c.get("target"), op = c.get("op"), arg = c.get("arg"),
+                           type = c.get("component");
                 if (!c.isMapping() || !target.isScalar() || !op.isScalar())
                     c.fail(at + ": expected {target: Path, op: Operation, arg: value}");
                 for (auto [k, v] : c.entries())
-                    if (k.scalar() != "target" && k.scalar() != "op" && k.scalar() != "arg" && k.scalar() != "component")
+                    if (k.scalar() != "target" && k.scalar() != "op" && k.scalar() != "arg" &&
+                        k.scalar() != "component")
                         k.fail(at + ": unknown key \"" + std::string(k.scalar()) + "\"");
                 if (!ctx.ref) c.fail(at + ": references cannot be given here");
                 platform::Object* o = nullptr;
@@ -182,9 +187,10 @@ void readValue(const TypeDesc& d, const yaml::Node& n, void* dst, const ReadCont
                     }
                 }
                 if (!call.op)
-                    op.fail(at + ": no component of \"" + std::string(target.scalar()) + "\" has an operation \"" +
-                            std::string(op.scalar()) + "\"");
-                if (call.op->arg && !arg.valid()) c.fail(at + ": " + call.op->name + " takes an argument (" + call.op->arg->name + ")");
+                    op.fail(at + ": no component of \"" + std::string(target.scalar()) +
+                            "\" has an operation \"" + std::string(op.scalar()) + "\"");
+                if (call.op->arg && !arg.valid())
+                    c.fail(at + ": " + call.op->name + " takes an argument (" + call.op->arg->name + ")");
                 if (!call.op->arg && arg.valid()) arg.fail(at + ": " + call.op->name + " takes no argument");
                 if (arg.valid()) call.arg = readArgument(*call.op->arg, arg, ctx, at + ".arg");
                 ev.calls.push_back(std::move(call));
@@ -196,7 +202,8 @@ void readValue(const TypeDesc& d, const yaml::Node& n, void* dst, const ReadCont
     }
 }
 
-platform::Value readArgument(const TypeDesc& d, const yaml::Node& n, const ReadContext& ctx, const std::string& where) {
+platform::Value readArgument(const TypeDesc& d, const yaml::Node& n, const ReadContext& ctx,
+                             const std::string& where) {
     if (!d.create || !d.box) n.fail(where + ": arguments of type " + d.name + " cannot be given in content");
     Temp t(d);
     readValue(d, n, t.p, ctx, where);
@@ -205,10 +212,14 @@ platform::Value readArgument(const TypeDesc& d, const yaml::Node& n, const ReadC
 
 std::string formatValue(const TypeDesc& d, const void* v) {
     switch (d.kind) {
-        case Kind::Bool: return *static_cast<const bool*>(v) ? "true" : "false";
-        case Kind::Int: return std::to_string(*static_cast<const int32_t*>(v));
-        case Kind::Float: return number(*static_cast<const float*>(v));
-        case Kind::String: return "\"" + *static_cast<const std::string*>(v) + "\"";
+        case Kind::Bool:
+            return *static_cast<const bool*>(v) ? "true" : "false";
+        case Kind::Int:
+            return std::to_string(*static_cast<const int32_t*>(v));
+        case Kind::Float:
+            return number(*static_cast<const float*>(v));
+        case Kind::String:
+            return "\"" + *static_cast<const std::string*>(v) + "\"";
         case Kind::Vector2: {
             auto p = *static_cast<const platform::Vector2*>(v);
             return "[" + number(p.x) + ", " + number(p.y) + "]";
@@ -225,12 +236,14 @@ std::string formatValue(const TypeDesc& d, const void* v) {
             auto c = *static_cast<const platform::Color*>(v);
             return "[" + number(c.r) + ", " + number(c.g) + ", " + number(c.b) + ", " + number(c.a) + "]";
         }
-        case Kind::Enum: return d.enumName(d.getEnum(v));
+        case Kind::Enum:
+            return d.enumName(d.getEnum(v));
         case Kind::Ref: {
             platform::Object* o = d.getRef(v);
             if (!o) return "none";
             if (auto* go = dynamic_cast<platform::GameObject*>(o)) return go->path();
-            if (auto* c = dynamic_cast<platform::Component*>(o)) return c->gameObject().path() + "#" + c->typeName();
+            if (auto* c = dynamic_cast<platform::Component*>(o))
+                return c->gameObject().path() + "#" + c->typeName();
             if (auto* a = dynamic_cast<platform::Asset*>(o)) return a->name();
             return "?";
         }
@@ -265,7 +278,8 @@ std::string formatValue(const TypeDesc& d, const void* v) {
             }
             return s + "]";
         }
-        case Kind::Opaque: return "<" + d.name + ">";
+        case Kind::Opaque:
+            return "<" + d.name + ">";
     }
     return "?";
 }
@@ -287,11 +301,13 @@ bool valueMatches(const TypeDesc& d, const void* value, const yaml::Node& expect
         case Kind::Float:
             return nearlyEqual(*static_cast<const float*>(value), *static_cast<const float*>(t.p), tolerance);
         case Kind::Vector2: {
-            auto a = *static_cast<const platform::Vector2*>(value), b = *static_cast<const platform::Vector2*>(t.p);
+            auto a = *static_cast<const platform::Vector2*>(value),
+                 b = *static_cast<const platform::Vector2*>(t.p);
             return nearlyEqual(a.x, b.x, tolerance) && nearlyEqual(a.y, b.y, tolerance);
         }
         case Kind::Vector3: {
-            auto a = *static_cast<const platform::Vector3*>(value), b = *static_cast<const platform::Vector3*>(t.p);
+            auto a = *static_cast<const platform::Vector3*>(value),
+                 b = *static_cast<const platform::Vector3*>(t.p);
             return nearlyEqual(a.x, b.x, tolerance) && nearlyEqual(a.y, b.y, tolerance) &&
                    nearlyEqual(a.z, b.z, tolerance);
         }
@@ -299,7 +315,8 @@ bool valueMatches(const TypeDesc& d, const void* value, const yaml::Node& expect
             return platform::Quaternion::approxEqual(*static_cast<const platform::Quaternion*>(value),
                                                      *static_cast<const platform::Quaternion*>(t.p), 1e-4f);
         case Kind::Color: {
-            auto a = *static_cast<const platform::Color*>(value), b = *static_cast<const platform::Color*>(t.p);
+            auto a = *static_cast<const platform::Color*>(value),
+                 b = *static_cast<const platform::Color*>(t.p);
             return nearlyEqual(a.r, b.r, tolerance) && nearlyEqual(a.g, b.g, tolerance) &&
                    nearlyEqual(a.b, b.b, tolerance) && nearlyEqual(a.a, b.a, tolerance);
         }

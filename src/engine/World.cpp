@@ -23,7 +23,9 @@ using platform::log;
 using platform::Transform;
 
 namespace {
-platform::detail::Pool<GameObject>& objectPool() { return platform::detail::Pool<GameObject>::instance(); }
+platform::detail::Pool<GameObject>& objectPool() {
+    return platform::detail::Pool<GameObject>::instance();
+}
 
 template <class T>
 void eraseOne(std::vector<T*>& v, T* p) {
@@ -159,7 +161,8 @@ void World::frame(float dt) {
     // 5. Per-frame.
     for (size_t i = 0, n = updateList_.size(); i < n; ++i) {
         Behaviour* b = updateList_[i];
-        if (b && (b->flags_ & Component::kReady) == Component::kReady) guard(*b, "update", [b] { b->update(); });
+        if (b && (b->flags_ & Component::kReady) == Component::kReady)
+            guard(*b, "update", [b] { b->update(); });
     }
 
     // 6. Timed calls and routines.
@@ -180,7 +183,8 @@ void World::frame(float dt) {
     if (gui_) {
         for (size_t i = 0, n = guiList_.size(); i < n; ++i) {
             Behaviour* b = guiList_[i];
-            if (b && (b->flags_ & Component::kReady) == Component::kReady) guard(*b, "onGui", [&] { b->onGui(*gui_); });
+            if (b && (b->flags_ & Component::kReady) == Component::kReady)
+                guard(*b, "onGui", [&] { b->onGui(*gui_); });
         }
     }
 
@@ -192,7 +196,8 @@ void World::frame(float dt) {
 
 void World::runPhysicsSteps() {
     if (time_.timeScale <= 0.0f || time_.fixedDeltaTime <= 0.0f) return;
-    fixedAccumulator_ = std::min(fixedAccumulator_ + time_.deltaTime, static_cast<double>(time_.maximumDeltaTime));
+    fixedAccumulator_ =
+        std::min(fixedAccumulator_ + time_.deltaTime, static_cast<double>(time_.maximumDeltaTime));
     const float frameDelta = time_.deltaTime;
     // A small tolerance keeps 0.02 s frames from skipping steps through rounding.
     while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
@@ -249,7 +254,9 @@ void World::schedule(Component& owner, const platform::OpKey& key, platform::Cal
     scheduler_.add(e);
 }
 
-void World::cancel(Component& owner, const platform::OpKey* key) { scheduler_.cancel(owner.handle(), key); }
+void World::cancel(Component& owner, const platform::OpKey* key) {
+    scheduler_.cancel(owner.handle(), key);
+}
 
 bool World::isScheduled(const Component& owner, const platform::OpKey* key) const {
     return scheduler_.pending(owner.handle(), key);
@@ -261,8 +268,10 @@ bool World::fire(const Scheduler::Entry& e) {
             auto* c = static_cast<Component*>(HandleTable::resolve(e.owner));
             if (!c) return false;
             guard(*c, e.op ? e.op->name.c_str() : "invoke", [&] {
-                if (e.op) e.op->call(*c, {});
-                else e.thunk(*c, e.key);
+                if (e.op)
+                    e.op->call(*c, {});
+                else
+                    e.thunk(*c, e.key);
             });
             return HandleTable::resolve(e.owner) == c;
         }
@@ -272,8 +281,10 @@ bool World::fire(const Scheduler::Entry& e) {
         case Scheduler::Kind::Destroy: {
             platform::Object* o = HandleTable::resolve(e.owner);
             if (!o) return false;
-            if (auto* go = dynamic_cast<GameObject*>(o)) destroy(*go, 0.0f);
-            else if (auto* c = dynamic_cast<Component*>(o)) destroy(*c, 0.0f);
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                destroy(*go, 0.0f);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                destroy(*c, 0.0f);
             return false;
         }
     }
@@ -287,8 +298,10 @@ void World::runTimed() {
         const auto list = std::move(nextFrameRoutines_);
         nextFrameRoutines_.clear();
         for (auto [frame, id] : list) {
-            if (frame < time_.frameCount) resumeRoutine(id);
-            else waiting.emplace_back(frame, id);
+            if (frame < time_.frameCount)
+                resumeRoutine(id);
+            else
+                waiting.emplace_back(frame, id);
         }
         waiting.insert(waiting.end(), nextFrameRoutines_.begin(), nextFrameRoutines_.end());
         nextFrameRoutines_ = std::move(waiting);
@@ -335,7 +348,8 @@ void World::resumeRoutine(platform::RoutineId id) {
             try {
                 std::rethrow_exception(h.promise().error);
             } catch (const std::exception& e) {
-                if (HandleTable::resolve(it->second.owner) == owner) reportHookError(*owner, "routine", e.what());
+                if (HandleTable::resolve(it->second.owner) == owner)
+                    reportHookError(*owner, "routine", e.what());
             } catch (...) {
                 if (HandleTable::resolve(it->second.owner) == owner)
                     reportHookError(*owner, "routine", "unknown exception");
@@ -370,7 +384,9 @@ void World::stopRoutine(Behaviour& owner, platform::RoutineId id) {
     routines_.erase(it);
 }
 
-void World::stopAllRoutines(Behaviour& owner) { killRoutinesOf(owner); }
+void World::stopAllRoutines(Behaviour& owner) {
+    killRoutinesOf(owner);
+}
 
 void World::killRoutinesOf(Component& c) {
     for (auto it = routines_.begin(); it != routines_.end();) {
@@ -468,8 +484,10 @@ void World::registerLive(GameObject& root) {
         insertSorted(byTag_[o->tag_], o);
         for (Component* c : o->components_) {
             c->flags_ |= Component::kLive;
-            if (o->activeInHierarchy_) c->flags_ |= Component::kActive;
-            else c->flags_ &= ~Component::kActive;
+            if (o->activeInHierarchy_)
+                c->flags_ |= Component::kActive;
+            else
+                c->flags_ &= ~Component::kActive;
             byType_[c->type_].push_back(c);
             if (c->type_->isBehaviour) {
                 auto* b = static_cast<Behaviour*>(c);
@@ -537,16 +555,20 @@ void World::refreshActive(GameObject& object) {
     if (!object.live_) {
         for (GameObject* o : changed)
             for (Component* c : o->components_) {
-                if (now) c->flags_ |= Component::kActive;
-                else c->flags_ &= ~Component::kActive;
+                if (now)
+                    c->flags_ |= Component::kActive;
+                else
+                    c->flags_ &= ~Component::kActive;
             }
         return;
     }
 
     std::vector<Handle> handles;
     for (GameObject* o : changed) {
-        if (now) o->transform_.flags_ |= Component::kActive;
-        else o->transform_.flags_ &= ~Component::kActive;
+        if (now)
+            o->transform_.flags_ |= Component::kActive;
+        else
+            o->transform_.flags_ &= ~Component::kActive;
         for (Component* c : o->components_) handles.push_back(c->handle());
     }
     for (Handle h : handles) {
@@ -582,8 +604,10 @@ void World::refreshActive(GameObject& object) {
 void World::setEnabled(Behaviour& b, bool enabled) {
     if (b.enabled() == enabled) return;
     const bool wasRunnable = (b.flags_ & Component::kRunnable) == Component::kRunnable;
-    if (enabled) b.flags_ |= Component::kEnabled;
-    else b.flags_ &= ~Component::kEnabled;
+    if (enabled)
+        b.flags_ |= Component::kEnabled;
+    else
+        b.flags_ &= ~Component::kEnabled;
     const bool isRunnable = (b.flags_ & Component::kRunnable) == Component::kRunnable;
     if (!wasRunnable && isRunnable) {
         if (!(b.flags_ & Component::kAwoken)) {
@@ -609,11 +633,15 @@ void World::setParent(Transform& child, Transform* parent, bool keepWorld) {
     }
     const platform::Vector3 pos = child.position();
     const platform::Quaternion rot = child.rotation();
-    if (child.parent_) eraseOne(child.parent_->children_, &child);
-    else if (o.live_) eraseOne(roots_, &o);
+    if (child.parent_)
+        eraseOne(child.parent_->children_, &child);
+    else if (o.live_)
+        eraseOne(roots_, &o);
     child.parent_ = parent;
-    if (parent) parent->children_.push_back(&child);
-    else if (o.live_) roots_.push_back(&o);
+    if (parent)
+        parent->children_.push_back(&child);
+    else if (o.live_)
+        roots_.push_back(&o);
     if (keepWorld) {
         child.setPosition(pos);
         child.setRotation(rot);
@@ -677,8 +705,10 @@ void World::flushDestroys() {
     for (size_t i = 0; i < destroyQueue_.size(); ++i) {
         platform::Object* o = HandleTable::resolve(destroyQueue_[i]);
         if (!o) continue;
-        if (auto* go = dynamic_cast<GameObject*>(o)) destroyNow(*go, true);
-        else if (auto* c = dynamic_cast<Component*>(o)) destroyComponentNow(*c, true);
+        if (auto* go = dynamic_cast<GameObject*>(o))
+            destroyNow(*go, true);
+        else if (auto* c = dynamic_cast<Component*>(o))
+            destroyComponentNow(*c, true);
     }
     destroyQueue_.clear();
 }
@@ -699,8 +729,10 @@ void World::destroyNow(GameObject& object, bool hooks) {
     // handle check matters).
     if (HandleTable::resolve(object.handle()) != &object) return;
     Transform* parent = object.transform_.parent_;
-    if (parent) eraseOne(parent->children_, &object.transform_);
-    else if (object.live_) listsDirty_ = true;  // leaves roots_ at the list upkeep
+    if (parent)
+        eraseOne(parent->children_, &object.transform_);
+    else if (object.live_)
+        listsDirty_ = true;  // leaves roots_ at the list upkeep
     if (object.isTemplate_) eraseOne(templateRoots_, &object);
     object.transform_.parent_ = nullptr;
     freeObject(object);
@@ -795,7 +827,8 @@ void World::compactLists() {
     auto goneBehaviour = [](const Behaviour* b) { return !b || (b->flags_ & Component::kDead); };
     auto goneComponent = [](const Component* c) { return !c || (c->flags_ & Component::kDead); };
     auto goneObject = [](const GameObject* o) { return !o || o->dead_; };
-    for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_, &pendingStart_}) std::erase_if(*list, goneBehaviour);
+    for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_, &pendingStart_})
+        std::erase_if(*list, goneBehaviour);
     for (auto& [t, v] : byType_) std::erase_if(v, goneComponent);
     if (!deadObjects_.empty()) {
         std::erase_if(allObjects_, goneObject);
@@ -934,7 +967,8 @@ void copyValue(const platform::TypeDesc* d, void* dst, const void* src, const Re
             to = *static_cast<const platform::Event*>(src);
             for (auto& c : to.calls) {
                 auto it = remap.find(c.target.get());
-                if (it != remap.end()) c.target = platform::Ref<Component>(static_cast<Component*>(it->second));
+                if (it != remap.end())
+                    c.target = platform::Ref<Component>(static_cast<Component*>(it->second));
             }
             return;
         }
@@ -991,8 +1025,10 @@ GameObject& World::cloneStaged(const GameObject& source) {
     }
     for (auto [from, to] : pairs) {
         if (!(from->flags_ & Component::kEnabled)) to->flags_ &= ~Component::kEnabled;
-        if (to->gameObject_->activeInHierarchy_) to->flags_ |= Component::kActive;
-        else to->flags_ &= ~Component::kActive;
+        if (to->gameObject_->activeInHierarchy_)
+            to->flags_ |= Component::kActive;
+        else
+            to->flags_ &= ~Component::kActive;
         for (const auto& f : from->type().fields)
             copyValue(f.type, f.address(static_cast<platform::Object*>(to)),
                       f.address(static_cast<platform::Object*>(const_cast<Component*>(from))), remap);
@@ -1017,8 +1053,10 @@ GameObject& World::instantiate(const GameObject& source, const platform::Vector3
             const Transform* p = o->transform_.parent_;
             o->activeInHierarchy_ = o->activeSelf_ && p->gameObject().activeInHierarchy_;
             for (Component* c : o->components_) {
-                if (o->activeInHierarchy_) c->flags_ |= Component::kActive;
-                else c->flags_ &= ~Component::kActive;
+                if (o->activeInHierarchy_)
+                    c->flags_ |= Component::kActive;
+                else
+                    c->flags_ &= ~Component::kActive;
             }
         }
     }
@@ -1038,9 +1076,13 @@ void World::discardStaged(GameObject& root) {
 
 // ---- scenes ---------------------------------------------------------------------------------
 
-int World::sceneCount() const { return static_cast<int>(content_->scenes().size()); }
+int World::sceneCount() const {
+    return static_cast<int>(content_->scenes().size());
+}
 
-std::optional<int> World::sceneIndexOf(std::string_view name) const { return content_->indexOf(name); }
+std::optional<int> World::sceneIndexOf(std::string_view name) const {
+    return content_->indexOf(name);
+}
 
 std::shared_ptr<platform::AsyncOperation> World::queueLoad(int index, bool async) {
     const auto& entry = content_->scenes()[static_cast<size_t>(index)];
@@ -1197,7 +1239,8 @@ void World::unloadScene() {
             byName_.clear();
             byTag_.clear();
             byType_.clear();
-            for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_, &pendingStart_}) list->clear();
+            for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_, &pendingStart_})
+                list->clear();
         }
     }
     std::vector<Handle> templates;

@@ -35,7 +35,7 @@ struct StagedScene;
 // A runtime service that takes part in the frame (physics, animation, audio, drawing). Every
 // method is optional.
 class System {
-public:
+  public:
     virtual ~System() = default;
     // Step 4, after fixedUpdate, once per physics step.
     virtual void physicsStep(World& world, float dt) {}
@@ -51,7 +51,7 @@ public:
 
 // Scripted input: keys that go down in the next frame, touches, the pointer.
 class ScriptedInput final : public platform::InputBackend {
-public:
+  public:
     void pressKey(platform::KeyCode key) { nextKeys_.push_back(key); }
     // A tap: the touch begins in the next frame and ends in the one after.
     void tap(platform::Vector2 position, int fingerId = 0);
@@ -59,7 +59,7 @@ public:
     void setPointer(platform::Vector2 p) { pointer_ = p; }
     void poll(platform::InputState& state) override;
 
-private:
+  private:
     std::vector<platform::KeyCode> nextKeys_;
     std::vector<platform::Touch> nextTouches_;
     std::vector<platform::Touch> endingTouches_;
@@ -68,16 +68,16 @@ private:
 };
 
 struct WorldOptions {
-    std::shared_ptr<Content> content;                  // scene list, assets, templates
-    std::unique_ptr<platform::KeyValueStore> store;    // default: a MemoryStore
-    std::unique_ptr<platform::InputBackend> input;     // default: a ScriptedInput
+    std::shared_ptr<Content> content;                // scene list, assets, templates
+    std::unique_ptr<platform::KeyValueStore> store;  // default: a MemoryStore
+    std::unique_ptr<platform::InputBackend> input;   // default: a ScriptedInput
     uint64_t seed = 1;
     int screenWidth = 1280;
     int screenHeight = 720;
 };
 
 class World final : public platform::Runtime {
-public:
+  public:
     explicit World(WorldOptions options = {});
     ~World() override;
     World(const World&) = delete;
@@ -126,7 +126,8 @@ public:
     std::vector<platform::GameObject*> findAllWithTag(std::string_view tag) override;
     platform::Component* findObjectOfType(bool (*accepts)(platform::Component*)) override;
     platform::GameObject& instantiate(const platform::GameObject& source, const platform::Vector3* position,
-                                      const platform::Quaternion* rotation, platform::Transform* parent) override;
+                                      const platform::Quaternion* rotation,
+                                      platform::Transform* parent) override;
     void schedule(platform::Component& owner, const platform::OpKey& key, platform::CallThunk thunk,
                   const platform::OpInfo* op, float delay, float every) override;
     void cancel(platform::Component& owner, const platform::OpKey* key) override;
@@ -169,7 +170,7 @@ public:
         }
     }
 
-private:
+  private:
     struct RoutineState {
         platform::Routine::Handle handle;
         platform::Handle owner;
@@ -242,7 +243,8 @@ private:
     std::unordered_map<std::string, std::vector<platform::GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<platform::GameObject*>> byTag_;
     std::unordered_map<const platform::TypeInfo*, std::vector<platform::Component*>> byType_;
-    std::unordered_map<bool (*)(platform::Component*), std::unordered_map<const platform::TypeInfo*, bool>> typeMatches_;
+    std::unordered_map<bool (*)(platform::Component*), std::unordered_map<const platform::TypeInfo*, bool>>
+        typeMatches_;
 
     // Dispatch lists (null where a behaviour went; compacted at the end of the frame).
     std::vector<platform::Behaviour*> updateList_, lateList_, fixedList_, guiList_;

@@ -115,20 +115,20 @@ objects:
     trace().clear();
     w->setFixedDeltaTime(1.0f / 60.0f);  // one physics step per frame
     w.frames(1);
-    EXPECT_EQ(trace(), (std::vector<std::string>{
-                           "A.start", "B.start",              // 3 start
-                           "A.fixedUpdate", "B.fixedUpdate",  // 4 physics
-                           "A.update",                        // 5: A spawns (awake + onEnable at once), destroys B
-                           "Spawned.awake", "Spawned.onEnable", "B.update",
-                           "A.timed", "B.timed",        // 6 timed calls
-                           "A.lateUpdate", "B.lateUpdate",  // 8 (the spawn has not started: no late frame yet)
-                           "B.onDisable", "B.onDestroy",    // 10 end of frame
-                       }));
+    EXPECT_EQ(trace(),
+              (std::vector<std::string>{
+                  "A.start", "B.start",              // 3 start
+                  "A.fixedUpdate", "B.fixedUpdate",  // 4 physics
+                  "A.update",                        // 5: A spawns (awake + onEnable at once), destroys B
+                  "Spawned.awake", "Spawned.onEnable", "B.update", "A.timed", "B.timed",  // 6 timed calls
+                  "A.lateUpdate", "B.lateUpdate",  // 8 (the spawn has not started: no late frame yet)
+                  "B.onDisable", "B.onDestroy",    // 10 end of frame
+              }));
     trace().clear();
     w.frames(1);
-    EXPECT_EQ(trace(), (std::vector<std::string>{"Spawned.start", "A.fixedUpdate", "Spawned.fixedUpdate", "A.update",
-                                                 "Spawned.update", "Spawned.timed", "A.lateUpdate",
-                                                 "Spawned.lateUpdate"}));
+    EXPECT_EQ(trace(), (std::vector<std::string>{"Spawned.start", "A.fixedUpdate", "Spawned.fixedUpdate",
+                                                 "A.update", "Spawned.update", "Spawned.timed",
+                                                 "A.lateUpdate", "Spawned.lateUpdate"}));
 }
 
 TEST(Core, TimedCallsAndRoutinesStretchWithTimeScaleAndStopAtZero) {
@@ -256,8 +256,10 @@ struct ContentFixture {
     TempDir dir;
     ContentFixture() {
         std::filesystem::create_directories(dir.file("scenes"));
-        std::ofstream(dir.file("scenes.yaml")) << "scenes:\n  - Launch\n  - {name: Menu, aliases: [menu]}\n  - Broken\n";
-        std::ofstream(dir.file("scenes/Launch.yaml")) << "objects:\n  - name: L\n    components: [CoreTicker]\n";
+        std::ofstream(dir.file("scenes.yaml"))
+            << "scenes:\n  - Launch\n  - {name: Menu, aliases: [menu]}\n  - Broken\n";
+        std::ofstream(dir.file("scenes/Launch.yaml"))
+            << "objects:\n  - name: L\n    components: [CoreTicker]\n";
         std::ofstream(dir.file("scenes/Menu.yaml")) << "objects:\n  - name: M\n";
         std::ofstream(dir.file("scenes/Broken.yaml"))
             << "objects:\n  - name: X\n    components:\n      - CoreHolder: {inner: Nowhere}\n";
@@ -317,12 +319,15 @@ TEST(Core, ABrokenSceneFileIsRefusedWholeWithItsPlace) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"objects:\n  - name: A\n    components: [NoSuchThing]\n", "t.yaml:3:18: unknown component \"NoSuchThing\""},
-        {"objects:\n  - name: A\n    components: [{CoreHolder: {colour: 1}}]\n", "t.yaml:3:32: CoreHolder has no field \"colour\""},
+        {"objects:\n  - name: A\n    components: [NoSuchThing]\n",
+         "t.yaml:3:18: unknown component \"NoSuchThing\""},
+        {"objects:\n  - name: A\n    components: [{CoreHolder: {colour: 1}}]\n",
+         "t.yaml:3:32: CoreHolder has no field \"colour\""},
         {"objects:\n  - name: A\n    components: [{CoreRecorder: {spawnInUpdate: 3}}]\n",
          "t.yaml:3:49: CoreRecorder.spawnInUpdate: expected true or false"},
         {"objects:\n  - name: A\n    template: Nope\n", "t.yaml:3:15: unknown template \"Nope\""},
-        {"objects:\n  - name: A\n    position: [0, .nan, 0]\n", "t.yaml:3:15: position: every value must be a finite number"},
+        {"objects:\n  - name: A\n    position: [0, .nan, 0]\n",
+         "t.yaml:3:15: position: every value must be a finite number"},
         {"objects:\n  - name: A\n    colour: red\n", "t.yaml:3:5: unknown object key \"colour\""},
         {"objects: [\n", "t.yaml:2:1:"},
     };

@@ -50,7 +50,8 @@ objects:
     auto* b = find("Button")->getComponent<EvtButton>();
     b->onClick.addListener([] { log("listener"); });
     b->onClick.invoke();
-    EXPECT_EQ(linesWith(w, "Menu") , (std::vector<std::string>{"Menu Open", "Menu: EvtTarget.Boom: boom", "Menu Pick 3"}));
+    EXPECT_EQ(linesWith(w, "Menu"),
+              (std::vector<std::string>{"Menu Open", "Menu: EvtTarget.Boom: boom", "Menu Pick 3"}));
     EXPECT_EQ(w.log().back(), "listener");
 }
 
@@ -61,16 +62,18 @@ TEST(Event, BindingsAreCheckedWhenTheSceneLoads) {
         const char* binding;
         const char* error;
     } cases[] = {
-        {"{target: Menu, op: Close}", "test.yaml:8:34: EvtButton.onClick[0]: no component of \"Menu\" has an operation \"Close\""},
+        {"{target: Menu, op: Close}",
+         "test.yaml:8:34: EvtButton.onClick[0]: no component of \"Menu\" has an operation \"Close\""},
         {"{target: Nobody, op: Open}", "EvtButton.onClick[0].target: no object at path \"Nobody\""},
         {"{target: Menu, op: Pick}", "Pick takes an argument (int32)"},
         {"{target: Menu, op: Open, arg: 1}", "Open takes no argument"},
         {"{target: Menu, op: Pick, arg: many}", "expected a whole number"},
     };
     for (const auto& c : cases) {
-        const std::string text = std::string("objects:\n  - name: Menu\n    components: [EvtTarget]\n") +
-                                 "  - name: Button\n    components:\n      - EvtButton:\n          onClick:\n" +
-                                 "            - " + c.binding + "\n";
+        const std::string text =
+            std::string("objects:\n  - name: Menu\n    components: [EvtTarget]\n") +
+            "  - name: Button\n    components:\n      - EvtButton:\n          onClick:\n" + "            - " +
+            c.binding + "\n";
         auto err = w.tryLoadYaml(text);
         ASSERT_TRUE(err) << c.binding;
         EXPECT_NE(err->find(c.error), std::string::npos) << *err;

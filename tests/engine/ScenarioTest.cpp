@@ -94,11 +94,14 @@ TEST(Scenario, FailuresNameTheFileTheStepAndWhatWasSeen) {
         std::string steps;
         std::string expected;
     } cases[] = {
-        {"prefs", "  - expect: {prefs: {Cash: 5}}\n", "step 1 (expect): prefs Cash: expected 5, saw 100 (int)"},
+        {"prefs", "  - expect: {prefs: {Cash: 5}}\n",
+         "step 1 (expect): prefs Cash: expected 5, saw 100 (int)"},
         {"field", "  - expect: {field: {Canvas/Manager.label: other}}\n",
          "field Canvas/Manager.label: expected other, saw \"start\""},
-        {"active", "  - expect: {active: {Canvas/Panel: true}}\n", "active Canvas/Panel: expected true, saw false"},
-        {"log", "  - frames: 1\n  - expect: {log: [never]}\n", "step 2 (expect): log: expected the line \"never\""},
+        {"active", "  - expect: {active: {Canvas/Panel: true}}\n",
+         "active Canvas/Panel: expected true, saw false"},
+        {"log", "  - frames: 1\n  - expect: {log: [never]}\n",
+         "step 2 (expect): log: expected the line \"never\""},
         {"scene", "  - expect: {scene: Elsewhere}\n", "scene: expected Elsewhere, saw Probe"},
         {"static", "  - expect: {static: {ScnProbe.Total: 3}}\n", "static ScnProbe.Total: expected 3, saw 0"},
         {"nopath", "  - call: Nowhere.Add\n", "step 1 (call): no object at path \"Nowhere\""},
@@ -110,7 +113,8 @@ TEST(Scenario, FailuresNameTheFileTheStepAndWhatWasSeen) {
     for (const auto& c : cases) {
         auto r = runText(std::string("fail-") + c.name, kStart + "prefs: {Cash: 100}\nsteps:\n" + c.steps);
         EXPECT_FALSE(r.passed) << c.name;
-        EXPECT_NE(r.failure.find("/tmp/streetline-scenario-fail-" + std::string(c.name) + ".yaml:"), std::string::npos)
+        EXPECT_NE(r.failure.find("/tmp/streetline-scenario-fail-" + std::string(c.name) + ".yaml:"),
+                  std::string::npos)
             << r.failure;
         EXPECT_NE(r.failure.find(c.expected), std::string::npos) << c.name << ": " << r.failure;
     }
@@ -123,7 +127,8 @@ TEST(Scenario, BadScenarioFilesAreRefusedWithTheirPlace) {
     r = runText("nostart", "steps: []\n");
     EXPECT_NE(r.failure.find("starts from `scene:`"), std::string::npos) << r.failure;
     r = runText("noscene", "scene: NotInTheList\nsteps: []\n");
-    EXPECT_NE(r.failure.find("the scene did not load: no scene \"NotInTheList\""), std::string::npos) << r.failure;
+    EXPECT_NE(r.failure.find("the scene did not load: no scene \"NotInTheList\""), std::string::npos)
+        << r.failure;
 }
 
 TEST(Scenario, TheSameScenarioGivesTheSameTraceTwice) {

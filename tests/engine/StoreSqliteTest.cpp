@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "engine/SqliteStore.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -156,9 +156,15 @@ TEST(SqliteStore, AKilledWriterLosesNoCommittedWrite) {
         const std::string key = "k" + std::to_string(i);
         ASSERT_TRUE(store->hasKey(key)) << key;
         switch (i % 3) {
-            case 0: EXPECT_EQ(store->getInt(key), valueOf(i)) << key; break;
-            case 1: EXPECT_EQ(store->getString(key), std::to_string(valueOf(i))) << key; break;
-            default: EXPECT_EQ(store->getFloat(key), float(valueOf(i))) << key; break;
+            case 0:
+                EXPECT_EQ(store->getInt(key), valueOf(i)) << key;
+                break;
+            case 1:
+                EXPECT_EQ(store->getString(key), std::to_string(valueOf(i))) << key;
+                break;
+            default:
+                EXPECT_EQ(store->getFloat(key), float(valueOf(i))) << key;
+                break;
         }
     }
 }
@@ -169,7 +175,9 @@ struct UnreadableCase {
     bool hasWal = false;
 };
 
-void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::vector<UnreadableCase>& unreadableCases() {
     static const std::vector<UnreadableCase> cases = {
@@ -186,7 +194,9 @@ const std::vector<UnreadableCase>& unreadableCases() {
              rawExec(path, "CREATE TABLE users(id INTEGER, name TEXT); INSERT INTO users VALUES(1, 'ann');");
          }},
         {"ForeignTableNamedPrefs",
-         [](const std::string& path) { rawExec(path, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);"); }},
+         [](const std::string& path) {
+             rawExec(path, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);");
+         }},
         {"ForeignDatabaseWithWal",
          [](const std::string& path) {
              rawExec(path,
@@ -253,7 +263,8 @@ TEST_P(UnreadableFile, IsMovedAsideIntactAndAnEmptyStoreTakesItsPlace) {
         auto store = SqliteStore::open(path);
         ASSERT_TRUE(store->movedAside());
         aside = store->asidePath();
-        EXPECT_TRUE(std::regex_match(aside, std::regex(".*/progress\\.sqlite\\.unreadable-\\d{8}-\\d{6}(-\\d+)?")))
+        EXPECT_TRUE(
+            std::regex_match(aside, std::regex(".*/progress\\.sqlite\\.unreadable-\\d{8}-\\d{6}(-\\d+)?")))
             << aside;
         EXPECT_TRUE(logHasLineContaining(aside)) << "no log line names " << aside;
         EXPECT_EQ(readFile(aside), original) << "the unreadable file's bytes changed";
@@ -296,14 +307,14 @@ TEST(SqliteStore, EachUnreadableFileGetsAnAsideNameOfItsOwn) {
 
 // The immutable attribute stops even root from renaming inside a directory.
 class ImmutableGuard {
-public:
+  public:
     explicit ImmutableGuard(const std::string& path) : path_(path) { ok_ = setFlag(true); }
     ~ImmutableGuard() {
         if (ok_) setFlag(false);
     }
     bool ok() const { return ok_; }
 
-private:
+  private:
     bool setFlag(bool on) {
         int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
         if (fd < 0) return false;
@@ -377,7 +388,8 @@ TEST(SqliteStore, AFailedWriteLeavesTheCopyUnchanged) {
     store->deleteKey("name");
     store->deleteAll();
     EXPECT_EQ(platform::Log::lines().size(), 6u);
-    for (const std::string& line : platform::Log::lines()) EXPECT_NE(line.find("failed"), std::string::npos) << line;
+    for (const std::string& line : platform::Log::lines())
+        EXPECT_NE(line.find("failed"), std::string::npos) << line;
     EXPECT_EQ(store->getInt("coins"), 10);
     EXPECT_EQ(store->typeOf("name"), platform::KeyType::String);
     EXPECT_EQ(store->getString("name"), "Rider");
@@ -440,7 +452,8 @@ TEST(SqliteStore, TheWalIsCheckpointedOnlyOnRequestOrWhenVeryLarge) {
     ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(count, 0), written + 1);
     sqlite3_finalize(count);
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'key3999'", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'key3999'", -1, &count, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(count, 0), 23999);
     sqlite3_finalize(count);

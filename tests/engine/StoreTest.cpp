@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "engine/MemoryStore.h"
 #include "engine/SqliteStore.h"
 #include "platform/store/KeyValueStore.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ struct SqliteFileBackend {
 
 template <class Backend>
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     // Runs the check on the store as it is, then again after a close and reopen (a no-op for the
     // stores that live in memory).
     void checkNowAndAfterReopen(const std::function<void(const KeyValueStore&)>& check) {
@@ -72,7 +72,7 @@ protected:
 
 using Backends = ::testing::Types<MemoryBackend, SqliteMemoryBackend, SqliteFileBackend>;
 class BackendNames {
-public:
+  public:
     template <class T>
     static std::string GetName(int) {
         if (std::is_same_v<T, MemoryBackend>) return "Memory";
@@ -168,7 +168,7 @@ const AddCase kAddCases[] = {
     {kMin + 1, -1, kMin},
     {kMin, -1, kMin},
     {kMin, 1, kMin + 1},
-    {kMin, int64_t{kMax} - kMin, kMax},   // exactly the full span: no clamping needed
+    {kMin, int64_t{kMax} - kMin, kMax},  // exactly the full span: no clamping needed
     {kMax, int64_t{kMin} - kMax, kMin},
     {kMin, int64_t{kMax} - kMin + 1, kMax},
     {0, int64_t{1} << 40, kMax},

@@ -12,7 +12,9 @@ struct Counter : Behaviour {
     void start() override { ++starts; }
     void update() override { ++updates; }
     void Ping() { log("ping " + gameObject().name()); }
-    static void reflect(Reflect<Counter>& r) { r.field("updates", &Counter::updates).field("other", &Counter::other).op("Ping", &Counter::Ping); }
+    static void reflect(Reflect<Counter>& r) {
+        r.field("updates", &Counter::updates).field("other", &Counter::other).op("Ping", &Counter::Ping);
+    }
 };
 }  // namespace
 

@@ -9,7 +9,7 @@
 namespace testing_support {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         char pattern[] = "/tmp/streetline-test-XXXXXX";
         const char* made = mkdtemp(pattern);
@@ -25,7 +25,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -16,10 +16,12 @@ namespace testing_support {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-inline std::string sourcePath(const std::string& rel) { return std::string(STREETLINE_SOURCE_DIR) + "/" + rel; }
+inline std::string sourcePath(const std::string& rel) {
+    return std::string(STREETLINE_SOURCE_DIR) + "/" + rel;
+}
 
 class TestWorld {
-public:
+  public:
     explicit TestWorld(std::shared_ptr<engine::Content> content = nullptr, uint64_t seed = 7) {
         platform::Log::clear();
         engine::WorldOptions o;
@@ -47,7 +49,8 @@ public:
         auto err = loadDoc(doc);
         if (err) throw std::runtime_error(*err);
     }
-    std::optional<std::string> tryLoadYaml(const std::string& text, const std::string& fileName = "test.yaml") {
+    std::optional<std::string> tryLoadYaml(const std::string& text,
+                                           const std::string& fileName = "test.yaml") {
         try {
             auto doc = engine::yaml::parse(text, fileName);
             return loadDoc(doc);
@@ -65,8 +68,10 @@ public:
         return false;
     }
 
-private:
-    std::optional<std::string> loadDoc(const engine::yaml::Document& doc) { return world_->loadSceneDocument(doc); }
+  private:
+    std::optional<std::string> loadDoc(const engine::yaml::Document& doc) {
+        return world_->loadSceneDocument(doc);
+    }
     std::unique_ptr<engine::World> world_;
 };
 

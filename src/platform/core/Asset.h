@@ -15,11 +15,11 @@ namespace platform {
 struct TypeInfo;
 
 class Asset : public Object {
-public:
+  public:
     const std::string& name() const { return name_; }
     const TypeInfo& type() const { return *type_; }
 
-private:
+  private:
     friend class engine::Content;
     friend class engine::World;
     std::string name_;

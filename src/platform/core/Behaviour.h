@@ -18,7 +18,7 @@ struct OpInfo;
 using CallThunk = void (*)(Component&, const OpKey&);
 
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return (flags() & kEnabled) != 0; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const { return (flags() & kRunnable) == kRunnable; }
@@ -70,7 +70,7 @@ public:
     void stopRoutine(RoutineId id);
     void stopAllRoutines();
 
-private:
+  private:
     template <class T, class R>
     static void thunk(Component& c, const OpKey& key) {
         (static_cast<T&>(c).*(key.as<T, R>()))();

@@ -19,7 +19,7 @@ class Transform;
 struct TypeInfo;
 
 class Component : public Object {
-public:
+  public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     const TypeInfo& type() const { return *type_; }
@@ -49,10 +49,10 @@ public:
     uint8_t flags() const { return flags_; }
     uint64_t creationId() const { return creationId_; }
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class engine::World;
     friend class engine::SceneLoader;
     friend class GameObject;

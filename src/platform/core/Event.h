@@ -22,7 +22,7 @@ struct BoundCall {
 };
 
 class Event {
-public:
+  public:
     void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
     void removeAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
@@ -38,7 +38,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
 };
 

@@ -9,17 +9,31 @@
 
 namespace platform {
 
-GameObject::GameObject() { transform_.gameObject_ = this; }
+GameObject::GameObject() {
+    transform_.gameObject_ = this;
+}
 GameObject::~GameObject() = default;
 
-GameObject& GameObject::create(std::string name) { return Runtime::require().createObject(std::move(name)); }
+GameObject& GameObject::create(std::string name) {
+    return Runtime::require().createObject(std::move(name));
+}
 
-void GameObject::setName(std::string name) { Runtime::require().setName(*this, std::move(name)); }
-void GameObject::setTag(std::string tag) { Runtime::require().setTag(*this, std::move(tag)); }
-void GameObject::setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
-void GameObject::setActive(bool active) { Runtime::require().setActive(*this, active); }
+void GameObject::setName(std::string name) {
+    Runtime::require().setName(*this, std::move(name));
+}
+void GameObject::setTag(std::string tag) {
+    Runtime::require().setTag(*this, std::move(tag));
+}
+void GameObject::setLayer(int layer) {
+    layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+}
+void GameObject::setActive(bool active) {
+    Runtime::require().setActive(*this, active);
+}
 
-Component& GameObject::addComponent(const TypeInfo& type) { return Runtime::require().addComponent(*this, type); }
+Component& GameObject::addComponent(const TypeInfo& type) {
+    return Runtime::require().addComponent(*this, type);
+}
 
 void GameObject::sendMessage(std::string_view op, const Value& arg) const {
     // Copy first: a receiver may add or remove components.
@@ -31,7 +45,8 @@ void GameObject::sendMessage(std::string_view op, const Value& arg) const {
         if (!info) continue;
         try {
             if (!info->arg && !arg.empty()) {
-                log(path() + ": " + c->typeName() + "." + std::string(op) + ": takes no argument, ignored one");
+                log(path() + ": " + c->typeName() + "." + std::string(op) +
+                    ": takes no argument, ignored one");
             }
             info->call(*c, arg);
         } catch (const std::exception& e) {
@@ -58,33 +73,63 @@ GameObject& instantiate(const GameObject& source, Transform* parent) {
 GameObject& instantiate(const Template& source, const Vector3& position, const Quaternion& rotation) {
     return instantiate(source.root.require(), position, rotation);
 }
-GameObject& instantiate(const Template& source) { return instantiate(source.root.require()); }
+GameObject& instantiate(const Template& source) {
+    return instantiate(source.root.require());
+}
 
-void destroy(GameObject& object, float delay) { Runtime::require().destroy(object, delay); }
-void destroy(Component& component, float delay) { Runtime::require().destroy(component, delay); }
+void destroy(GameObject& object, float delay) {
+    Runtime::require().destroy(object, delay);
+}
+void destroy(Component& component, float delay) {
+    Runtime::require().destroy(component, delay);
+}
 
-GameObject* find(std::string_view nameOrPath) { return Runtime::require().find(nameOrPath); }
-GameObject* findWithTag(std::string_view tag) { return Runtime::require().findWithTag(tag); }
-std::vector<GameObject*> findAllWithTag(std::string_view tag) { return Runtime::require().findAllWithTag(tag); }
-Component* findObjectOfType(bool (*accepts)(Component*)) { return Runtime::require().findObjectOfType(accepts); }
+GameObject* find(std::string_view nameOrPath) {
+    return Runtime::require().find(nameOrPath);
+}
+GameObject* findWithTag(std::string_view tag) {
+    return Runtime::require().findWithTag(tag);
+}
+std::vector<GameObject*> findAllWithTag(std::string_view tag) {
+    return Runtime::require().findAllWithTag(tag);
+}
+Component* findObjectOfType(bool (*accepts)(Component*)) {
+    return Runtime::require().findObjectOfType(accepts);
+}
 
 // ---- Component ------------------------------------------------------------------------------
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::typeName() const { return type_->name; }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::compareTag(std::string_view tag) const { return gameObject_->compareTag(tag); }
-void Component::sendMessage(std::string_view op, const Value& arg) const { gameObject_->sendMessage(op, arg); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::typeName() const {
+    return type_->name;
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::compareTag(std::string_view tag) const {
+    return gameObject_->compareTag(tag);
+}
+void Component::sendMessage(std::string_view op, const Value& arg) const {
+    gameObject_->sendMessage(op, arg);
+}
 
 // ---- Behaviour ------------------------------------------------------------------------------
 
-void Behaviour::setEnabled(bool enabled) { Runtime::require().setEnabled(*this, enabled); }
+void Behaviour::setEnabled(bool enabled) {
+    Runtime::require().setEnabled(*this, enabled);
+}
 
 void Behaviour::scheduleCall(const OpKey& key, CallThunk thunk, float delay, float every) {
     Runtime::require().schedule(*this, key, thunk, nullptr, delay, every);
 }
-void Behaviour::cancelCalls(const OpKey& key) { Runtime::require().cancel(*this, &key); }
-bool Behaviour::hasCalls(const OpKey& key) const { return Runtime::require().isScheduled(*this, &key); }
+void Behaviour::cancelCalls(const OpKey& key) {
+    Runtime::require().cancel(*this, &key);
+}
+bool Behaviour::hasCalls(const OpKey& key) const {
+    return Runtime::require().isScheduled(*this, &key);
+}
 
 const OpInfo* Behaviour::findOp(std::string_view op, const char* what) const {
     const OpInfo* info = type().op(op);
@@ -112,15 +157,25 @@ void Behaviour::invokeRepeating(std::string_view op, float firstDelay, float eve
 void Behaviour::cancelInvoke(std::string_view op) {
     if (const OpInfo* info = type().op(op); info && !info->arg) Runtime::require().cancel(*this, &info->key);
 }
-void Behaviour::cancelInvoke() { Runtime::require().cancel(*this, nullptr); }
+void Behaviour::cancelInvoke() {
+    Runtime::require().cancel(*this, nullptr);
+}
 bool Behaviour::isInvoking(std::string_view op) const {
     const OpInfo* info = type().op(op);
     return info && !info->arg && Runtime::require().isScheduled(*this, &info->key);
 }
-bool Behaviour::isInvoking() const { return Runtime::require().isScheduled(*this, nullptr); }
+bool Behaviour::isInvoking() const {
+    return Runtime::require().isScheduled(*this, nullptr);
+}
 
-RoutineId Behaviour::startRoutine(Routine routine) { return Runtime::require().startRoutine(*this, std::move(routine)); }
-void Behaviour::stopRoutine(RoutineId id) { Runtime::require().stopRoutine(*this, id); }
-void Behaviour::stopAllRoutines() { Runtime::require().stopAllRoutines(*this); }
+RoutineId Behaviour::startRoutine(Routine routine) {
+    return Runtime::require().startRoutine(*this, std::move(routine));
+}
+void Behaviour::stopRoutine(RoutineId id) {
+    Runtime::require().stopRoutine(*this, id);
+}
+void Behaviour::stopAllRoutines() {
+    Runtime::require().stopAllRoutines(*this);
+}
 
 }  // namespace platform

@@ -17,7 +17,7 @@ struct TypeInfo;
 struct Template;
 
 class GameObject final : public Object {
-public:
+  public:
     // A new empty, active object at the root of the running scene.
     static GameObject& create(std::string name = "GameObject");
 
@@ -81,7 +81,7 @@ public:
     bool isLive() const { return live_; }
     bool isDestroying() const { return destroying_; }
 
-private:
+  private:
     friend class engine::World;
     friend class engine::SceneLoader;
     friend class Transform;

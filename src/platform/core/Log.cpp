@@ -36,7 +36,11 @@ void Log::removeSink(int id) {
     std::erase_if(sinks, [id](const auto& p) { return p.first == id; });
 }
 
-const std::vector<std::string>& Log::lines() { return state().lines; }
-void Log::clear() { state().lines.clear(); }
+const std::vector<std::string>& Log::lines() {
+    return state().lines;
+}
+void Log::clear() {
+    state().lines.clear();
+}
 
 }  // namespace platform

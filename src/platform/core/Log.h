@@ -9,7 +9,7 @@
 namespace platform {
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(std::string_view line)>;
 
     // Writes one line to every sink and to the capture buffer.
@@ -25,6 +25,8 @@ public:
 };
 
 // Shorthand used throughout game code: `platform::log("LevelCleared")`.
-inline void log(std::string_view line) { Log::write(line); }
+inline void log(std::string_view line) {
+    Log::write(line);
+}
 
 }  // namespace platform

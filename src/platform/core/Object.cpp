@@ -40,6 +40,8 @@ void HandleTable::release(Handle h) {
     --gLive;
 }
 
-size_t HandleTable::liveCount() { return gLive; }
+size_t HandleTable::liveCount() {
+    return gLive;
+}
 
 }  // namespace platform

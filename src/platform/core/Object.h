@@ -17,7 +17,7 @@ struct Handle {
 };
 
 class HandleTable {
-public:
+  public:
     static Object* resolve(Handle h) {
         if (h.index == 0) return nullptr;
         const Slot& s = slots()[h.index];
@@ -27,7 +27,7 @@ public:
     static void release(Handle h);
     static size_t liveCount();
 
-private:
+  private:
     struct Slot {
         Object* object = nullptr;
         uint32_t generation = 1;
@@ -36,7 +36,7 @@ private:
 };
 
 class Object {
-public:
+  public:
     Object() : handle_(HandleTable::acquire(this)) {}
     virtual ~Object() { HandleTable::release(handle_); }
     Object(const Object&) = delete;
@@ -44,7 +44,7 @@ public:
 
     Handle handle() const { return handle_; }
 
-private:
+  private:
     Handle handle_;
 };
 

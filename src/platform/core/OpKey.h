@@ -20,7 +20,8 @@ struct OpKey {
         return k;
     }
     template <class T, class R>
-    R (T::*as() const)() {
+    R (T::*as() const)
+    () {
         R (T::*op)();
         std::memcpy(&op, bytes.data(), sizeof(op));
         return op;

@@ -6,7 +6,7 @@
 namespace platform {
 
 class RandomSource {
-public:
+  public:
     explicit RandomSource(uint64_t seed = 1) { setSeed(seed); }
     void setSeed(uint64_t seed);
     uint64_t next();  // 64 random bits
@@ -17,12 +17,12 @@ public:
     // A float in [0, 1].
     float value();
 
-private:
+  private:
     uint64_t s_[4];
 };
 
 class Random {
-public:
+  public:
     static int32_t range(int32_t minInclusive, int32_t maxExclusive);
     static float range(float min, float max);
     static float value();

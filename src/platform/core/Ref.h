@@ -13,26 +13,25 @@
 namespace platform {
 
 class MissingReference : public std::runtime_error {
-public:
+  public:
     explicit MissingReference(const std::string& typeName)
         : std::runtime_error("missing reference: " + typeName + " is not set or was destroyed"),
           typeName_(typeName) {}
     const std::string& typeName() const { return typeName_; }
 
-private:
+  private:
     std::string typeName_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : handle_(p ? static_cast<const Object*>(p)->handle() : Handle{}) {}
     Ref(T& p) : handle_(static_cast<const Object&>(p).handle()) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     // The target, or nullptr when unset or destroyed.
     T* get() const { return static_cast<T*>(HandleTable::resolve(handle_)); }
@@ -55,7 +54,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
-private:
+  private:
     Handle handle_;
 };
 

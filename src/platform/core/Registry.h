@@ -47,7 +47,23 @@ struct StringHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-enum class Kind { Bool, Int, Float, String, Vector2, Vector3, Quaternion, Color, Enum, Ref, Template, Record, Vector, Event, Opaque };
+enum class Kind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vector2,
+    Vector3,
+    Quaternion,
+    Color,
+    Enum,
+    Ref,
+    Template,
+    Record,
+    Vector,
+    Event,
+    Opaque
+};
 enum class RefTarget { GameObject, Component, Asset };
 
 struct RecordInfo;
@@ -150,7 +166,7 @@ template <class T>
 class Reflect;
 
 class Registry {
-public:
+  public:
     static Registry& instance();
 
     // Registers a component type under `name` and runs T::reflect if T has one. Registering the
@@ -181,14 +197,15 @@ public:
     // Used by the descriptors: the table of enum names by C++ type.
     std::vector<std::pair<std::string, int64_t>>* enumTable(std::type_index type);
 
-private:
+  private:
     TypeInfo& insert(std::unique_ptr<TypeInfo> info);
     std::vector<TypeInfo*> types_;
     std::vector<std::unique_ptr<TypeInfo>> owned_;
     std::unordered_map<std::string, TypeInfo*, StringHash, std::equal_to<>> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
     std::vector<StaticInfo> statics_;
-    std::unordered_map<std::type_index, std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>> enums_;
+    std::unordered_map<std::type_index, std::pair<std::string, std::vector<std::pair<std::string, int64_t>>>>
+        enums_;
 };
 
 // ---- type descriptors ------------------------------------------------------------------------
@@ -206,7 +223,9 @@ struct IsRef<Ref<T>> : std::true_type {
     using Target = T;
 };
 template <class T>
-concept Reflectable = requires(Reflect<T>& r) { T::reflect(r); };
+concept Reflectable = requires(Reflect<T>& r) {
+    T::reflect(r);
+};
 
 template <class T>
 const TypeDesc* typeDesc();
@@ -217,7 +236,9 @@ template <class T>
 void fillCommon(TypeDesc& d) {
     d.assign = [](void* dst, const void* src) { *static_cast<T*>(dst) = *static_cast<const T*>(src); };
     if constexpr (requires(const T& a, const T& b) { a == b; })
-        d.equal = [](const void* a, const void* b) { return *static_cast<const T*>(a) == *static_cast<const T*>(b); };
+        d.equal = [](const void* a, const void* b) {
+            return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+        };
     d.box = [](const void* p) { return Value(*static_cast<const T*>(p)); };
     if constexpr (std::is_default_constructible_v<T>) {
         d.create = []() -> void* { return new T(); };
@@ -237,17 +258,37 @@ RecordInfo* recordInfoFor();
 template <class T>
 TypeDesc* makeDesc() {
     auto* d = new TypeDesc();
-    if constexpr (std::is_same_v<T, bool>) { d->kind = Kind::Bool; d->name = "bool"; }
-    else if constexpr (std::is_same_v<T, int32_t>) { d->kind = Kind::Int; d->name = "int32"; }
-    else if constexpr (std::is_same_v<T, float>) { d->kind = Kind::Float; d->name = "float"; }
-    else if constexpr (std::is_same_v<T, std::string>) { d->kind = Kind::String; d->name = "string"; }
-    else if constexpr (std::is_same_v<T, Vector2>) { d->kind = Kind::Vector2; d->name = "Vector2"; }
-    else if constexpr (std::is_same_v<T, Vector3>) { d->kind = Kind::Vector3; d->name = "Vector3"; }
-    else if constexpr (std::is_same_v<T, Quaternion>) { d->kind = Kind::Quaternion; d->name = "Quaternion"; }
-    else if constexpr (std::is_same_v<T, Color>) { d->kind = Kind::Color; d->name = "Color"; }
-    else if constexpr (std::is_same_v<T, Template>) { d->kind = Kind::Template; d->name = "Template"; }
-    else if constexpr (std::is_same_v<T, Event>) { d->kind = Kind::Event; d->name = "Event"; }
-    else if constexpr (std::is_enum_v<T>) {
+    if constexpr (std::is_same_v<T, bool>) {
+        d->kind = Kind::Bool;
+        d->name = "bool";
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+        d->kind = Kind::Int;
+        d->name = "int32";
+    } else if constexpr (std::is_same_v<T, float>) {
+        d->kind = Kind::Float;
+        d->name = "float";
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        d->kind = Kind::String;
+        d->name = "string";
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+        d->kind = Kind::Vector2;
+        d->name = "Vector2";
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        d->kind = Kind::Vector3;
+        d->name = "Vector3";
+    } else if constexpr (std::is_same_v<T, Quaternion>) {
+        d->kind = Kind::Quaternion;
+        d->name = "Quaternion";
+    } else if constexpr (std::is_same_v<T, Color>) {
+        d->kind = Kind::Color;
+        d->name = "Color";
+    } else if constexpr (std::is_same_v<T, Template>) {
+        d->kind = Kind::Template;
+        d->name = "Template";
+    } else if constexpr (std::is_same_v<T, Event>) {
+        d->kind = Kind::Event;
+        d->name = "Event";
+    } else if constexpr (std::is_enum_v<T>) {
         d->kind = Kind::Enum;
         d->name = typeName<T>();
         if (auto* table = Registry::instance().enumTable(typeid(T))) d->enumValues = *table;
@@ -257,9 +298,12 @@ TypeDesc* makeDesc() {
         using U = typename IsRef<T>::Target;
         d->kind = Kind::Ref;
         d->name = "Ref<" + typeName<U>() + ">";
-        if constexpr (std::is_same_v<U, GameObject>) d->refTarget = RefTarget::GameObject;
-        else if constexpr (std::is_base_of_v<Asset, U>) d->refTarget = RefTarget::Asset;
-        else d->refTarget = RefTarget::Component;
+        if constexpr (std::is_same_v<U, GameObject>)
+            d->refTarget = RefTarget::GameObject;
+        else if constexpr (std::is_base_of_v<Asset, U>)
+            d->refTarget = RefTarget::Asset;
+        else
+            d->refTarget = RefTarget::Component;
         d->accepts = [](Object* o) { return o == nullptr || dynamic_cast<U*>(o) != nullptr; };
         d->setRef = [](void* p, Object* o) { *static_cast<T*>(p) = T(dynamic_cast<U*>(o)); };
         d->getRef = [](const void* p) -> Object* { return static_cast<const T*>(p)->get(); };
@@ -297,15 +341,14 @@ const TypeDesc* typeDesc() {
 
 template <class T>
 class Reflect {
-public:
+  public:
     explicit Reflect(RecordInfo& info) : info_(info) {}
 
     template <class F, class C>
     Reflect& field(const char* name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.fields.push_back({name, typeDesc<F>(), [member](void* o) -> void* {
-                                    return &(self(o)->*member);
-                                }});
+        info_.fields.push_back(
+            {name, typeDesc<F>(), [member](void* o) -> void* { return &(self(o)->*member); }});
         return *this;
     }
 
@@ -363,17 +406,20 @@ public:
         return *this;
     }
 
-private:
+  private:
     static T* self(void* o) {
-        if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(static_cast<Object*>(o));
-        else return static_cast<T*>(o);
+        if constexpr (std::is_base_of_v<Object, T>)
+            return static_cast<T*>(static_cast<Object*>(o));
+        else
+            return static_cast<T*>(o);
     }
     template <class F, class... Args>
     static void callAndKeep(T& c, F fn, Args&&... args) {
         using R = decltype((c.*fn)(std::forward<Args>(args)...));
         if constexpr (std::is_same_v<R, Routine>) {
             // A routine called by name runs on its component, as if the component had started it.
-            if constexpr (std::is_base_of_v<Behaviour, T>) c.startRoutine((c.*fn)(std::forward<Args>(args)...));
+            if constexpr (std::is_base_of_v<Behaviour, T>)
+                c.startRoutine((c.*fn)(std::forward<Args>(args)...));
         } else {
             (c.*fn)(std::forward<Args>(args)...);
         }
@@ -416,7 +462,7 @@ constexpr uint32_t hookMask() {
 // the frame loop walks memory mostly in sequence.
 template <class T>
 class Pool {
-public:
+  public:
     static Pool& instance() {
         static Pool p;
         return p;
@@ -429,7 +475,7 @@ public:
     }
     void release(void* p) { free_.push_back(p); }
 
-private:
+  private:
     static constexpr size_t kChunk = 256;
     struct alignas(T) Slot {
         unsigned char bytes[sizeof(T)];

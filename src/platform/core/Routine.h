@@ -18,11 +18,13 @@ namespace platform {
 using RoutineId = uint64_t;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineId id = 0;  // assigned when the runtime takes the routine over
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -46,7 +48,7 @@ public:
     // Hands the coroutine over to its new owner (the runtime).
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -64,7 +66,11 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(float seconds) { return {seconds}; }
-inline NextFrame nextFrame() { return {}; }
+inline WaitSeconds waitSeconds(float seconds) {
+    return {seconds};
+}
+inline NextFrame nextFrame() {
+    return {};
+}
 
 }  // namespace platform

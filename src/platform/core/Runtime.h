@@ -31,7 +31,7 @@ struct InputState;
 using CallThunk = void (*)(Component&, const OpKey&);
 
 class Runtime {
-public:
+  public:
     virtual ~Runtime();
     static Runtime* current() { return current_; }
     // The current world; throws std::logic_error when there is none.
@@ -56,8 +56,8 @@ public:
     virtual GameObject* findWithTag(std::string_view tag) = 0;
     virtual std::vector<GameObject*> findAllWithTag(std::string_view tag) = 0;
     virtual Component* findObjectOfType(bool (*accepts)(Component*)) = 0;
-    virtual GameObject& instantiate(const GameObject& source, const Vector3* position, const Quaternion* rotation,
-                                    Transform* parent) = 0;
+    virtual GameObject& instantiate(const GameObject& source, const Vector3* position,
+                                    const Quaternion* rotation, Transform* parent) = 0;
 
     // Timed calls. `every` < 0 for a single call. An OpInfo is given for calls by name.
     virtual void schedule(Component& owner, const OpKey& key, CallThunk thunk, const OpInfo* op, float delay,
@@ -88,10 +88,10 @@ public:
     virtual int screenHeight() const = 0;
     virtual void quit() = 0;
 
-protected:
+  protected:
     static void makeCurrent(Runtime* r) { current_ = r; }
 
-private:
+  private:
     static inline Runtime* current_ = nullptr;
 };
 

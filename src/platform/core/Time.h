@@ -5,21 +5,21 @@
 namespace platform {
 
 struct TimeState {
-    double time = 0.0;            // game time, seconds, advanced by deltaTime
-    double unscaledTime = 0.0;    // advanced by unscaledDeltaTime
-    float deltaTime = 0.0f;       // unscaledDeltaTime x timeScale; fixedDeltaTime inside physics steps
+    double time = 0.0;          // game time, seconds, advanced by deltaTime
+    double unscaledTime = 0.0;  // advanced by unscaledDeltaTime
+    float deltaTime = 0.0f;     // unscaledDeltaTime x timeScale; fixedDeltaTime inside physics steps
     float unscaledDeltaTime = 0.0f;
-    float smoothDeltaTime = 0.0f; // moving average of deltaTime over the last frames
+    float smoothDeltaTime = 0.0f;  // moving average of deltaTime over the last frames
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;
     float maximumDeltaTime = 1.0f / 3.0f;
     uint64_t frameCount = 0;
-    uint64_t physicsSteps = 0;    // physics steps run so far
+    uint64_t physicsSteps = 0;  // physics steps run so far
     bool inFixedStep = false;
 };
 
 class Time {
-public:
+  public:
     static float time();
     static float unscaledTime();
     static float deltaTime();

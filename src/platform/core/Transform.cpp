@@ -62,14 +62,18 @@ void Transform::translate(const Vector3& v, Space space) {
 
 void Transform::rotate(const Vector3& eulerDegrees, Space space) {
     const Quaternion r = Quaternion::euler(eulerDegrees);
-    if (space == Space::Self) localRotation_ = (localRotation_ * r).normalized();
-    else setRotation(r * rotation());
+    if (space == Space::Self)
+        localRotation_ = (localRotation_ * r).normalized();
+    else
+        setRotation(r * rotation());
 }
 
 void Transform::rotate(const Vector3& axis, float degrees, Space space) {
     const Quaternion r = Quaternion::angleAxis(degrees, axis);
-    if (space == Space::Self) localRotation_ = (localRotation_ * r).normalized();
-    else setRotation(r * rotation());
+    if (space == Space::Self)
+        localRotation_ = (localRotation_ * r).normalized();
+    else
+        setRotation(r * rotation());
 }
 
 void Transform::rotateAround(const Vector3& point, const Vector3& axis, float degrees) {

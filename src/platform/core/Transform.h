@@ -13,7 +13,7 @@ namespace platform {
 enum class Space { Self, World };
 
 class Transform final : public Component {
-public:
+  public:
     // Local (relative to the parent; world values for a root).
     const Vector3& localPosition() const { return localPosition_; }
     void setLocalPosition(const Vector3& p) { localPosition_ = p; }
@@ -65,7 +65,7 @@ public:
     bool isChildOf(const Transform& other) const;
     size_t siblingIndex() const;
 
-private:
+  private:
     friend class GameObject;
     friend class engine::World;
     friend class engine::SceneLoader;

@@ -16,9 +16,12 @@ std::string demangle(const std::type_info& type) {
     size_t depth = 0, cut = 0;
     for (size_t i = 0; i < full.size(); ++i) {
         char c = full[i];
-        if (c == '<') ++depth;
-        else if (c == '>') --depth;
-        else if (depth == 0 && c == ':' && i + 1 < full.size() && full[i + 1] == ':') cut = i + 2;
+        if (c == '<')
+            ++depth;
+        else if (c == '>')
+            --depth;
+        else if (depth == 0 && c == ':' && i + 1 < full.size() && full[i + 1] == ':')
+            cut = i + 2;
     }
     return full.substr(cut);
 }

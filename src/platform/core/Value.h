@@ -13,11 +13,10 @@
 namespace platform {
 
 class Value {
-public:
+  public:
     Value() = default;
     template <class T>
-        requires(!std::is_same_v<std::decay_t<T>, Value>)
-    Value(T&& v) : any_(normalise(std::forward<T>(v))) {}
+    requires(!std::is_same_v<std::decay_t<T>, Value>) Value(T&& v) : any_(normalise(std::forward<T>(v))) {}
 
     bool empty() const { return !any_.has_value(); }
     const std::type_info& type() const { return any_.type(); }
@@ -42,15 +41,19 @@ public:
 
     const std::any& raw() const { return any_; }
 
-private:
+  private:
     // String literals become std::string, small integers int64 so that conversions stay few.
     template <class T>
     static std::any normalise(T&& v) {
         using D = std::decay_t<T>;
-        if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) return std::string(v);
-        else if constexpr (std::is_integral_v<D> && !std::is_same_v<D, bool>) return static_cast<int64_t>(v);
-        else if constexpr (std::is_same_v<D, float>) return static_cast<double>(v);
-        else return D(std::forward<T>(v));
+        if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>)
+            return std::string(v);
+        else if constexpr (std::is_integral_v<D> && !std::is_same_v<D, bool>)
+            return static_cast<int64_t>(v);
+        else if constexpr (std::is_same_v<D, float>)
+            return static_cast<double>(v);
+        else
+            return D(std::forward<T>(v));
     }
     std::any any_;
 };

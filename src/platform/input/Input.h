@@ -12,11 +12,67 @@ namespace platform {
 
 enum class KeyCode {
     None,
-    Escape, Return, Space, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl,
-    UpArrow, DownArrow, LeftArrow, RightArrow,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Escape,
+    Return,
+    Space,
+    Tab,
+    Backspace,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Count
 };
 
@@ -40,7 +96,7 @@ struct InputState {
     std::vector<KeyCode> keysHeld;  // down now
     std::vector<Touch> touches;
     Vector2 pointer;
-    bool pointerDown = false;      // primary button went down this frame
+    bool pointerDown = false;  // primary button went down this frame
     bool pointerHeld = false;
     bool cursorVisible = true;
     CursorLockMode cursorLock = CursorLockMode::None;
@@ -48,7 +104,7 @@ struct InputState {
 
 // Supplies the next frame's input (scripted in tests and scenarios, a window later).
 class InputBackend {
-public:
+  public:
     virtual ~InputBackend() = default;
     // Fills `state` with the input of the frame that is starting. Cursor fields are kept by the
     // runtime and need not be touched.
@@ -56,7 +112,7 @@ public:
 };
 
 class Input {
-public:
+  public:
     static bool getKeyDown(KeyCode key);
     static bool getKeyUp(KeyCode key);
     static bool getKey(KeyCode key);

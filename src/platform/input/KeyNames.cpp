@@ -24,7 +24,8 @@ const std::array<std::string, static_cast<size_t>(KeyCode::Count)>& names() {
         set(KeyCode::LeftArrow, "LeftArrow");
         set(KeyCode::RightArrow, "RightArrow");
         for (int i = 0; i < 26; ++i)
-            set(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + i), std::string(1, static_cast<char>('A' + i)));
+            set(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + i),
+                std::string(1, static_cast<char>('A' + i)));
         for (int i = 0; i < 10; ++i)
             set(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + i), "Alpha" + std::to_string(i));
         for (int i = 0; i < 12; ++i)

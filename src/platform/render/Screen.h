@@ -3,7 +3,7 @@
 namespace platform {
 
 class Screen {
-public:
+  public:
     static int width();
     static int height();
 };

@@ -12,7 +12,7 @@ namespace platform {
 // 1.0 only once the new scene is running (isDone()). A load that fails (a broken scene file) ends
 // with isDone() and failed() true and progress() below 1.0.
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }
@@ -32,7 +32,7 @@ public:
     }
     explicit AsyncOperation(std::string sceneName) : sceneName_(std::move(sceneName)) {}
 
-private:
+  private:
     std::string sceneName_;
     std::string error_;
     float progress_ = 0.0f;
@@ -41,7 +41,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     // Unknown names and numbers log one line and change nothing.
     static void loadScene(std::string_view name);
     static void loadScene(int index);

@@ -14,7 +14,7 @@ enum class KeyType { None, Int, Float, String };
 int32_t saturatingAdd(int32_t a, int64_t b);
 
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore();
 
     // An absent key, or a key holding another type, reads as the default.
