@@ -76,9 +76,7 @@ std::shared_ptr<Content> Content::load(const std::string& root) {
                     } catch (const std::exception& ex) {
                         item.fail(ex.what());
                     }
-                    for (const std::string* n = &e.name; n; n = nullptr) {
-                        if (c->sceneIndex_.count(*n)) item.fail("scenes: \"" + *n + "\" is listed twice");
-                    }
+                    if (c->sceneIndex_.count(e.name)) item.fail("scenes: \"" + e.name + "\" is listed twice");
                     for (const auto& a : e.aliases)
                         if (c->sceneIndex_.count(a) || a == e.name)
                             item.fail("scenes: \"" + a + "\" is listed twice");

@@ -443,29 +443,37 @@ Component& World::addComponent(GameObject& object, const platform::TypeInfo& typ
     if (object.isTemplate_) throw std::logic_error("components cannot be added to a template at run time");
     Component& c = addStagedComponent(object, type);
     if (!object.live_) return c;
-    c.flags_ |= Component::kLive;
-    byType_[&type].push_back(&c);
-    if (type.isBehaviour) {
-        auto* b = static_cast<Behaviour*>(&c);
-        if (type.hooks & platform::kHookUpdate) updateList_.push_back(b);
-        if (type.hooks & platform::kHookLateUpdate) lateList_.push_back(b);
-        if (type.hooks & platform::kHookFixedUpdate) fixedList_.push_back(b);
-        if (type.hooks & platform::kHookGui) guiList_.push_back(b);
-        pendingStart_.push_back(b);
-    } else {
-        c.flags_ |= Component::kStarted;
-    }
-    if (object.activeInHierarchy_) {
-        c.flags_ |= Component::kAwoken;
-        if (type.isBehaviour) {
-            auto* b = static_cast<Behaviour*>(&c);
-            const Handle h = c.handle();
-            guard(c, "awake", [b] { b->awake(); });
-            if (HandleTable::resolve(h) == &c && (c.flags_ & Component::kRunnable) == Component::kRunnable)
-                guard(c, "onEnable", [b] { b->onEnable(); });
-        }
-    }
+    registerComponent(c);
+    if (object.activeInHierarchy_) awaken(c);
     return c;
+}
+
+// Makes a component of a live object part of the indices and the dispatch lists.
+void World::registerComponent(Component& c) {
+    c.flags_ |= Component::kLive;
+    byType_[c.type_].push_back(&c);
+    if (!c.type_->isBehaviour) {
+        c.flags_ |= Component::kStarted;
+        return;
+    }
+    auto* b = static_cast<Behaviour*>(&c);
+    const uint32_t hooks = c.type_->hooks;
+    if (hooks & platform::kHookUpdate) updateList_.push_back(b);
+    if (hooks & platform::kHookLateUpdate) lateList_.push_back(b);
+    if (hooks & platform::kHookFixedUpdate) fixedList_.push_back(b);
+    if (hooks & platform::kHookGui) guiList_.push_back(b);
+    if (!(c.flags_ & Component::kStarted)) pendingStart_.push_back(b);
+}
+
+// awake, then onEnable if the behaviour is still there and running.
+void World::awaken(Component& c) {
+    c.flags_ |= Component::kAwoken;
+    if (!c.type_->isBehaviour) return;
+    auto* b = static_cast<Behaviour*>(&c);
+    const Handle h = c.handle();
+    guard(c, "awake", [b] { b->awake(); });
+    if (HandleTable::resolve(h) == &c && (c.flags_ & Component::kRunnable) == Component::kRunnable)
+        guard(c, "onEnable", [b] { b->onEnable(); });
 }
 
 void World::collectPreorder(GameObject& root, std::vector<GameObject*>& out) const {
@@ -483,23 +491,11 @@ void World::registerLive(GameObject& root) {
         insertSorted(byName_[o->name_], o);
         insertSorted(byTag_[o->tag_], o);
         for (Component* c : o->components_) {
-            c->flags_ |= Component::kLive;
             if (o->activeInHierarchy_)
                 c->flags_ |= Component::kActive;
             else
                 c->flags_ &= ~Component::kActive;
-            byType_[c->type_].push_back(c);
-            if (c->type_->isBehaviour) {
-                auto* b = static_cast<Behaviour*>(c);
-                const uint32_t hooks = c->type_->hooks;
-                if (hooks & platform::kHookUpdate) updateList_.push_back(b);
-                if (hooks & platform::kHookLateUpdate) lateList_.push_back(b);
-                if (hooks & platform::kHookFixedUpdate) fixedList_.push_back(b);
-                if (hooks & platform::kHookGui) guiList_.push_back(b);
-                if (!(c->flags_ & Component::kStarted)) pendingStart_.push_back(b);
-            } else {
-                c->flags_ |= Component::kStarted;
-            }
+            registerComponent(*c);
         }
     }
 }
@@ -513,13 +509,7 @@ void World::wake(GameObject& root) {
         for (Component* c : o->components_) handles.push_back(c->handle());
     for (Handle h : handles) {
         auto* c = static_cast<Component*>(HandleTable::resolve(h));
-        if (!c || !c->gameObject_->activeInHierarchy_ || (c->flags_ & Component::kAwoken)) continue;
-        c->flags_ |= Component::kAwoken;
-        if (!c->type_->isBehaviour) continue;
-        auto* b = static_cast<Behaviour*>(c);
-        guard(*c, "awake", [b] { b->awake(); });
-        if (HandleTable::resolve(h) == c && (c->flags_ & Component::kRunnable) == Component::kRunnable)
-            guard(*c, "onEnable", [b] { b->onEnable(); });
+        if (c && c->gameObject_->activeInHierarchy_ && !(c->flags_ & Component::kAwoken)) awaken(*c);
     }
 }
 
@@ -760,15 +750,9 @@ void World::destroyHooks(const std::vector<Handle>& handles) {
 }
 
 void World::destroyComponentNow(Component& c, bool hooks) {
-    if (hooks && c.gameObject_->live_ && c.type_->isBehaviour) {
-        auto* b = static_cast<Behaviour*>(&c);
+    if (hooks && c.gameObject_->live_) {
         const Handle h = c.handle();
-        if ((c.flags_ & Component::kRunnable) == Component::kRunnable) {
-            c.flags_ &= ~Component::kEnabled;
-            guard(c, "onDisable", [b] { b->onDisable(); });
-        }
-        if (HandleTable::resolve(h) == &c && (c.flags_ & Component::kAwoken))
-            guard(c, "onDestroy", [b] { b->onDestroy(); });
+        destroyHooks({h});
         if (HandleTable::resolve(h) != &c) return;
     }
     eraseOne(c.gameObject_->components_, &c);
@@ -871,7 +855,7 @@ GameObject* World::resolvePath(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
     // The first part through the name index (creation order), not a walk over every root.
-    auto it = byName_.find(std::string(first));
+    auto it = byName_.find(first);
     if (it == byName_.end()) return nullptr;
     for (GameObject* r : it->second) {
         if (r->transform_.parent_ || r->destroying_) continue;
@@ -886,7 +870,7 @@ GameObject* World::find(std::string_view nameOrPath) {
         GameObject* o = resolvePath(nameOrPath);
         return o && o->activeInHierarchy_ ? o : nullptr;
     }
-    auto it = byName_.find(std::string(nameOrPath));
+    auto it = byName_.find(nameOrPath);
     if (it == byName_.end()) return nullptr;
     for (GameObject* o : it->second)
         if (o->activeInHierarchy_) return o;
@@ -894,7 +878,7 @@ GameObject* World::find(std::string_view nameOrPath) {
 }
 
 GameObject* World::findWithTag(std::string_view tag) {
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return nullptr;
     for (GameObject* o : it->second)
         if (o->activeInHierarchy_) return o;
@@ -903,7 +887,7 @@ GameObject* World::findWithTag(std::string_view tag) {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
     for (GameObject* o : it->second)
         if (o->activeInHierarchy_) out.push_back(o);
@@ -1104,44 +1088,43 @@ std::shared_ptr<platform::AsyncOperation> World::queueLoad(int index, bool async
     return loads_.back().op;
 }
 
-void World::loadScene(std::string_view name) {
+// The list index of a scene to load, or nothing (with one log line) when the list lacks it.
+std::optional<int> World::listed(const char* what, std::string_view name) const {
     auto index = sceneIndexOf(name);
-    if (!index) {
-        log("loadScene: no scene \"" + std::string(name) + "\" in the scene list");
-        return;
-    }
-    queueLoad(*index, false);
+    if (!index) log(std::string(what) + ": no scene \"" + std::string(name) + "\" in the scene list");
+    return index;
+}
+
+std::optional<int> World::listed(const char* what, int index) const {
+    if (index >= 0 && index < sceneCount()) return index;
+    log(std::string(what) + ": no scene number " + std::to_string(index) + " in the scene list (" +
+        std::to_string(sceneCount()) + " scenes)");
+    return std::nullopt;
+}
+
+namespace {
+std::shared_ptr<platform::AsyncOperation> unknownScene(std::string name) {
+    auto op = std::make_shared<platform::AsyncOperation>(std::move(name));
+    op->fail("no such scene");
+    return op;
+}
+}  // namespace
+
+void World::loadScene(std::string_view name) {
+    if (auto index = listed("loadScene", name)) queueLoad(*index, false);
 }
 
 void World::loadScene(int index) {
-    if (index < 0 || index >= sceneCount()) {
-        log("loadScene: no scene number " + std::to_string(index) + " in the scene list (" +
-            std::to_string(sceneCount()) + " scenes)");
-        return;
-    }
-    queueLoad(index, false);
+    if (listed("loadScene", index)) queueLoad(index, false);
 }
 
 std::shared_ptr<platform::AsyncOperation> World::loadSceneAsync(std::string_view name) {
-    auto index = sceneIndexOf(name);
-    if (!index) {
-        log("loadSceneAsync: no scene \"" + std::string(name) + "\" in the scene list");
-        auto op = std::make_shared<platform::AsyncOperation>(std::string(name));
-        op->fail("no such scene");
-        return op;
-    }
-    return queueLoad(*index, true);
+    auto index = listed("loadSceneAsync", name);
+    return index ? queueLoad(*index, true) : unknownScene(std::string(name));
 }
 
 std::shared_ptr<platform::AsyncOperation> World::loadSceneAsync(int index) {
-    if (index < 0 || index >= sceneCount()) {
-        log("loadSceneAsync: no scene number " + std::to_string(index) + " in the scene list (" +
-            std::to_string(sceneCount()) + " scenes)");
-        auto op = std::make_shared<platform::AsyncOperation>(std::to_string(index));
-        op->fail("no such scene");
-        return op;
-    }
-    return queueLoad(index, true);
+    return listed("loadSceneAsync", index) ? queueLoad(index, true) : unknownScene(std::to_string(index));
 }
 
 std::optional<std::string> World::buildStaged(PendingLoad& load) {

@@ -189,6 +189,8 @@ class World final : public platform::Runtime {
 
     void reportHookError(const platform::Component& c, const char* hook, const char* what);
     void registerLive(platform::GameObject& root);
+    void registerComponent(platform::Component& c);
+    void awaken(platform::Component& c);
     void wake(platform::GameObject& root);
     void commit(platform::GameObject& root, bool asRoot);
     void refreshActive(platform::GameObject& object);
@@ -212,6 +214,8 @@ class World final : public platform::Runtime {
     void switchTo(PendingLoad& load);
     void unloadScene();
     std::optional<int> sceneIndexOf(std::string_view name) const;
+    std::optional<int> listed(const char* what, std::string_view name) const;
+    std::optional<int> listed(const char* what, int index) const;
     std::shared_ptr<platform::AsyncOperation> queueLoad(int index, bool async);
     bool fire(const Scheduler::Entry& e);
 
@@ -240,8 +244,10 @@ class World final : public platform::Runtime {
 
     // Indices of live objects and components, in creation order.
     std::vector<platform::GameObject*> allObjects_;
-    std::unordered_map<std::string, std::vector<platform::GameObject*>> byName_;
-    std::unordered_map<std::string, std::vector<platform::GameObject*>> byTag_;
+    using ObjectIndex = std::unordered_map<std::string, std::vector<platform::GameObject*>,
+                                           platform::StringHash, std::equal_to<>>;
+    ObjectIndex byName_;  // searched with string_views, no copies
+    ObjectIndex byTag_;
     std::unordered_map<const platform::TypeInfo*, std::vector<platform::Component*>> byType_;
     std::unordered_map<bool (*)(platform::Component*), std::unordered_map<const platform::TypeInfo*, bool>>
         typeMatches_;
