@@ -1,5 +1,5 @@
 # Front door: `make test` and `make play` work on a fresh Debian machine.
-PACKAGES := cmake ninja-build g++ pkg-config libsqlite3-dev libyaml-dev libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES := cmake ninja-build g++ pkg-config libsqlite3-dev libyaml-dev libbullet-dev libgtest-dev libgmock-dev libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= ci
 

@@ -159,6 +159,7 @@ void Content::loadAssets(const yaml::Document& doc) {
             readValue(*f->type, value, f->address(static_cast<platform::Object*>(p.asset)), ctx,
                       p.type->name + "." + f->name);
         }
+        validateRead(*p.type, *p.asset, p.node);
     }
 }
 

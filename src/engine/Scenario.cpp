@@ -6,6 +6,7 @@
 
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
+#include "engine/Services.h"
 #include "engine/Values.h"
 #include "platform/core/Log.h"
 
@@ -361,17 +362,20 @@ void ScenarioRunner::addExpectation(const std::string& name, Expectation e) {
 }
 
 std::vector<std::string> ScenarioRunner::steps() {
+    registerServiceScenarios();
     std::vector<std::string> out;
     for (auto& [k, v] : stepTable()) out.push_back(k);
     return out;
 }
 std::vector<std::string> ScenarioRunner::expectations() {
+    registerServiceScenarios();
     std::vector<std::string> out;
     for (auto& [k, v] : expectTable()) out.push_back(k);
     return out;
 }
 
 ScenarioResult ScenarioRunner::run(const std::string& path, const Options& options) {
+    registerServiceScenarios();
     ScenarioResult result;
     ScenarioRun run;
     run.file_ = path;

@@ -213,6 +213,7 @@ class SceneLoader::Builder {
             readValue(*f->type, value, f->address(static_cast<platform::Object*>(&c)), ctx,
                       type.name + "." + f->name);
         }
+        validateRead(type, c, job.fields);
     }
 
     platform::Object* resolveRef(const yaml::Node& n, const platform::TypeDesc& d, GameObject& self,

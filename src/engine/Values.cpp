@@ -326,4 +326,15 @@ bool valueMatches(const TypeDesc& d, const void* value, const yaml::Node& expect
     }
 }
 
+void validateRead(const platform::TypeInfo& type, const platform::Object& object, const yaml::Node& fields) {
+    if (!type.validate) return;
+    auto bad = type.validate(object);
+    if (!bad) return;
+    const std::string what = type.name + (bad->field.empty() ? "" : "." + bad->field) + ": " + bad->message;
+    if (!bad->field.empty() && fields.valid() && fields.isMapping())
+        for (auto [key, value] : fields.entries())
+            if (key.scalar() == bad->field) value.fail(what);
+    fields.fail(what);
+}
+
 }  // namespace engine

@@ -33,4 +33,8 @@ std::string formatValue(const platform::TypeDesc& desc, const void* value);
 bool valueMatches(const platform::TypeDesc& desc, const void* value, const yaml::Node& expected,
                   const ReadContext& ctx, float tolerance = 1e-4f);
 
+// Runs the type's validator on an object whose fields were read from `fields` (a mapping) and
+// fails at the field at fault (or at `fields`) when the validator refuses it.
+void validateRead(const platform::TypeInfo& type, const platform::Object& object, const yaml::Node& fields);
+
 }  // namespace engine

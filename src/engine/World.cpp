@@ -10,6 +10,7 @@
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
 #include "engine/SceneLoader.h"
+#include "engine/Services.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -95,6 +96,7 @@ World::World(WorldOptions options)
         throw std::logic_error("another world is already running");
     makeCurrent(this);
     platform::Registry::instance().resetStatics();
+    installServices(*this);
 }
 
 World::~World() {
@@ -105,6 +107,9 @@ World::~World() {
     for (auto& l : loads_)
         if (l.staged) SceneLoader::discard(*this, *l.staged);
     loads_.clear();
+    services_.clear();
+    systems_.clear();
+    while (!ownedSystems_.empty()) ownedSystems_.pop_back();
     if (Runtime::current() == this) makeCurrent(nullptr);
 }
 
@@ -135,6 +140,8 @@ void World::frame(float dt) {
     time_.time += time_.deltaTime;
     time_.unscaledTime += time_.unscaledDeltaTime;
     ++time_.frameCount;
+
+    for (System* s : systems_) s->beginFrame(*this);
 
     // 3. Start.
     {

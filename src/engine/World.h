@@ -21,6 +21,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Service.h"
 #include "platform/core/Template.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
@@ -47,6 +48,8 @@ class System {
     virtual void sceneChanged(World& world) {}
     // A component is about to go (end of frame or scene change).
     virtual void componentDestroyed(World& world, platform::Component& component) {}
+    // After steps 1 and 2 (this frame's input and time), before step 3.
+    virtual void beginFrame(World& world) {}
 };
 
 // Scripted input: keys that go down in the next frame, touches, the pointer.
@@ -95,6 +98,19 @@ class World final : public platform::Runtime {
     Content& content() { return *content_; }
     ScriptedInput* scriptedInput() { return scripted_; }
     void addSystem(System* system) { systems_.push_back(system); }
+    // Takes ownership of a system and adds it (systems go after the scene, in reverse order).
+    template <class S>
+    S& install(std::unique_ptr<S> system) {
+        S& s = *system;
+        addSystem(&s);
+        ownedSystems_.push_back(std::move(system));
+        return s;
+    }
+    // Makes `service` the world's implementation of the service interface S (not owned).
+    template <class S>
+    void provide(S* service) {
+        services_[platform::serviceKey<S>()] = service;
+    }
     // The immediate-mode GUI that onGui hooks draw into in step 9 (none: the pass is skipped).
     void setGui(platform::Gui* gui) { gui_ = gui; }
     bool quitRequested() const { return quitRequested_; }
@@ -149,6 +165,10 @@ class World final : public platform::Runtime {
     int screenWidth() const override { return screenWidth_; }
     int screenHeight() const override { return screenHeight_; }
     void quit() override { quitRequested_ = true; }
+    platform::Service* service(const void* key) const override {
+        auto it = services_.find(key);
+        return it == services_.end() ? nullptr : it->second;
+    }
 
     // Used by the scene loader: objects built outside the running scene (not live, no hooks) and
     // their commit into it. A staged hierarchy that is not committed is freed with discardStaged.
@@ -232,6 +252,8 @@ class World final : public platform::Runtime {
     int screenHeight_;
     bool quitRequested_ = false;
     std::vector<System*> systems_;
+    std::vector<std::unique_ptr<System>> ownedSystems_;
+    std::unordered_map<const void*, platform::Service*> services_;
     platform::Gui* gui_ = nullptr;
 
     // The running scene.

@@ -29,7 +29,13 @@ struct SlTicker : Behaviour {
         ++resumes;
     }
     static void reflect(Reflect<SlTicker>& r) {
-        r.field("label", &SlTicker::label).field("count", &SlTicker::count).op("Tick", &SlTicker::Tick);
+        r.field("label", &SlTicker::label)
+            .field("count", &SlTicker::count)
+            .op("Tick", &SlTicker::Tick)
+            .validate([](const SlTicker& t) -> std::optional<Invalid> {
+                if (t.count < 0) return Invalid{"count", "must not be negative"};
+                return std::nullopt;
+            });
     }
 };
 
@@ -220,6 +226,7 @@ TEST(SceneFiles, AnErrorRefusesTheWholeFileWithItsPlace) {
         {"unknown_template.yaml", "6:25", "SlSkin.crate: unknown template \"Barrel\""},
         {"unknown_asset.yaml", "6:27", "SlSkin.texture: no asset \"marble\" of type SlTexture"},
         {"syntax.yaml", "", ""},
+        {"refused_value.yaml", "6:41", "SlTicker.count: must not be negative"},
         {"bad_template_inside.yaml", "6:20", "SlTicker has no field \"nothing\""},
     };
     for (const auto& c : cases) {

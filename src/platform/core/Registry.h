@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -136,6 +137,13 @@ enum HookMask : uint32_t {
 
 enum class TypeKind { Component, Asset, Record };
 
+// What a validator found wrong with a component or asset read from content: the field at fault
+// (empty: the whole entry) and the message.
+struct Invalid {
+    std::string field;
+    std::string message;
+};
+
 struct TypeInfo : RecordInfo {
     TypeKind typeKind = TypeKind::Component;
     bool isBehaviour = false;
@@ -145,6 +153,9 @@ struct TypeInfo : RecordInfo {
     std::function<void(Object*)> destroy;
     std::vector<OpInfo> ops;
     std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> opIndex;
+    // Checks a component or asset once its fields were read from a scene or asset file; the file
+    // is refused at the field at fault. Empty: every value is accepted.
+    std::function<std::optional<Invalid>(const Object&)> validate;
 
     const OpInfo* op(std::string_view name) const {
         auto it = opIndex.find(name);
@@ -394,6 +405,17 @@ class Reflect {
         s.address = address;
         s.reset = [address, initial]() { *address = F(initial); };
         Registry::instance().addStatic(std::move(s));
+        return *this;
+    }
+
+    // Refuses content that sets this type's fields to values it cannot work with (a negative
+    // size, ...): `check` returns what is wrong, or nullopt.
+    template <class F>
+    Reflect& validate(F check) {
+        static_assert(std::is_base_of_v<Object, T>, "validators belong to components and assets");
+        static_cast<TypeInfo&>(info_).validate = [check](const Object& o) -> std::optional<Invalid> {
+            return check(static_cast<const T&>(o));
+        };
         return *this;
     }
 

@@ -21,6 +21,7 @@ class Transform;
 class KeyValueStore;
 class RandomSource;
 class AsyncOperation;
+class Service;
 struct TypeInfo;
 struct OpInfo;
 struct Template;
@@ -87,6 +88,8 @@ class Runtime {
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
     virtual void quit() = 0;
+    // The service provided under `key` (see Service.h), or nullptr.
+    virtual Service* service(const void* key) const = 0;
 
   protected:
     static void makeCurrent(Runtime* r) { current_ = r; }

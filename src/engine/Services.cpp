@@ -1,0 +1,20 @@
+#include "engine/Services.h"
+
+#include "engine/Scenario.h"
+#include "engine/World.h"
+
+namespace engine {
+
+void installServices(World& world) {
+    // Each service installs its backend here, e.g. world.install(std::make_unique<...>(world)).
+    (void)world;
+}
+
+void registerServiceScenarios() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Each service adds its steps and expectations here (ScenarioRunner::addStep / addExpectation).
+}
+
+}  // namespace engine
