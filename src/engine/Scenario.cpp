@@ -20,6 +20,10 @@ namespace {
 
 std::map<std::string, ScenarioRunner::Step>& stepTable();
 std::map<std::string, ScenarioRunner::Expectation>& expectTable();
+std::vector<ScenarioRunner::ExpectHook>& expectHooks() {
+    static std::vector<ScenarioRunner::ExpectHook> hooks;
+    return hooks;
+}
 
 std::string text(const yaml::Node& n) {
     return n.isScalar() ? std::string(n.scalar()) : yaml::toString(n);
@@ -360,6 +364,9 @@ void ScenarioRunner::addStep(const std::string& name, Step step) {
 void ScenarioRunner::addExpectation(const std::string& name, Expectation e) {
     expectTable()[name] = std::move(e);
 }
+void ScenarioRunner::addExpectHook(ExpectHook hook) {
+    expectHooks().push_back(std::move(hook));
+}
 
 std::vector<std::string> ScenarioRunner::steps() {
     registerServiceScenarios();
@@ -488,6 +495,7 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
                     it->second(run, ev);
                 }
                 run.recentLog_.clear();
+                for (auto& hook : expectHooks()) hook(run);
                 continue;
             }
             auto it = stepTable().find(run.stepName_);

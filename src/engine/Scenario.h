@@ -92,6 +92,10 @@ class ScenarioRunner {
 
     static void addStep(const std::string& name, Step step);
     static void addExpectation(const std::string& name, Expectation expectation);
+    // Called after every `expect` block: services that offer "since the last expect" views (what
+    // played, trigger events, ...) move their marks here.
+    using ExpectHook = std::function<void(ScenarioRun&)>;
+    static void addExpectHook(ExpectHook hook);
     // The names of the steps and expectations known.
     static std::vector<std::string> steps();
     static std::vector<std::string> expectations();
