@@ -243,8 +243,11 @@ int list(const Args& a) {
             t->typeKind == platform::TypeKind::Asset ? "asset" : (t->isBehaviour ? "behaviour" : "component");
         std::cout << t->name << " (" << kind << ")\n";
         for (const auto& f : t->fields) std::cout << "  field " << f.name << ": " << f.type->name << '\n';
-        for (const auto& op : t->ops)
-            std::cout << "  op " << op.name << "(" << (op.arg ? op.arg->name : "") << ")\n";
+        for (const auto& op : t->ops) {
+            std::string params;
+            for (const auto* p : op.params) params += (params.empty() ? "" : ", ") + p->name;
+            std::cout << "  op " << op.name << "(" << params << ")\n";
+        }
         for (const auto& s : reg.statics())
             if (s.owner == t->name) std::cout << "  static " << s.name << ": " << s.type->name << '\n';
     }

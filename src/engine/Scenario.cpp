@@ -68,20 +68,36 @@ void stepTouch(ScenarioRun& run, const yaml::Node& v) {
 }
 
 void stepCall(ScenarioRun& run, const yaml::Node& v) {
-    yaml::Node target = v, arg;
+    yaml::Node target = v, arg, args;
     if (v.isMapping()) {
         for (auto [k, x] : v.entries()) {
             if (k.scalar() == "op")
                 target = x;
             else if (k.scalar() == "arg")
                 arg = x;
+            else if (k.scalar() == "args")
+                args = x;
             else
-                run.fail(k, "call: unknown key \"" + std::string(k.scalar()) + "\" (expected op, arg)");
+                run.fail(k, "call: unknown key \"" + std::string(k.scalar()) + "\" (expected op, arg, args)");
         }
         if (target == v) run.fail(v, "call: expected {op: Path.Operation, arg: value}");
+        if (arg.valid() && args.valid()) run.fail(args, "call: give either arg or args");
     }
     if (!target.isScalar()) run.fail(target, "call: expected Path.Operation");
     auto m = run.member(target, target.scalar(), true);
+    if (m.op->arity > 1 || args.valid()) {
+        // An operation of several arguments: `args: [a, b, ...]`.
+        if (!args.valid() || !args.isSequence() || args.size() != m.op->arity)
+            run.fail(args.valid() ? args : target, "call: " + m.op->name + " takes " +
+                                                       std::to_string(m.op->arity) +
+                                                       " argument(s): args: [...]");
+        std::vector<platform::Value> values;
+        for (size_t i = 0; i < m.op->arity; ++i)
+            values.push_back(readArgument(*m.op->params[i], args[i], run.readContext(args[i]), m.op->name));
+        run.trace("call " + std::string(target.scalar()));
+        run.world().guard(*m.component, m.op->name.c_str(), [&] { m.op->callWith(*m.component, values); });
+        return;
+    }
     platform::Value value;
     if (arg.valid()) {
         if (!m.op->arg) run.fail(arg, "call: " + m.op->name + " takes no argument");

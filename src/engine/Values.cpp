@@ -189,6 +189,9 @@ void readValue(const TypeDesc& d, const yaml::Node& n, void* dst, const ReadCont
                 if (!call.op)
                     op.fail(at + ": no component of \"" + std::string(target.scalar()) +
                             "\" has an operation \"" + std::string(op.scalar()) + "\"");
+                if (call.op->arity > 1)
+                    c.fail(at + ": " + call.op->name + " takes " + std::to_string(call.op->arity) +
+                           " arguments; a bound call passes at most one");
                 if (call.op->arg && !arg.valid())
                     c.fail(at + ": " + call.op->name + " takes an argument (" + call.op->arg->name + ")");
                 if (!call.op->arg && arg.valid()) arg.fail(at + ": " + call.op->name + " takes no argument");

@@ -43,6 +43,10 @@ struct RgSample : Behaviour {
     void SetCount(int32_t c) { count = c; }
     void SetTitle(const std::string& t) { title = t; }
     void SetMode(RgMode m) { mode = m; }
+    void Aim(const std::string& who, float seconds) {
+        title = who;
+        speed = seconds;
+    }
     Routine Fly() {
         ++flights;
         co_await nextFrame();
@@ -66,6 +70,7 @@ struct RgSample : Behaviour {
             .op("SetTitle", &RgSample::SetTitle)
             .op("SetMode", &RgSample::SetMode)
             .op("Fly", &RgSample::Fly)
+            .op("Aim", &RgSample::Aim)
             .statics("Score", &RgSample::Score, 0)
             .statics("Paused", &RgSample::Paused, false)
             .statics("Level", &RgSample::Level, "start");
@@ -132,7 +137,7 @@ TEST(Registry, FieldsComeInDeclarationOrderWithTheirKinds) {
     EXPECT_TRUE(t.isBehaviour);
     EXPECT_EQ(t.hooks, static_cast<uint32_t>(kHookUpdate));
     EXPECT_EQ(Registry::instance().find("RgPlain")->hooks, 0u);
-    ASSERT_EQ(t.ops.size(), 6u);
+    ASSERT_EQ(t.ops.size(), 7u);
     EXPECT_EQ(t.ops[0].name, "Reset");
     EXPECT_EQ(t.op("Reset")->arg, nullptr);
     EXPECT_EQ(t.op("SetSpeed")->arg->kind, Kind::Float);
@@ -279,4 +284,43 @@ TEST(Registry, OperationsByNameConvertTheirArgument) {
     s.invoke("Fly", 0.0f);
     w.frames(2);
     EXPECT_EQ(s.flights, 4);
+}
+
+TEST(Registry, OperationsOfTwoArgumentsAreCalledFromCodeOnly) {
+    const TypeInfo& t = registerSample();
+    TestWorld w;
+    auto& s = w.object("S").addComponent<RgSample>();
+    const OpInfo* aim = t.op("Aim");
+    ASSERT_TRUE(aim);
+    EXPECT_EQ(aim->arity, 2u);
+    ASSERT_EQ(aim->params.size(), 2u);
+    EXPECT_EQ(aim->params[0]->name, "string");
+
+    aim->callWith(s, {Value(std::string("car")), Value(2)});  // int converts to float
+    EXPECT_EQ(s.title, "car");
+    EXPECT_FLOAT_EQ(s.speed, 2.0f);
+
+    // Wrong count or types are refused before the call, naming the argument.
+    s.title = "-";
+    EXPECT_THROW(aim->callWith(s, {Value(std::string("x"))}), std::invalid_argument);
+    try {
+        aim->callWith(s, {Value(std::string("x")), Value(std::string("soon"))});
+        ADD_FAILURE() << "no throw";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("argument 2 should be float"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(aim->call(s, Value(1)), std::invalid_argument);  // the one-argument path
+    EXPECT_EQ(s.title, "-");
+
+    // Messages and timed calls cannot reach it: each says so in one line.
+    const size_t lines = w.log().size();
+    s.sendMessage("Aim", 1);
+    s.invoke("Aim", 0.1f);
+    EXPECT_EQ(w.log().size(), lines + 2);
+    EXPECT_FALSE(s.isInvoking("Aim"));
+    EXPECT_EQ(s.title, "-");
+    // The single-argument path keeps its own argument type.
+    EXPECT_EQ(t.op("SetSpeed")->arity, 1u);
+    t.op("SetSpeed")->callWith(s, {Value(4)});
+    EXPECT_FLOAT_EQ(s.speed, 4.0f);
 }

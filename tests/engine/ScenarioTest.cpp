@@ -33,6 +33,10 @@ struct ScnProbe : Behaviour {
     void Add(float n) { count += static_cast<int32_t>(n * 2); }
     void Pause() { Time::setTimeScale(0.00001f); }
     void Roll() { log("roll " + std::to_string(Random::range(0, 1000))); }
+    void Name(const std::string& text, int32_t times) {
+        label = text;
+        count = times;
+    }
     static void reflect(Reflect<ScnProbe>& r) {
         r.field("count", &ScnProbe::count)
             .field("flag", &ScnProbe::flag)
@@ -41,6 +45,7 @@ struct ScnProbe : Behaviour {
             .op("Add", &ScnProbe::Add)
             .op("Pause", &ScnProbe::Pause)
             .op("Roll", &ScnProbe::Roll)
+            .op("Name", &ScnProbe::Name)
             .statics("Hit", &ScnProbe::Hit, false)
             .statics("Total", &ScnProbe::Total, 0);
     }
@@ -82,6 +87,8 @@ steps:
       prefs: {Cash: 200}
       active: {Canvas/Panel: true}
       scene: Probe
+  - call: {op: Canvas/Manager.Name, args: [busy, 4]}
+  - expect: {field: {Canvas/Manager.label: busy, Canvas/Manager.count: 4}}
   - call: Canvas/Manager.Pause
   - expect: {timeScale: 0.00001, nolog: [hit 1]}
 )");
@@ -108,6 +115,7 @@ TEST(Scenario, FailuresNameTheFileTheStepAndWhatWasSeen) {
         {"noop", "  - call: Canvas/Manager.Missing\n", "has an operation \"Missing\""},
         {"badarg", "  - call: {op: Canvas/Manager.Add, arg: [1]}\n", "expected a number"},
         {"unknown", "  - jump: 3\n", "step 1 (jump): unknown step \"jump\""},
+        {"arity", "  - call: {op: Canvas/Manager.Name, arg: x}\n", "Name takes 2 argument(s): args: [...]"},
         {"badkey", "  - key: NotAKey\n", "key: unknown key NotAKey"},
     };
     for (const auto& c : cases) {

@@ -44,7 +44,7 @@ void GameObject::sendMessage(std::string_view op, const Value& arg) const {
         const OpInfo* info = c->type().op(op);
         if (!info) continue;
         try {
-            if (!info->arg && !arg.empty()) {
+            if (info->arity == 0 && !arg.empty()) {
                 log(path() + ": " + c->typeName() + "." + std::string(op) +
                     ": takes no argument, ignored one");
             }
@@ -138,7 +138,7 @@ const OpInfo* Behaviour::findOp(std::string_view op, const char* what) const {
             "\" on " + typeName());
         return nullptr;
     }
-    if (info->arg) {
+    if (info->arity > 0) {
         log(gameObject().path() + ": " + typeName() + "." + what + ": operation \"" + std::string(op) +
             "\" takes an argument and cannot be timed");
         return nullptr;
@@ -155,14 +155,15 @@ void Behaviour::invokeRepeating(std::string_view op, float firstDelay, float eve
         Runtime::require().schedule(*this, info->key, nullptr, info, firstDelay, every);
 }
 void Behaviour::cancelInvoke(std::string_view op) {
-    if (const OpInfo* info = type().op(op); info && !info->arg) Runtime::require().cancel(*this, &info->key);
+    if (const OpInfo* info = type().op(op); info && info->arity == 0)
+        Runtime::require().cancel(*this, &info->key);
 }
 void Behaviour::cancelInvoke() {
     Runtime::require().cancel(*this, nullptr);
 }
 bool Behaviour::isInvoking(std::string_view op) const {
     const OpInfo* info = type().op(op);
-    return info && !info->arg && Runtime::require().isScheduled(*this, &info->key);
+    return info && info->arity == 0 && Runtime::require().isScheduled(*this, &info->key);
 }
 bool Behaviour::isInvoking() const {
     return Runtime::require().isScheduled(*this, nullptr);

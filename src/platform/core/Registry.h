@@ -118,11 +118,18 @@ struct RecordInfo {
 
 struct OpInfo {
     std::string name;
-    const TypeDesc* arg = nullptr;  // nullptr: takes no argument
+    const TypeDesc* arg = nullptr;  // the argument of a one-argument operation, else nullptr
     OpKey key;                      // set for operations without an argument
     bool returnsRoutine = false;
-    // Calls the operation; `arg` must convert to the operation's argument type.
+    // The number of arguments and their types. Designer-bound events, messages and timed calls
+    // reach only operations with no argument or one; code and scenarios can call any.
+    size_t arity = 0;
+    std::vector<const TypeDesc*> params;
+    // Calls an operation with no argument or one; `arg` must convert to the argument's type.
+    // Throws std::invalid_argument for an operation of two or more arguments.
     std::function<void(Component&, const Value& arg)> call;
+    // Calls the operation with exactly `arity` values, each converting to its parameter's type.
+    std::function<void(Component&, const std::vector<Value>& args)> callWith;
 };
 
 // Which hooks a behaviour type overrides: the runtime only walks those.
@@ -363,17 +370,33 @@ class Reflect {
         return *this;
     }
 
-    // An operation with no argument or one argument, as buttons, animation events, timed calls
-    // and messages call it.
+    // An operation callable by name. Buttons, animation events, timed calls and messages call
+    // those with no argument or one; code (and scenarios) can also call those with more.
     template <class R, class C, class... A>
     Reflect& op(const char* name, R (C::*fn)(A...)) {
         static_assert(std::is_base_of_v<Component, T>, "operations belong to components");
-        static_assert(sizeof...(A) <= 1, "operations take no argument or one");
         auto& info = static_cast<TypeInfo&>(info_);
         OpInfo o;
         o.name = name;
         o.returnsRoutine = std::is_same_v<R, Routine>;
-        if constexpr (sizeof...(A) == 0) {
+        o.arity = sizeof...(A);
+        o.params = {typeDesc<std::decay_t<A>>()...};
+        {
+            std::string opName = name;
+            o.callWith = [fn, opName](Component& c, const std::vector<Value>& args) {
+                if (args.size() != sizeof...(A))
+                    throw std::invalid_argument(opName + " takes " + std::to_string(sizeof...(A)) +
+                                                " argument(s), not " + std::to_string(args.size()));
+                callWithArgs<R, A...>(static_cast<T&>(c), fn, args, opName, std::index_sequence_for<A...>{});
+            };
+        }
+        if constexpr (sizeof...(A) > 1) {
+            std::string opName = name;
+            o.call = [opName](Component&, const Value&) {
+                throw std::invalid_argument(opName + " takes " + std::to_string(sizeof...(A)) +
+                                            " arguments and cannot be called with one");
+            };
+        } else if constexpr (sizeof...(A) == 0) {
             o.key = OpKey::of(static_cast<R (T::*)()>(fn));
             o.call = [fn](Component& c, const Value&) { callAndKeep(static_cast<T&>(c), fn); };
         } else {
@@ -429,6 +452,22 @@ class Reflect {
     }
 
   private:
+    template <class R, class... A, class F, size_t... I>
+    static void callWithArgs(T& c, F fn, const std::vector<Value>& args, const std::string& opName,
+                             std::index_sequence<I...>) {
+        std::tuple<std::optional<std::decay_t<A>>...> converted{args[I].template to<std::decay_t<A>>()...};
+        const bool ok = (std::get<I>(converted).has_value() && ... && true);
+        if (!ok) {
+            std::string why = opName + ": argument";
+            ((std::get<I>(converted)
+                  ? void()
+                  : void(why += " " + std::to_string(I + 1) + " should be " +
+                                typeDesc<std::decay_t<A>>()->name + ", not " + args[I].typeName())),
+             ...);
+            throw std::invalid_argument(why);
+        }
+        callAndKeep(c, fn, *std::get<I>(converted)...);
+    }
     static T* self(void* o) {
         if constexpr (std::is_base_of_v<Object, T>)
             return static_cast<T*>(static_cast<Object*>(o));
