@@ -7,6 +7,10 @@
 
 namespace platform {
 
+void AudioListener::reflect(Reflect<AudioListener>& r) {
+    r.op("setVolume", &AudioListener::volumeOp).op("setPause", &AudioListener::pauseOp);
+}
+
 float AudioListener::volume() {
     const AudioService* s = findService<AudioService>();
     return s ? s->listenerVolume() : 1.0f;

@@ -16,12 +16,16 @@ namespace platform {
 
 class AudioListener : public Behaviour {
   public:
-    static void reflect(Reflect<AudioListener>& r) {}
+    static void reflect(Reflect<AudioListener>& r);
 
     static float volume();
     static void setVolume(float volume);
     static bool paused();
     static void setPause(bool paused);
+
+    // The same settings for designer-bound events (operations "setVolume" and "setPause").
+    void volumeOp(float v) { setVolume(v); }
+    void pauseOp(bool p) { setPause(p); }
 };
 
 }  // namespace platform
