@@ -43,6 +43,7 @@ class HeadlessAudio final : public System, public platform::AudioService {
     const std::vector<PlayedSound>& played() const { return played_; }
     // Clip names started since `from` (an index into played()), heard or muted ones only.
     std::vector<std::string> clipsSince(size_t from, bool heard) const;
+    std::vector<const PlayedSound*> since(size_t from, bool heard) const;
     // Where the scenario's "since the last expect" view starts.
     size_t mark = 0;
 
