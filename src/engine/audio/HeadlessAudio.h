@@ -38,6 +38,7 @@ class HeadlessAudio final : public System, public platform::AudioService {
     void setListenerPaused(bool paused) override { paused_ = paused; }
     void started(const platform::AudioSource& source, const platform::AudioClip& clip, bool oneShot,
                  float volumeScale) override;
+    // Nothing is mixed headless, so a stop has nothing to end (isPlaying is the source's own).
     void stopped(const platform::AudioSource& source) override {}
 
     const std::vector<PlayedSound>& played() const { return played_; }
