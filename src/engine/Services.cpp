@@ -2,12 +2,15 @@
 
 #include "engine/Scenario.h"
 #include "engine/World.h"
+#include "engine/anim/AnimatorScenario.h"
+#include "engine/anim/AnimatorSystem.h"
 
 namespace engine {
 
 void installServices(World& world) {
     // Each service installs its backend here, e.g. world.install(std::make_unique<...>(world)).
     (void)world;
+    installAnimation(world);
 }
 
 void registerServiceScenarios() {
@@ -15,6 +18,7 @@ void registerServiceScenarios() {
     if (done) return;
     done = true;
     // Each service adds its steps and expectations here (ScenarioRunner::addStep / addExpectation).
+    registerAnimatorScenarios();
 }
 
 }  // namespace engine
