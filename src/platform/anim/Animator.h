@@ -44,7 +44,9 @@
 //     once per loop for a looping state, several times in one step when a long step spans several
 //     loops (in time order), and an event at time 0 when the state is entered. It calls the
 //     operation on every component of the object that has it, like a message. If an event disables
-//     the animator, deactivates its object or rebinds it, the rest of that step is dropped.
+//     the animator, deactivates its object or rebinds it, the rest of that step is dropped: later
+//     events of the step do not fire and its root motion is not applied (the state times keep
+//     the step's advance).
 //
 // Names given by game code that the controller lacks (a parameter, a layer, a state) log one line
 // naming the animator and change nothing; reads then give false, "" or 0.
@@ -137,6 +139,7 @@ class Animator : public Behaviour {
     uint32_t generation_ = 0;  // bumped by every bind, so a step can tell it was rebound
     bool bindTried_ = false;
     bool attached_ = false;
+    uint32_t attachment_ = 0;  // which attachment to the animation step is current
 };
 
 }  // namespace platform

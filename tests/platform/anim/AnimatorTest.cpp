@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/anim/AnimatorSystem.h"
+#include "platform/anim/AnimationService.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/ui/CanvasGroup.h"
@@ -427,4 +429,102 @@ TEST(AnimatorPause, TimeScaleZeroStopsRootMotion) {
     Time::setTimeScale(0.5f);
     w.seconds(1);
     EXPECT_NEAR(o->transform().position().z, at.z + 1.25f, 1e-4f);
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------
+
+namespace {
+
+engine::AnimatorSystem& animationSystem() {
+    return *dynamic_cast<engine::AnimatorSystem*>(findService<AnimationService>());
+}
+
+struct AnimLifecycleProbe : Behaviour {
+    Template spawn;
+    std::vector<std::string> calls;
+    GameObject* spawned = nullptr;
+    void Spawn() {
+        calls.push_back("spawn");
+        spawned = &instantiate(spawn, Vector3{10, 0, 0}, Quaternion::identity());
+    }
+    void Stop() {
+        calls.push_back("stop");
+        getComponent<Animator>()->setEnabled(false);
+    }
+    void Mark(std::string what) { calls.push_back(what); }
+    static void reflect(Reflect<AnimLifecycleProbe>& r) {
+        r.field("spawn", &AnimLifecycleProbe::spawn)
+            .op("Spawn", &AnimLifecycleProbe::Spawn)
+            .op("Stop", &AnimLifecycleProbe::Stop)
+            .op("Mark", &AnimLifecycleProbe::Mark);
+    }
+};
+
+const char* kWalkers = R"(
+objects:
+  - name: A
+    components: [Animator: {controller: walker}]
+  - name: B
+    components: [Animator: {controller: walker}]
+  - name: C
+    components: [Animator: {controller: walker}]
+templates:
+  - name: Walker
+    components: [Animator: {controller: walker}]
+)";
+
+}  // namespace
+
+TEST(AnimatorLifecycle, DestroyedAnimatorsLeaveAndCopiesOfTemplatesJoin) {
+    TestWorld w;
+    w.loadYaml(kWalkers);
+    EXPECT_EQ(animationSystem().animatorCount(), 3u);
+    destroy(*find("B"));
+    w.frames(1);
+    EXPECT_EQ(animationSystem().animatorCount(), 2u);
+
+    GameObject& copy = instantiate(*w->findTemplate("Walker"), Vector3{0, 0, 100}, Quaternion::identity());
+    EXPECT_EQ(animationSystem().animatorCount(), 3u);
+    w.seconds(1);
+    EXPECT_NEAR(copy.transform().position().z, 100.0f + 2.5f, 1e-3f);
+    EXPECT_NEAR(find("A")->transform().position().z, 2.5f * (61 / 60.0f), 1e-3f);
+    EXPECT_EQ(copy.getComponent<Animator>()->currentStateName(0), "stride");
+
+    destroy(copy.getComponent<Animator>()->gameObject());
+    destroy(*find("A"));
+    w.frames(1);
+    EXPECT_EQ(animationSystem().animatorCount(), 1u);
+    EXPECT_EQ(find("C")->getComponent<Animator>()->currentStateName(1), "sway");
+}
+
+TEST(AnimatorLifecycle, AnEventThatSwitchesTheAnimatorOffDropsTheRestOfTheStep) {
+    Registry::instance().component<AnimLifecycleProbe>("AnimLifecycleProbe");
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: Boss
+    components:
+      - AnimLifecycleProbe: {spawn: Walker}
+      - Animator: {controller: stopper}
+templates:
+  - name: Walker
+    components: [Animator: {controller: walker}]
+)");
+    auto* probe = find("Boss")->getComponent<AnimLifecycleProbe>();
+    w.frames(1, 1.0f / 3.0f);  // passes 0.05, 0.1 and 0.2 in one step
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"spawn", "stop"}));
+    ASSERT_NE(probe->spawned, nullptr);
+    // The copy made during the step joins from the next step on.
+    EXPECT_EQ(probe->spawned->transform().position().z, 0.0f);
+    w.frames(1);
+    EXPECT_NEAR(probe->spawned->transform().position().z, 2.5f / 60.0f, 1e-5f);
+    // The dropped rest of the step keeps its time: switched back on, the state goes on from the
+    // end of that step, and its events fire again in the next loop.
+    auto* a = find("Boss")->getComponent<Animator>();
+    EXPECT_NEAR(a->stateTime(0), 1 / 3.0, 1e-6);
+    a->setEnabled(true);
+    w.frames(1);
+    EXPECT_NEAR(a->stateTime(0), 1 / 3.0 + 1 / 60.0, 1e-6);
+    w.frames(3, 1.0f / 3.0f);  // to 1.35: the next loop's spawn and stop
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"spawn", "stop", "spawn", "stop"}));
 }
