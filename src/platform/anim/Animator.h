@@ -22,9 +22,10 @@
 //     transition whose conditions hold fires at the start of the step, and its target plays for
 //     the whole frame time. A transition with an exit time fires at the exact moment within the
 //     step when the state's time reaches length x exitTime (within 1e-5 s) and the remainder of the
-//     step goes to the target. The first transition that can fire earliest wins; at equal moments
-//     the one listed first (`any` transitions before the state's own). A transition from `any`
-//     never fires into the state that is current or being faded into. At most 16 transitions fire
+//     step goes to the target; the state's time is not wrapped by loops, so once that moment has
+//     passed the transition fires as soon as its conditions hold. The first transition that can fire earliest
+//     wins; at equal moments the one listed first (`any` transitions before the state's own). A transition
+//     from `any` never fires into the state that is current or being faded into. At most 16 transitions fire
 //     per layer per step.
 //   - A transition with duration 0 switches at once. With a duration d, both states play for d
 //     seconds (their times, events and root motion go on; alpha and root-motion speed blend
