@@ -318,6 +318,44 @@ TEST(AnimationEvents, AnEventAtTheEndOfAStateFiresOnceAsItLeaves) {
     EXPECT_EQ(std::count(r.probe->calls.begin(), r.probe->calls.end(), "end@12"), 1);
 }
 
+TEST(AnimatorBlend, ACrossfadeBlendsAlphaAndKeepsTheOldStateCurrentUntilItEnds) {
+    Registry::instance().component<AnimEventProbe>("AnimEventProbe");
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: Lamp
+    components: [CanvasGroup: {}, AnimEventProbe: {}, Animator: {controller: blend}]
+)");
+    GameObject* o = find("Lamp");
+    auto* a = o->getComponent<Animator>();
+    auto* g = o->getComponent<CanvasGroup>();
+    auto* probe = o->getComponent<AnimEventProbe>();
+    EXPECT_FLOAT_EQ(g->alpha, 0.2f);
+    a->setBool("go", true);
+    w.frames(15);  // halfway through the 0.5 s crossfade
+    EXPECT_EQ(a->currentStateName(0), "dim");
+    EXPECT_TRUE(a->isInTransition(0));
+    EXPECT_NEAR(g->alpha, 0.6f, 1e-4f);
+    // The incoming state plays from the start of the fade: its time-0 event fired then.
+    EXPECT_EQ(probe->calls, (Calls{"bright@1"}));
+    w.frames(15);
+    EXPECT_EQ(a->currentStateName(0), "bright");
+    EXPECT_FALSE(a->isInTransition(0));
+    EXPECT_FLOAT_EQ(g->alpha, 1.0f);
+
+    // The Veil layer's alpha 0 counts by its weight.
+    for (float weight : {0.5f, 1.0f, 0.25f}) {
+        a->setLayerWeight(1, weight);
+        w.frames(1);
+        EXPECT_NEAR(g->alpha, 1.0f - weight, 1e-5f) << weight;
+    }
+    // Its loop comes round 1 s after the fade began, at the end of frame 60.
+    w.frames(26);
+    EXPECT_EQ(probe->calls, (Calls{"bright@1"}));
+    w.frames(1);
+    EXPECT_EQ(probe->calls, (Calls{"bright@1", "bright@60"}));
+}
+
 // ---- names the controller lacks -------------------------------------------------------------
 
 TEST(AnimatorNames, UnknownParameterLayerOrStateLogsOneLineAndChangesNothing) {
