@@ -2,12 +2,14 @@
 
 #include "engine/Scenario.h"
 #include "engine/World.h"
+#include "engine/ui/UiScenario.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
 void installServices(World& world) {
     // Each service installs its backend here, e.g. world.install(std::make_unique<...>(world)).
-    (void)world;
+    installUi(world);
 }
 
 void registerServiceScenarios() {
@@ -15,6 +17,7 @@ void registerServiceScenarios() {
     if (done) return;
     done = true;
     // Each service adds its steps and expectations here (ScenarioRunner::addStep / addExpectation).
+    registerUiScenarios();
 }
 
 }  // namespace engine

@@ -1,11 +1,11 @@
 #include "platform/Register.h"
 
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RegisterUi.h"
 
 namespace platform {
 void registerPlatform(Registry& registry) {
     registry.component<Transform>("Transform");
-    registry.component<CanvasGroup>("CanvasGroup");
+    registerUi(registry);
     // Services (audio, UI, render, physics, ...) register their components here as they arrive.
 }
 }  // namespace platform
