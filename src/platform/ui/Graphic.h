@@ -9,10 +9,15 @@
 
 namespace platform {
 
+class RectTransform;
+
 class Graphic : public Behaviour {
   public:
     Color color = Color::white();
     bool raycastTarget = true;
+
+    // The element's rect (nullptr when the object has none: then it is neither drawn nor hit).
+    RectTransform* rectTransform() const;
 
     static void reflect(Reflect<Graphic>& r);
 

@@ -22,8 +22,9 @@
 // When the layout runs: every setter lays out the element (and, for anchors, pivot and size, all
 // UI elements below it) at once; the UI runtime lays out every canvas when a canvas is switched
 // on, at the start of every frame and before drawing, which picks up fields written directly
-// (scene files, scenario `set`, animations). A new object's position key is replaced by its first
-// layout.
+// (scene files, scenario `set`, animations). A new element's Transform position (a scene's
+// position key, the place a copy was made at) is replaced by its first layout: place elements
+// with anchoredPosition. A copy of a laid-out element lands where the original is.
 #include <array>
 
 #include "platform/core/Component.h"

@@ -147,6 +147,8 @@ objects:
       - name: Hidden
         active: false
         components: [RectTransform, Image]
+      - name: Bare
+        components: [Image]
       - name: Plain
         components: [RectTransform: {anchoredPosition: [-500, 0]}, Image: {color: [0, 1, 0, 1]}]
 )");
@@ -155,9 +157,10 @@ objects:
     std::vector<std::string> order;
     for (const auto& item : ui.drawList()) order.push_back(item.graphic->gameObject().path());
     // The masked panel's own image is not shown, Outside lies wholly outside the mask, Hidden is
-    // inactive; the canvas with the higher sorting order draws last.
+    // inactive, Bare has no rect; the canvas with the higher sorting order draws last.
     EXPECT_EQ(order, (std::vector<std::string>{"Canvas/Panel/Inside", "Canvas/Panel/Edge", "Canvas/Plain",
                                                "Late/Top"}));
+    EXPECT_EQ(find("Canvas/Bare")->getComponent<Image>()->rectTransform(), nullptr);
     const auto& inside = ui.drawList()[0];
     EXPECT_FLOAT_EQ(inside.color.a, 0.4f);
     EXPECT_EQ(inside.color.r, 1.0f);
