@@ -107,11 +107,6 @@ void RectTransform::layoutNow() {
     layoutChildren(gameObject().transform(), {s, pivot_});
 }
 
-void RectTransform::layoutBelow(Transform& parent) {
-    const RectTransform* r = of(parent.gameObject());
-    layoutChildren(parent, r ? Frame{r->size(), r->pivot_} : Frame{});
-}
-
 // ---- fields ---------------------------------------------------------------------------------
 
 Vector2 RectTransform::anchoredPosition() const {

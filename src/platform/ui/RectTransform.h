@@ -72,8 +72,6 @@ class RectTransform final : public Component {
 
     // Lays out this element and every UI element below it now.
     void layoutNow();
-    // Lays out the UI elements below `parent` (the pass the runtime runs from each canvas).
-    static void layoutBelow(Transform& parent);
 
     // The RectTransform of `object`, or nullptr (a pointer compare per component, no casts).
     static RectTransform* of(const GameObject& object);
