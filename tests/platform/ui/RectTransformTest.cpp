@@ -184,3 +184,25 @@ TEST(Canvas, ElementsOutsideACanvasUseTheirParentsOriginAndAParentRect) {
     EXPECT_EQ(r.size(), (Vector2{100, 100}));
     EXPECT_EQ(r.rect(), (Rect{-50, -50, 100, 100}));
 }
+
+TEST(Canvas, TheCanvasRectIsTheScreen) {
+    engine::WorldOptions o;
+    o.content = engine::Content::empty(sourcePath("tests/fixtures"));
+    o.screenWidth = 1920;
+    o.screenHeight = 1080;
+    engine::World world(std::move(o));
+    auto err = world.loadSceneDocument(engine::yaml::parse(R"(
+objects:
+  - name: Canvas
+    components: [Canvas]
+    children:
+      - name: Fill
+        components: [RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}]
+)",
+                                                           "screen.yaml"));
+    ASSERT_FALSE(err) << *err;
+    RectTransform& fill = rectAt("Canvas/Fill");
+    expectNear(xy(fill.worldCorners()[0]), {0, 0}, "bottom-left");
+    expectNear(xy(fill.worldCorners()[2]), {1920, 1080}, "top-right");
+    expectNear(xy(rectAt("Canvas").position()), {960, 540}, "canvas centre");
+}
