@@ -5,6 +5,8 @@
 #include "engine/anim/AnimatorScenario.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/device/DeviceServices.h"
+#include "engine/ui/UiScenario.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -12,6 +14,7 @@ void installServices(World& world) {
     // Each service installs its backend here, e.g. world.install(std::make_unique<...>(world)).
     installDeviceServices(world);
     installAnimation(world);
+    installUi(world);
 }
 
 void registerServiceScenarios() {
@@ -21,6 +24,7 @@ void registerServiceScenarios() {
     // Each service adds its steps and expectations here (ScenarioRunner::addStep / addExpectation).
     registerDeviceScenarios();
     registerAnimatorScenarios();
+    registerUiScenarios();
 }
 
 }  // namespace engine

@@ -2,14 +2,14 @@
 
 #include "platform/anim/RegisterAnim.h"
 #include "platform/device/ServiceTypes.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RegisterUi.h"
 
 namespace platform {
 void registerPlatform(Registry& registry) {
     registry.component<Transform>("Transform");
-    registry.component<CanvasGroup>("CanvasGroup");
     registerServiceTypes(registry);
     registerAnim(registry);
+    registerUi(registry);
     // Services (audio, UI, render, physics, ...) register their components here as they arrive.
 }
 }  // namespace platform

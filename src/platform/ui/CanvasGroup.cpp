@@ -10,7 +10,21 @@ void CanvasGroup::reflect(Reflect<CanvasGroup>& r) {
     r.field("alpha", &CanvasGroup::alpha)
         .field("interactable", &CanvasGroup::interactable)
         .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+        .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+        .op("show", &CanvasGroup::show)
+        .op("hide", &CanvasGroup::hide);
+}
+
+void CanvasGroup::show() {
+    alpha = 1.0f;
+    interactable = true;
+    blocksRaycasts = true;
+}
+
+void CanvasGroup::hide() {
+    alpha = 0.0f;
+    interactable = false;
+    blocksRaycasts = false;
 }
 
 namespace {
@@ -39,15 +53,29 @@ float CanvasGroup::combinedAlpha(const GameObject& object) {
 }
 
 bool CanvasGroup::combinedInteractable(const GameObject& object) {
-    bool yes = true;
-    walkGroups(object, [&](const CanvasGroup& g) { return yes = g.interactable; });
-    return yes;
+    return refusingInteraction(object) == nullptr;
 }
 
 bool CanvasGroup::combinedBlocksRaycasts(const GameObject& object) {
-    bool yes = true;
-    walkGroups(object, [&](const CanvasGroup& g) { return yes = g.blocksRaycasts; });
-    return yes;
+    return refusingRaycasts(object) == nullptr;
+}
+
+const CanvasGroup* CanvasGroup::refusingInteraction(const GameObject& object) {
+    const CanvasGroup* found = nullptr;
+    walkGroups(object, [&](const CanvasGroup& g) {
+        if (!g.interactable) found = &g;
+        return found == nullptr;
+    });
+    return found;
+}
+
+const CanvasGroup* CanvasGroup::refusingRaycasts(const GameObject& object) {
+    const CanvasGroup* found = nullptr;
+    walkGroups(object, [&](const CanvasGroup& g) {
+        if (!g.blocksRaycasts) found = &g;
+        return found == nullptr;
+    });
+    return found;
 }
 
 }  // namespace platform

@@ -1,0 +1,128 @@
+#include "engine/ui/UiScenario.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/Scenario.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+std::string text(const yaml::Node& n) {
+    return n.isScalar() ? std::string(n.scalar()) : yaml::toString(n);
+}
+
+std::string show(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+UiSystem& ui(ScenarioRun& run, const yaml::Node& at, const char* what) {
+    UiSystem* s = uiSystem(run.world());
+    if (!s) run.fail(at, std::string(what) + ": this world has no UI runtime");
+    return *s;
+}
+
+template <class T>
+T& componentAt(ScenarioRun& run, const yaml::Node& at, std::string_view path, const char* what,
+               const char* type) {
+    platform::GameObject& o = run.object(at, path);
+    T* c = o.getComponent<T>();
+    if (!c) run.fail(at, std::string(what) + ": no " + type + " at \"" + std::string(path) + "\"");
+    return *c;
+}
+
+void forEachEntry(ScenarioRun& run, const yaml::Node& v, const char* what, const char* shape,
+                  const std::function<void(const yaml::Node&, const yaml::Node&)>& fn) {
+    if (!v.isMapping()) run.fail(v, std::string(what) + ": expected " + shape);
+    for (auto [k, x] : v.entries()) fn(k, x);
+}
+
+float number(ScenarioRun& run, const yaml::Node& n, const char* what) {
+    auto d = n.isScalar() && !n.quoted() ? n.asDouble() : std::nullopt;
+    if (!d || !std::isfinite(*d)) run.fail(n, std::string(what) + ": expected a number, got " + text(n));
+    return static_cast<float>(*d);
+}
+
+bool close(float seen, float want) {
+    return std::fabs(seen - want) <= 1e-5f + 1e-5f * std::fabs(want);
+}
+
+void stepClick(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isScalar()) run.fail(v, "click: expected the path of a Button");
+    const std::string path(v.scalar());
+    auto& button = componentAt<platform::Button>(run, v, path, "click", "Button");
+    UiSystem& u = ui(run, v, "click");
+    if (auto why = u.clickRefusal(button)) run.fail(v, "click: " + path + " cannot take the click: " + *why);
+    if (!run.world().scriptedInput()) run.fail(v, "click: this world has no scripted input");
+    const platform::Vector2 p = *u.clickPoint(button);
+    const platform::Handle h = button.handle();
+    run.world().scriptedInput()->tap(p);
+    run.runFrames(1);
+    auto* still = static_cast<platform::Button*>(platform::HandleTable::resolve(h));
+    if (!still || !u.clickedThisFrame(*still))
+        run.fail(v, "click: the tap at " + platform::toString(p) + " did not reach " + path);
+}
+
+void expectText(ScenarioRun& run, const yaml::Node& v) {
+    forEachEntry(run, v, "text", "{Path: \"text\"}", [&](const yaml::Node& k, const yaml::Node& x) {
+        if (!x.isScalar()) run.fail(x, "text: expected a text");
+        auto& t = componentAt<platform::Text>(run, k, k.scalar(), "text", "Text");
+        if (t.text != x.scalar())
+            run.fail(k, "text " + std::string(k.scalar()) + ": expected \"" + std::string(x.scalar()) +
+                            "\", saw \"" + t.text + "\"");
+    });
+}
+
+void expectFill(ScenarioRun& run, const yaml::Node& v) {
+    forEachEntry(run, v, "fill", "{Path: 0.5}", [&](const yaml::Node& k, const yaml::Node& x) {
+        const float want = number(run, x, "fill");
+        auto& img = componentAt<platform::Image>(run, k, k.scalar(), "fill", "Image");
+        if (!close(img.fillAmount(), want))
+            run.fail(k, "fill " + std::string(k.scalar()) + ": expected " + text(x) + ", saw " +
+                            show(img.fillAmount()));
+    });
+}
+
+void expectAlpha(ScenarioRun& run, const yaml::Node& v) {
+    forEachEntry(run, v, "alpha", "{Path: 1}", [&](const yaml::Node& k, const yaml::Node& x) {
+        const float want = number(run, x, "alpha");
+        const float seen = platform::CanvasGroup::combinedAlpha(run.object(k, k.scalar()));
+        if (!close(seen, want))
+            run.fail(k, "alpha " + std::string(k.scalar()) + ": expected " + text(x) + ", saw " + show(seen));
+    });
+}
+
+void expectInteractable(ScenarioRun& run, const yaml::Node& v) {
+    forEachEntry(run, v, "interactable", "{Path: true|false}", [&](const yaml::Node& k, const yaml::Node& x) {
+        auto want = x.asBool();
+        if (!want) run.fail(x, "interactable: expected true or false");
+        auto& button = componentAt<platform::Button>(run, k, k.scalar(), "interactable", "Button");
+        const auto why = ui(run, k, "interactable").clickRefusal(button);
+        if (*want && why)
+            run.fail(k,
+                     "interactable " + std::string(k.scalar()) + ": expected true, saw false (" + *why + ")");
+        if (!*want && !why)
+            run.fail(k, "interactable " + std::string(k.scalar()) + ": expected false, saw true");
+    });
+}
+
+}  // namespace
+
+void registerUiScenarios() {
+    ScenarioRunner::addStep("click", stepClick);
+    ScenarioRunner::addExpectation("text", expectText);
+    ScenarioRunner::addExpectation("fill", expectFill);
+    ScenarioRunner::addExpectation("alpha", expectAlpha);
+    ScenarioRunner::addExpectation("interactable", expectInteractable);
+}
+
+}  // namespace engine

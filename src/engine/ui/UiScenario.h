@@ -1,0 +1,16 @@
+#pragma once
+// The UI's scenario steps and expectations:
+//   - click: Canvas/Pause/Resume     presses at the centre of that Button through the same path as
+//                                    a tap, runs one frame, and fails naming why when the button
+//                                    cannot take the click (no Button, inactive, disabled, not
+//                                    interactable, a group, no canvas, a mask, something on top)
+//   - expect:
+//       text: {Canvas/HUD/Cash: "300"}         the Text at the path
+//       fill: {Canvas/HUD/Energy: 0.5}         the Image's fill amount
+//       alpha: {Canvas/Pause: 1}               the combined CanvasGroup alpha at the path
+//       interactable: {Canvas/Pause/Resume: true}   whether that Button would take a click now
+namespace engine {
+
+void registerUiScenarios();
+
+}  // namespace engine

@@ -1,0 +1,243 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectUtility.h"
+
+namespace engine {
+
+using platform::Button;
+using platform::Canvas;
+using platform::GameObject;
+using platform::Rect;
+using platform::RectTransform;
+using platform::Vector2;
+
+namespace {
+
+bool takesInput(const GameObject& o) {
+    for (platform::Component* c : o.components()) {
+        if (auto* g = dynamic_cast<platform::Graphic*>(c)) {
+            if (g->enabled() && g->raycastTarget) return true;
+        } else if (auto* b = dynamic_cast<Button*>(c)) {
+            if (b->enabled()) return true;
+        }
+    }
+    return false;
+}
+
+// The enabled Mask of `o` with a rect to clip to, or nullptr.
+const platform::Mask* maskOf(const GameObject& o, const RectTransform* rt) {
+    if (!rt) return nullptr;
+    const auto* m = o.getComponent<platform::Mask>();
+    return m && m->enabled() ? m : nullptr;
+}
+
+Rect screenBox(const std::array<platform::Vector3, 4>& c) {
+    float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+    for (const auto& p : c) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return Rect::minMaxRect(x0, y0, x1, y1);
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    const float x1 = std::max(x0, std::min(a.xMax(), b.xMax())),
+                y1 = std::max(y0, std::min(a.yMax(), b.yMax()));
+    return Rect::minMaxRect(x0, y0, x1, y1);
+}
+
+std::string at(Vector2 p) {
+    return platform::toString(p);
+}
+
+}  // namespace
+
+// ---- canvases -------------------------------------------------------------------------------
+
+void UiSystem::addCanvas(Canvas& canvas) {
+    if (std::find(registered_.begin(), registered_.end(), &canvas) == registered_.end())
+        registered_.push_back(&canvas);
+}
+
+void UiSystem::removeCanvas(Canvas& canvas) {
+    registered_.erase(std::remove(registered_.begin(), registered_.end(), &canvas), registered_.end());
+}
+
+void UiSystem::componentDestroyed(World&, platform::Component& component) {
+    if (auto* c = dynamic_cast<Canvas*>(&component)) removeCanvas(*c);
+}
+
+const std::vector<Canvas*>& UiSystem::canvases() {
+    ordered_.clear();
+    for (Canvas* c : registered_)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) ordered_.push_back(c);
+    std::sort(ordered_.begin(), ordered_.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->creationId() < b->creationId();
+    });
+    return ordered_;
+}
+
+void UiSystem::layout() {
+    for (Canvas* c : canvases())
+        if (RectTransform* r = RectTransform::of(c->gameObject())) r->layoutNow();
+}
+
+// ---- hit tests and clicks -------------------------------------------------------------------
+
+void UiSystem::hitWalk(GameObject& o, Vector2 p, GameObject*& best) const {
+    if (!o.activeInHierarchy()) return;
+    const RectTransform* rt = RectTransform::of(o);
+    // Outside a mask neither the mask's element nor anything below it is hit.
+    if (maskOf(o, rt) && !platform::RectUtility::rectangleContainsScreenPoint(*rt, p)) return;
+    if (rt && takesInput(o) && platform::RectUtility::rectangleContainsScreenPoint(*rt, p) &&
+        platform::CanvasGroup::combinedBlocksRaycasts(o))
+        best = &o;
+    for (platform::Transform* child : o.transform().children()) hitWalk(child->gameObject(), p, best);
+}
+
+GameObject* UiSystem::raycast(Vector2 p) {
+    GameObject* best = nullptr;
+    for (Canvas* c : canvases()) hitWalk(c->gameObject(), p, best);
+    return best;
+}
+
+Button* UiSystem::takerOf(GameObject* hit) {
+    for (platform::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        for (platform::Component* c : t->gameObject().components())
+            if (auto* b = dynamic_cast<Button*>(c); b && b->enabled()) return b;
+    return nullptr;
+}
+
+Button* UiSystem::press(Vector2 p) {
+    Button* b = takerOf(raycast(p));
+    if (!b || b->clickRefusal()) return nullptr;
+    clicked_.push_back(b->handle());
+    b->onClick.invoke();
+    return b;
+}
+
+bool UiSystem::isPointerOverGameObject(int pointerId) {
+    const platform::InputState& in = world_.inputState();
+    if (pointerId == kPointerId) return raycast(in.pointer) != nullptr;
+    for (const platform::Touch& t : in.touches)
+        if (t.fingerId == pointerId) return raycast(t.position) != nullptr;
+    return false;
+}
+
+std::optional<Vector2> UiSystem::clickPoint(const Button& button) {
+    const RectTransform* rt = RectTransform::of(button.gameObject());
+    if (!rt) return std::nullopt;
+    const Vector2 c = rt->rect().center();
+    const platform::Vector3 w = button.gameObject().transform().transformPoint({c.x, c.y, 0.0f});
+    return Vector2{w.x, w.y};
+}
+
+std::optional<std::string> UiSystem::clickRefusal(const Button& button) {
+    if (auto why = button.clickRefusal()) return why;
+    layout();
+    const GameObject& o = button.gameObject();
+    const auto p = clickPoint(button);
+    if (!p) return "it has no RectTransform";
+    const Canvas* root = nullptr;
+    for (const platform::Transform* t = &o.transform(); t; t = t->parent())
+        if (const Canvas* c = Canvas::of(t->gameObject()); c && c->isRootCanvas()) root = c;
+    const auto& live = canvases();
+    if (!root || std::find(live.begin(), live.end(), root) == live.end())
+        return "it is not on an enabled Canvas";
+    for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
+        const RectTransform* rt = RectTransform::of(t->gameObject());
+        if (maskOf(t->gameObject(), rt) && !platform::RectUtility::rectangleContainsScreenPoint(*rt, *p))
+            return "its centre " + at(*p) + " is outside the Mask on " + t->gameObject().path();
+    }
+    GameObject* hit = raycast(*p);
+    if (!hit) return "nothing takes input at its centre " + at(*p);
+    const Button* taker = takerOf(hit);
+    if (taker != &button) {
+        const GameObject& top = taker ? taker->gameObject() : *hit;
+        return "it is covered by " + top.path() + " at " + at(*p);
+    }
+    return std::nullopt;
+}
+
+bool UiSystem::clickedThisFrame(const Button& button) const {
+    return std::find(clicked_.begin(), clicked_.end(), button.handle()) != clicked_.end();
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+void UiSystem::beginFrame(World& world) {
+    clicked_.clear();
+    gui_.clear();
+    layout();
+    const platform::InputState& in = world.inputState();
+    if (!in.touches.empty()) {
+        const std::vector<platform::Touch> touches = in.touches;
+        for (const platform::Touch& t : touches)
+            if (t.phase == platform::TouchPhase::Began) press(t.position);
+    } else if (in.pointerDown) {
+        press(in.pointer);
+    }
+}
+
+void UiSystem::drawWalk(GameObject& o, bool clipped, const Rect& clip) {
+    if (!o.activeInHierarchy()) return;
+    const RectTransform* rt = RectTransform::of(o);
+    const platform::Mask* mask = maskOf(o, rt);
+    if (rt) {
+        const auto corners = rt->worldCorners();
+        const Rect box = screenBox(corners);
+        const bool visible = !clipped || box.overlaps(clip);
+        float alpha = -1.0f;
+        for (platform::Component* c : o.components()) {
+            auto* g = dynamic_cast<platform::Graphic*>(c);
+            if (!g || !g->enabled() || !visible || (mask && !mask->showMaskGraphic)) continue;
+            if (alpha < 0.0f) alpha = platform::CanvasGroup::combinedAlpha(o);
+            UiDrawItem item;
+            item.graphic = g;
+            for (int i = 0; i < 4; ++i) item.corners[i] = {corners[i].x, corners[i].y};
+            item.color = g->color;
+            item.color.a *= alpha;
+            item.clipped = clipped;
+            item.clip = clip;
+            drawList_.push_back(std::move(item));
+        }
+        if (mask) {
+            const Rect next = clipped ? intersect(clip, box) : box;
+            for (platform::Transform* child : o.transform().children())
+                drawWalk(child->gameObject(), true, next);
+            return;
+        }
+    }
+    for (platform::Transform* child : o.transform().children()) drawWalk(child->gameObject(), clipped, clip);
+}
+
+void UiSystem::draw(World&) {
+    layout();
+    drawList_.clear();
+    for (Canvas* c : canvases()) drawWalk(c->gameObject(), false, {});
+}
+
+// ---- installation ---------------------------------------------------------------------------
+
+void installUi(World& world) {
+    UiSystem& ui = world.install(std::make_unique<UiSystem>(world));
+    world.provide<platform::UiService>(&ui);
+    world.setGui(&ui.gui());
+}
+
+UiSystem* uiSystem(World& world) {
+    return dynamic_cast<UiSystem*>(world.service(platform::serviceKey<platform::UiService>()));
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+// UiSystem: the headless UI runtime. It keeps the widget tree (the enabled canvases and what lies
+// below them), lays it out, routes pointer input to buttons, answers hit tests and pointer-over-UI
+// questions, and records what a screen would show: the draw list of graphics and the
+// immediate-mode labels (what a desktop view draws).
+//
+// In the frame (see World):
+//   begin of frame (after the input snapshot and time, before the start step):
+//     the last frame's clicks and labels are cleared, every canvas is laid out, then each touch
+//     that began this frame presses at its position, in the snapshot's order; in a frame without
+//     touches, a pointer press (primary button went down) presses at the pointer. A touch screen
+//     reports its first finger as the pointer too, so the pointer is not used when touches are
+//     there. Clicks are press-based: the button under the press is clicked at once, so its
+//     handlers run before any start or update of that frame.
+//   draw (step 9, before the onGui pass): layout again (animations and updates may have moved
+//     things), then the draw list is rebuilt.
+//   onGui: labels go to the recorder until the next frame begins.
+//
+// A press finds the topmost element under the point: canvases in sortingOrder then creation
+// order, elements depth first in hierarchy order, the last hit wins. Elements that take input are
+// enabled raycast-target graphics and enabled Buttons on active objects whose rect contains the
+// point (rotations and scales respected), inside every enabled Mask above them, and not under a
+// CanvasGroup that lets input through. The click goes to the nearest enabled Button on that
+// element's object or above it, if that button can take clicks (Button::clickRefusal).
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+#include "engine/ui/GuiRecorder.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Color.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
+#include "platform/ui/UiService.h"
+
+namespace platform {
+class Button;
+class Canvas;
+class Graphic;
+class RectTransform;
+}  // namespace platform
+
+namespace engine {
+
+// One graphic as a screen shows it this frame, in drawing order (later on top).
+struct UiDrawItem {
+    platform::Ref<platform::Graphic> graphic;  // an Image or a Text
+    std::array<platform::Vector2, 4>
+        corners;            // screen pixels: bottom-left, top-left, top-right, bottom-right
+    platform::Color color;  // the graphic's colour, alpha x combined group alpha
+    bool clipped = false;   // a Mask above limits it to `clip`
+    platform::Rect clip;    // screen box the masks above leave visible
+};
+
+class UiSystem final : public System, public platform::UiService {
+  public:
+    explicit UiSystem(World& world) : world_(world) {}
+
+    // System
+    void beginFrame(World& world) override;
+    void draw(World& world) override;
+    void componentDestroyed(World& world, platform::Component& component) override;
+
+    // platform::UiService
+    void addCanvas(platform::Canvas& canvas) override;
+    void removeCanvas(platform::Canvas& canvas) override;
+    void layout() override;
+    platform::GameObject* raycast(platform::Vector2 screenPoint) override;
+    bool isPointerOverGameObject(int pointerId) override;
+
+    // A press at a screen point (what a tap or a pointer press does); returns the button that
+    // took the click, or nullptr.
+    platform::Button* press(platform::Vector2 screenPoint);
+    // The screen point a click on `button` presses: the centre of its rect.
+    std::optional<platform::Vector2> clickPoint(const platform::Button& button);
+    // Why a press at the button's centre would not click it now (its own state, its groups, no
+    // enabled canvas, a mask, something on top), or nullopt when it would.
+    std::optional<std::string> clickRefusal(const platform::Button& button);
+    // Whether `button` took a click since this frame began.
+    bool clickedThisFrame(const platform::Button& button) const;
+
+    // Root canvases in drawing order (enabled, on active objects).
+    const std::vector<platform::Canvas*>& canvases();
+    const std::vector<UiDrawItem>& drawList() const { return drawList_; }
+    GuiRecorder& gui() { return gui_; }
+
+  private:
+    void hitWalk(platform::GameObject& object, platform::Vector2 p, platform::GameObject*& best) const;
+    void drawWalk(platform::GameObject& object, bool clipped, const platform::Rect& clip);
+    static platform::Button* takerOf(platform::GameObject* hit);
+
+    World& world_;
+    std::vector<platform::Canvas*> registered_;
+    std::vector<platform::Canvas*> ordered_;
+    std::vector<platform::Handle> clicked_;
+    std::vector<UiDrawItem> drawList_;
+    GuiRecorder gui_;
+};
+
+// Installs the UI runtime in `world`: the system, the UiService and the immediate-mode pass.
+void installUi(World& world);
+// The world's UI runtime, or nullptr.
+UiSystem* uiSystem(World& world);
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiService.h"
+
+namespace platform {
+
+void Canvas::reflect(Reflect<Canvas>& r) {
+    r.field("sortingOrder", &Canvas::sortingOrder)
+        .field("scaleFactor", &Canvas::scaleFactor)
+        .validate([](const Canvas& c) -> std::optional<Invalid> {
+            if (!(c.scaleFactor > 0.0f) || !std::isfinite(c.scaleFactor))
+                return Invalid{"scaleFactor", "must be above 0"};
+            return std::nullopt;
+        });
+}
+
+Canvas* Canvas::of(const GameObject& object) {
+    // A pointer compare against the registered type; a dynamic cast until it is registered.
+    static const TypeInfo* info = nullptr;
+    if (!info) info = Registry::instance().find(typeid(Canvas));
+    if (!info) return object.getComponent<Canvas>();
+    for (Component* c : object.components())
+        if (&c->type() == info) return static_cast<Canvas*>(c);
+    return nullptr;
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const Transform* t = gameObject().transform().parent(); t; t = t->parent())
+        if (of(t->gameObject())) return false;
+    return true;
+}
+
+float Canvas::effectiveScale() const {
+    return scaleFactor > 0.0f && std::isfinite(scaleFactor) ? scaleFactor : 1.0f;
+}
+
+Vector2 Canvas::size() const {
+    const Runtime* r = Runtime::current();
+    const Vector2 screen =
+        r ? Vector2{static_cast<float>(r->screenWidth()), static_cast<float>(r->screenHeight())}
+          : Vector2{1280.0f, 720.0f};
+    return screen / effectiveScale();
+}
+
+void Canvas::awake() {
+    if (!RectTransform::of(gameObject())) gameObject().addComponent<RectTransform>();
+}
+
+void Canvas::onEnable() {
+    if (RectTransform* r = RectTransform::of(gameObject())) r->layoutNow();
+    if (auto* ui = findService<UiService>()) ui->addCanvas(*this);
+}
+
+void Canvas::onDisable() {
+    if (auto* ui = findService<UiService>()) ui->removeCanvas(*this);
+}
+
+}  // namespace platform

@@ -1,0 +1,194 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+
+namespace platform {
+
+void RectTransform::reflect(Reflect<RectTransform>& r) {
+    r.field("anchorMin", &RectTransform::anchorMin_)
+        .field("anchorMax", &RectTransform::anchorMax_)
+        .field("pivot", &RectTransform::pivot_)
+        .field("anchoredPosition", &RectTransform::anchoredPosition_)
+        .field("sizeDelta", &RectTransform::sizeDelta_);
+}
+
+RectTransform* RectTransform::of(const GameObject& object) {
+    // A pointer compare against the registered type; a dynamic cast until it is registered.
+    static const TypeInfo* info = nullptr;
+    if (!info) info = Registry::instance().find(typeid(RectTransform));
+    if (!info) return object.getComponent<RectTransform>();
+    for (Component* c : object.components())
+        if (&c->type() == info) return static_cast<RectTransform*>(c);
+    return nullptr;
+}
+
+bool RectTransform::drivenByCanvas() const {
+    const Canvas* c = Canvas::of(gameObject());
+    return c && c->isRootCanvas();
+}
+
+// ---- geometry -------------------------------------------------------------------------------
+
+RectTransform::Frame RectTransform::parentFrame() const {
+    const Transform* p = gameObject().transform().parent();
+    const RectTransform* pr = p ? of(p->gameObject()) : nullptr;
+    if (!pr) return {};
+    return {pr->size(), pr->pivot_};
+}
+
+Vector2 RectTransform::size() const {
+    if (drivenByCanvas()) return Canvas::of(gameObject())->size();
+    const Frame f = parentFrame();
+    return Vector2::scale(anchorMax_ - anchorMin_, f.size) + sizeDelta_;
+}
+
+Rect RectTransform::rect() const {
+    const Vector2 s = size();
+    const Vector2 p = drivenByCanvas() ? Vector2{0.5f, 0.5f} : pivot_;
+    return {-p.x * s.x, -p.y * s.y, s.x, s.y};
+}
+
+Vector2 RectTransform::placement(const Frame& parent) const {
+    const Vector2 parentMin = -Vector2::scale(parent.pivot, parent.size);
+    const Vector2 aMin = parentMin + Vector2::scale(anchorMin_, parent.size);
+    const Vector2 aMax = parentMin + Vector2::scale(anchorMax_, parent.size);
+    return aMin + Vector2::scale(aMax - aMin, pivot_) + anchoredPosition_;
+}
+
+void RectTransform::sync(const Frame& parent) const {
+    if (!laidOut_) return;
+    const Vector3& lp = gameObject().transform().localPosition();
+    if (lp.x == lastWritten_.x && lp.y == lastWritten_.y) return;
+    // Moved from outside: that position is the element's new place.
+    const Vector2 base = placement(parent) - anchoredPosition_;
+    anchoredPosition_ = Vector2{lp.x, lp.y} - base;
+    lastWritten_ = {lp.x, lp.y};
+}
+
+Vector2 RectTransform::apply(const Frame& parent) {
+    Transform& t = gameObject().transform();
+    if (Canvas* c = Canvas::of(gameObject()); c && c->isRootCanvas()) {
+        const Vector2 s = c->size();
+        const float k = c->effectiveScale();
+        anchorMin_ = anchorMax_ = Vector2::zero();
+        pivot_ = {0.5f, 0.5f};
+        sizeDelta_ = s;
+        anchoredPosition_ = s * (0.5f * k);
+        t.setPosition({anchoredPosition_.x, anchoredPosition_.y, 0.0f});
+        t.setRotation(Quaternion::identity());
+        t.setLocalScale({k, k, 1.0f});
+        const Vector3& lp = t.localPosition();
+        lastWritten_ = {lp.x, lp.y};
+        laidOut_ = true;
+        return s;
+    }
+    sync(parent);
+    const Vector2 p = placement(parent);
+    t.setLocalPosition({p.x, p.y, t.localPosition().z});
+    lastWritten_ = p;
+    laidOut_ = true;
+    return Vector2::scale(anchorMax_ - anchorMin_, parent.size) + sizeDelta_;
+}
+
+void RectTransform::layoutChildren(Transform& t, const Frame& frame) {
+    for (Transform* child : t.children()) {
+        if (RectTransform* r = of(child->gameObject())) {
+            const Vector2 s = r->apply(frame);
+            layoutChildren(*child, {s, r->pivot_});
+        } else {
+            layoutChildren(*child, {});
+        }
+    }
+}
+
+void RectTransform::layoutNow() {
+    const Vector2 s = apply(parentFrame());
+    layoutChildren(gameObject().transform(), {s, pivot_});
+}
+
+// ---- fields ---------------------------------------------------------------------------------
+
+Vector2 RectTransform::anchoredPosition() const {
+    sync(parentFrame());
+    return anchoredPosition_;
+}
+
+void RectTransform::setAnchoredPosition(Vector2 v) {
+    anchoredPosition_ = v;
+    const Frame f = parentFrame();
+    laidOut_ = false;  // this value wins over a Transform move not yet taken over
+    apply(f);
+}
+
+void RectTransform::setAnchorMin(Vector2 v) {
+    sync(parentFrame());
+    anchorMin_ = v;
+    layoutNow();
+}
+
+void RectTransform::setAnchorMax(Vector2 v) {
+    sync(parentFrame());
+    anchorMax_ = v;
+    layoutNow();
+}
+
+void RectTransform::setPivot(Vector2 v) {
+    sync(parentFrame());
+    pivot_ = v;
+    layoutNow();
+}
+
+void RectTransform::setSizeDelta(Vector2 v) {
+    sync(parentFrame());
+    sizeDelta_ = v;
+    layoutNow();
+}
+
+// ---- the Transform's part -------------------------------------------------------------------
+
+Quaternion RectTransform::localRotation() const {
+    return gameObject().transform().localRotation();
+}
+void RectTransform::setLocalRotation(const Quaternion& q) {
+    gameObject().transform().setLocalRotation(q);
+}
+Vector3 RectTransform::localEulerAngles() const {
+    return gameObject().transform().localEulerAngles();
+}
+void RectTransform::setLocalEulerAngles(const Vector3& e) {
+    gameObject().transform().setLocalEulerAngles(e);
+}
+Vector3 RectTransform::localScale() const {
+    return gameObject().transform().localScale();
+}
+void RectTransform::setLocalScale(const Vector3& s) {
+    gameObject().transform().setLocalScale(s);
+}
+Vector3 RectTransform::position() const {
+    return gameObject().transform().position();
+}
+void RectTransform::setPosition(const Vector3& p) {
+    gameObject().transform().setPosition(p);
+}
+Quaternion RectTransform::rotation() const {
+    return gameObject().transform().rotation();
+}
+void RectTransform::setRotation(const Quaternion& q) {
+    gameObject().transform().setRotation(q);
+}
+Vector3 RectTransform::eulerAngles() const {
+    return gameObject().transform().eulerAngles();
+}
+void RectTransform::setEulerAngles(const Vector3& e) {
+    gameObject().transform().setEulerAngles(e);
+}
+
+std::array<Vector3, 4> RectTransform::worldCorners() const {
+    const Rect r = rect();
+    const Transform& t = gameObject().transform();
+    return {t.transformPoint({r.xMin(), r.yMin(), 0.0f}), t.transformPoint({r.xMin(), r.yMax(), 0.0f}),
+            t.transformPoint({r.xMax(), r.yMax(), 0.0f}), t.transformPoint({r.xMax(), r.yMin(), 0.0f})};
+}
+
+}  // namespace platform
