@@ -1,0 +1,79 @@
+#include "kits/vehicles/TrafficCar.h"
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/math/Mathf.h"
+
+namespace kits {
+
+using platform::Vector3;
+
+void TrafficCar::reflect(platform::Reflect<TrafficCar>& r) {
+    r.field("path", &TrafficCar::path)
+        .field("speed", &TrafficCar::speed)
+        .field("loop", &TrafficCar::loop)
+        .field("targetIndex", &TrafficCar::targetIndex)
+        .field("finished", &TrafficCar::finished)
+        .validate([](const TrafficCar& c) -> std::optional<platform::Invalid> {
+            if (c.speed < 0.0f) return platform::Invalid{"speed", "must not be negative"};
+            if (c.targetIndex < 0) return platform::Invalid{"targetIndex", "must not be negative"};
+            return std::nullopt;
+        });
+}
+
+TrafficPath* TrafficCar::route() {
+    if (!path) path = gameObject().getComponentInParent<TrafficPath>();
+    return path.get();
+}
+
+void TrafficCar::start() {
+    route();
+}
+
+void TrafficCar::onDisable() {}
+
+void TrafficCar::fixedUpdate() {
+    TrafficPath* p = route();
+    if (!p || finished) return;
+    const size_t n = p->count();
+    if (n == 0) return;
+    if (targetIndex < 0 || static_cast<size_t>(targetIndex) >= n) targetIndex = 0;
+    const float dt = platform::Time::deltaTime();
+    float budget = speed * dt;
+    if (budget <= 0.0f) return;
+
+    platform::Transform& t = transform();
+    Vector3 pos = t.position();
+    Vector3 heading = t.forward();
+    // At most one pass over the route per step, so a path of coincident points cannot spin.
+    for (size_t guard = 0; guard <= n && budget > 0.0f; ++guard) {
+        const Vector3 goal = p->waypoint(static_cast<size_t>(targetIndex));
+        Vector3 flat = goal - pos;
+        const float dist = flat.magnitude();
+        if (dist > 1e-6f) {
+            Vector3 dir = flat / dist;
+            Vector3 yawDir{dir.x, 0.0f, dir.z};
+            if (yawDir.sqrMagnitude() > 1e-8f) heading = yawDir.normalized();
+            if (dist > budget) {
+                pos = pos + dir * budget;
+                budget = 0.0f;
+                break;
+            }
+            budget -= dist;
+        }
+        pos = goal;
+        if (static_cast<size_t>(targetIndex) + 1 < n) {
+            ++targetIndex;
+        } else if (loop) {
+            targetIndex = 0;
+        } else {
+            finished = true;
+            break;
+        }
+    }
+    t.setRotation(platform::Quaternion::lookRotation(heading));
+    t.setPosition(pos);
+}
+
+}  // namespace kits

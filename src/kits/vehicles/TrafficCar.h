@@ -1,0 +1,36 @@
+#pragma once
+// TrafficCar: the path-following driving component of a traffic (AI) car. It drives only while
+// enabled; mission scripts switch it on to send a car off and off to stop it.
+//
+// Each physics step while enabled and not finished, the car moves `speed` units per second toward
+// waypoint `targetIndex` of `path` (unset: the TrafficPath on its own object or above it) and faces
+// the direction it moves in (yaw only). Reaching a waypoint within a step, it goes on toward the
+// next with the rest of the step's distance. After the last waypoint it goes on with the first
+// when `loop` is set; otherwise it stops there and `finished` becomes true.
+// How it moves: a kinematic Rigidbody is moved to the new pose, a moving Rigidbody gets the
+// velocity toward the waypoint, an object without a body has its transform moved. Switched off,
+// a moving body's velocity is cleared, so the car stops.
+#include "kits/vehicles/TrafficPath.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
+
+namespace kits {
+
+class TrafficCar : public platform::Behaviour {
+  public:
+    platform::Ref<TrafficPath> path;
+    float speed = 8.0f;  // units per second
+    bool loop = true;
+    int32_t targetIndex = 0;
+    bool finished = false;
+
+    static void reflect(platform::Reflect<TrafficCar>& r);
+
+    TrafficPath* route();
+
+    void start() override;
+    void onDisable() override;
+    void fixedUpdate() override;
+};
+
+}  // namespace kits
