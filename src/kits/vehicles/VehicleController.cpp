@@ -163,8 +163,8 @@ void VehicleController::fixedUpdate() {
     const float thr = mathf::clamp(throttle, -1.0f, 1.0f);
     const bool boosting = boost && thr > 0.0f && powerShift > 0.0f;
 
-    // 1. Drive.
-    float drive = 0.0f;    // signed acceleration
+    // Which way the drive pushes (step 2), and how hard throttle against the motion brakes.
+    float drive = 0.0f;    // +1 forward, -1 backward, 0 none
     float against = 0.0f;  // braking from throttle held against the motion
     int driveGear = currentGear;
     if (automaticGear) {
@@ -183,6 +183,11 @@ void VehicleController::fixedUpdate() {
         else if (thr < 0.0f)
             against = brakeDeceleration * -thr;
     }
+    // 1. Brake and roll, before the drive so that the limiter holds the top speed exactly.
+    const float decel = (brakeDeceleration * mathf::clamp01(brake) + rollingResistance + against) * dt;
+    v = mathf::moveTowards(v, 0.0f, decel);
+
+    // 2. Drive.
     if (drive != 0.0f) {
         const float torque =
             driveGear <= 0 ? 1.0f : 1.0f / (1.0f + 0.25f * static_cast<float>(driveGear - 1));
@@ -196,9 +201,6 @@ void VehicleController::fixedUpdate() {
         v = next;
     }
 
-    // 2. Brake and roll.
-    const float decel = (brakeDeceleration * mathf::clamp01(brake) + rollingResistance + against) * dt;
-    v = mathf::moveTowards(v, 0.0f, decel);
     v = mathf::clamp(v, -gearTopSpeed(0), topSpeed / kKmh);
 
     // 3. Steer.

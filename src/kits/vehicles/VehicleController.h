@@ -12,16 +12,17 @@
 //
 // Each physics step, with v the signed speed along the vehicle's forward axis (read back from its
 // Rigidbody when it has a moving one, so collisions slow it; else the kit's own value):
-//  1. Drive. Automatic gearbox: throttle against the motion (v > 0.5 m/s and throttle < 0, or
+//  1. Brake and roll: |v| falls by (brakeDeceleration x brake + rollingResistance) x dt, never
+//     past 0; throttle held against the motion adds to the braking (see 2).
+//  2. Drive. Automatic gearbox: throttle against the motion (v > 0.5 m/s and throttle < 0, or
 //     v < -0.5 m/s and throttle > 0) brakes with brakeDeceleration x |throttle|; otherwise throttle
 //     > 0 drives forward in the current gear, throttle < 0 drives backward in reverse.
 //     Manual gearbox: no drive in neutral; gear 0 (reverse) drives backward on throttle > 0, gears
 //     >= 1 drive forward; throttle < 0 brakes.
 //     Drive acceleration = acceleration x |throttle| x torque(gear) x (1 + powerShiftBoost while
-//     boosting), torque(g) = 1 / (1 + 0.25 (g - 1)), reverse 1; none once |v| reaches the gear's top
-//     speed (topSpeed x g / gearCount; reverse: reverseTopSpeed): the rev limiter.
-//  2. Brake and roll: |v| falls by (brakeDeceleration x brake + rollingResistance) x dt, never
-//     past 0. v stays within -reverseTopSpeed .. topSpeed.
+//     boosting), torque(g) = 1 / (1 + 0.25 (g - 1)), reverse 1, up to the gear's top speed
+//     (topSpeed x g / gearCount; reverse: reverseTopSpeed) and no further: the rev limiter.
+//     v stays within -reverseTopSpeed .. topSpeed.
 //  3. Steer: yaw turns by steering x turnRate x min(1, |v| / fullTurnSpeed) x sign(v) x dt degrees.
 //  4. Move: a moving Rigidbody gets the velocity forward x v (keeping its vertical part) and the
 //     yaw turn; a kinematic body or no body: the transform moves by forward x v x dt.
