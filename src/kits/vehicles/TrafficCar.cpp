@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kits/vehicles/VehicleBody.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 
@@ -31,17 +32,36 @@ void TrafficCar::start() {
     route();
 }
 
-void TrafficCar::onDisable() {}
+namespace {
+// Stops a simulated body's travel (gravity keeps its vertical part).
+void halt(platform::GameObject& o) {
+    if (platform::Rigidbody* body = simulatedBody(o)) {
+        body->setVelocity({0.0f, body->velocity().y, 0.0f});
+        body->setAngularVelocity(Vector3::zero());
+    }
+}
+}  // namespace
+
+void TrafficCar::onDisable() {
+    halt(gameObject());
+    halted_ = true;
+}
 
 void TrafficCar::fixedUpdate() {
     TrafficPath* p = route();
-    if (!p || finished) return;
+    if (!p) return;
+    const float dt = platform::Time::deltaTime();
+    float budget = speed * dt;
+    if (finished || budget <= 0.0f) {
+        // Stopped: a simulated body is brought to rest once, then left to the simulation.
+        if (!halted_) halt(gameObject());
+        halted_ = true;
+        return;
+    }
+    halted_ = false;
     const size_t n = p->count();
     if (n == 0) return;
     if (targetIndex < 0 || static_cast<size_t>(targetIndex) >= n) targetIndex = 0;
-    const float dt = platform::Time::deltaTime();
-    float budget = speed * dt;
-    if (budget <= 0.0f) return;
 
     platform::Transform& t = transform();
     Vector3 pos = t.position();
@@ -73,6 +93,12 @@ void TrafficCar::fixedUpdate() {
         }
     }
     t.setRotation(platform::Quaternion::lookRotation(heading));
+    if (platform::Rigidbody* body = simulatedBody(gameObject())) {
+        // The body travels there over the step; gravity keeps its say vertically.
+        const Vector3 v = (pos - t.position()) / dt;
+        body->setVelocity({v.x, body->velocity().y, v.z});
+        return;
+    }
     t.setPosition(pos);
 }
 

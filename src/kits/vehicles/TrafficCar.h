@@ -9,7 +9,8 @@
 // when `loop` is set; otherwise it stops there and `finished` becomes true.
 // How it moves: a kinematic Rigidbody is moved to the new pose, a moving Rigidbody gets the
 // velocity toward the waypoint, an object without a body has its transform moved. Switched off,
-// a moving body's velocity is cleared, so the car stops.
+// a moving body's travel is stopped once (its vertical velocity kept), so the car stops; the same
+// happens once when it finishes its route or has no speed.
 #include "kits/vehicles/TrafficPath.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
@@ -31,6 +32,9 @@ class TrafficCar : public platform::Behaviour {
     void start() override;
     void onDisable() override;
     void fixedUpdate() override;
+
+  private:
+    bool halted_ = false;
 };
 
 }  // namespace kits

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kits/vehicles/VehicleBody.h"
+#include "kits/vehicles/VehicleEntering.h"
+#include "kits/vehicles/VehicleKitManager.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/Collision.h"
 
 namespace kits {
 
+using platform::GameObject;
 using platform::Vector3;
 namespace mathf = platform::mathf;
 
@@ -38,6 +43,7 @@ void VehicleController::reflect(platform::Reflect<VehicleController>& r) {
         .field("powerShiftBoost", &VehicleController::powerShiftBoost)
         .field("powerShiftDrain", &VehicleController::powerShiftDrain)
         .field("powerShiftRefill", &VehicleController::powerShiftRefill)
+        .field("ejectSpeed", &VehicleController::ejectSpeed)
         .field("automaticGear", &VehicleController::automaticGear)
         .field("neutralGear", &VehicleController::neutralGear)
         .field("currentGear", &VehicleController::currentGear)
@@ -57,6 +63,7 @@ void VehicleController::reflect(platform::Reflect<VehicleController>& r) {
             if (c.reverseTopSpeed < 0.0f) return platform::Invalid{"reverseTopSpeed", "must not be negative"};
             if (c.idleRpm < 0.0f || c.maxRpm <= c.idleRpm)
                 return platform::Invalid{"maxRpm", "must be above idleRpm (and idleRpm not negative)"};
+            if (c.ejectSpeed < 0.0f) return platform::Invalid{"ejectSpeed", "must not be negative"};
             if (c.shiftDownRpm >= c.shiftUpRpm)
                 return platform::Invalid{"shiftDownRpm", "must be below shiftUpRpm"};
             return std::nullopt;
@@ -147,11 +154,23 @@ void VehicleController::onDisable() {
 }
 
 float VehicleController::readVelocity() const {
+    if (platform::Rigidbody* body = simulatedBody(gameObject()))
+        return Vector3::dot(body->velocity(), transform().forward());
     return velocity_;
 }
 
 void VehicleController::move(float v, float yawDegrees, float dt) {
     platform::Transform& t = transform();
+    if (platform::Rigidbody* body = simulatedBody(gameObject())) {
+        // The body keeps what gravity and contacts did vertically; sideways slip is taken out.
+        const Vector3 forward = t.forward();
+        const Vector3 old = body->velocity();
+        const float vertical = old.y - forward.y * Vector3::dot(old, forward);
+        body->setVelocity(forward * v + Vector3{0.0f, vertical, 0.0f});
+        const Vector3 spin = body->angularVelocity();
+        body->setAngularVelocity({spin.x, yawDegrees / dt * mathf::kDeg2Rad, spin.z});
+        return;
+    }
     if (yawDegrees != 0.0f) t.rotate(Vector3::up(), yawDegrees, platform::Space::World);
     t.setPosition(t.position() + t.forward() * (v * dt));
 }
@@ -250,6 +269,20 @@ void VehicleController::updateGearbox(float v) {
     else
         motorRpm = rpmIn(currentGear);
     motorRpm = mathf::clamp(motorRpm, idleRpm, maxRpm);
+}
+
+void VehicleController::onCollisionEnter(const platform::Collision& collision) {
+    if (ejectSpeed <= 0.0f || collision.relativeVelocity.magnitude() < ejectSpeed) return;
+    GameObject* player = nullptr;
+    if (VehicleKitManager* m = VehicleKitManager::instance()) player = m->playerObject();
+    if (!player) player = platform::findWithTag("Player");
+    if (player)
+        if (auto* entering = player->getComponent<VehicleEntering>();
+            entering && entering->vehicle == &gameObject()) {
+            entering->ejectDriver();
+            return;
+        }
+    VehicleEntering::ejectDriverOf(gameObject());
 }
 
 }  // namespace kits

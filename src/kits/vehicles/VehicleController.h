@@ -38,6 +38,9 @@
 //  7. powerShift 0..100 (starts full): boosting with throttle > 0 drains powerShiftDrain per
 //     second; otherwise it refills powerShiftRefill per second. Boost works only while above 0.
 //  8. speed = |v| x 3.6 (km/h).
+// A hard crash throws the driver out: a contact whose relative velocity reaches `ejectSpeed`
+// (units/s; 0, the default, never) while enabled runs the player's ejectDriver() when the player
+// drives this vehicle, otherwise clears the seat's `driving` flag (see VehicleEntering).
 // A bike variant is the same component with `bike` set: its entering sequence looks for the
 // motorbike seat first.
 #include <vector>
@@ -71,6 +74,7 @@ class VehicleController : public platform::Behaviour {
     float powerShiftBoost = 0.5f;
     float powerShiftDrain = 25.0f;
     float powerShiftRefill = 5.0f;
+    float ejectSpeed = 0.0f;
     // State, read by the dashboard.
     bool automaticGear = true;
     bool neutralGear = true;
@@ -103,6 +107,7 @@ class VehicleController : public platform::Behaviour {
     void onEnable() override;
     void onDisable() override;
     void fixedUpdate() override;
+    void onCollisionEnter(const platform::Collision& collision) override;
 
   private:
     float readVelocity() const;

@@ -4,6 +4,8 @@
 #include "kits/vehicles/VehicleKitManager.h"
 #include "kits/vehicles/VehicleSeat.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace kits {
 
@@ -23,11 +25,36 @@ void VehicleEntering::reflect(platform::Reflect<VehicleEntering>& r) {
 }
 
 namespace {
+void collectBodyParts(GameObject& o, std::vector<platform::Behaviour*>& out) {
+    for (platform::Component* c : o.components())
+        if (dynamic_cast<platform::Collider*>(c) || dynamic_cast<platform::Rigidbody*>(c))
+            out.push_back(static_cast<platform::Behaviour*>(c));
+    for (platform::Transform* child : o.transform().children()) collectBodyParts(child->gameObject(), out);
+}
+
 VehicleController* controllerOf(GameObject& o) {
     if (auto* c = o.getComponentInParent<VehicleController>()) return c;
     return o.getComponentInChildren<VehicleController>(true);
 }
 }  // namespace
+
+void VehicleEntering::rest() {
+    std::vector<platform::Behaviour*> parts;
+    collectBodyParts(gameObject(), parts);
+    for (auto& b : disableWhileDriving)
+        if (b) parts.push_back(b.get());
+    for (platform::Behaviour* b : parts)
+        if (b->enabled()) {
+            b->setEnabled(false);
+            rested_.emplace_back(b);
+        }
+}
+
+void VehicleEntering::wake() {
+    for (auto& b : rested_)
+        if (b) b->setEnabled(true);
+    rested_.clear();
+}
 
 VehicleController* VehicleEntering::nearestVehicle() const {
     const Vector3 at = transform().position();
@@ -58,19 +85,18 @@ bool VehicleEntering::enter(GameObject& target) {
 
     GameObject& player = gameObject();
     const VehicleSeat seat = VehicleSeat::find(car, controller->bike);
-    // 1. Under the vehicle, at the seat.
+    // The on-foot parts rest first, so that the player's shape never joins the vehicle's.
+    rest();
+    // Under the vehicle, at the seat.
     player.transform().setParent(&car.transform(), true);
     const platform::Transform& sit = seat.sitPoint() ? seat.sitPoint()->transform() : car.transform();
     player.transform().setPosition(sit.position());
     player.transform().setRotation(sit.rotation());
-    // 2. The on-foot behaviours rest.
-    for (auto& b : disableWhileDriving)
-        if (b) b->setEnabled(false);
-    // 3. The seat takes its driver.
+    // The seat takes its driver.
     if (seat) seat.callEnter(&player);
-    // 4. Cameras.
+    // Cameras.
     if (VehicleKitManager* m = VehicleKitManager::instance()) m->beginDriving(car);
-    // 5. Driving.
+    // Driving.
     controller->release();
     controller->setEnabled(true);
     vehicle = &car;
@@ -101,8 +127,7 @@ bool VehicleEntering::exit() {
         t.setPosition(ct.position() - (upright * Vector3::right()) * exitDistance);
     t.setRotation(upright);
 
-    for (auto& b : disableWhileDriving)
-        if (b) b->setEnabled(true);
+    wake();
     if (VehicleKitManager* m = VehicleKitManager::instance()) m->endDriving();
     vehicle.reset();
     return true;

@@ -9,6 +9,11 @@
 #include "kits/vehicles/VehicleController.h"
 #include "kits/vehicles/VehicleEntering.h"
 #include "kits/vehicles/VehicleKitManager.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -161,6 +166,9 @@ TEST(VehicleEntering, SeatsThePlayerCallsTheSeatAndSwapsTheCameras) {
     EXPECT_FALSE(g.footCam->activeSelf());
     EXPECT_TRUE(g.car->getComponent<VehicleController>()->enabled());
     EXPECT_FALSE(g.player->getComponent<KvWalker>()->enabled());
+    EXPECT_FALSE(g.player->getComponent<Rigidbody>()->enabled()) << "the player's body rests while seated";
+    EXPECT_FALSE(g.player->getComponent<CapsuleCollider>()->enabled());
+    EXPECT_FALSE(find("Car/Player/Feet")->getComponent<SphereCollider>()->enabled());
     EXPECT_EQ(g.entering->vehicle.get(), g.car);
 
     // The chase camera took the seat's camera settings and stands behind the car.
@@ -194,6 +202,10 @@ TEST(VehicleEntering, SeatsThePlayerCallsTheSeatAndSwapsTheCameras) {
     EXPECT_TRUE(g.footCam->activeSelf());
     EXPECT_FALSE(g.car->getComponent<VehicleController>()->enabled());
     EXPECT_TRUE(g.player->getComponent<KvWalker>()->enabled());
+    EXPECT_TRUE(g.player->getComponent<Rigidbody>()->enabled());
+    EXPECT_TRUE(g.player->getComponent<CapsuleCollider>()->enabled());
+    EXPECT_TRUE(find("Player/Feet")->getComponent<SphereCollider>()->enabled());
+    EXPECT_FALSE(find("Player/Feet")->getComponent<BoxCollider>()->enabled()) << "what was off stays off";
     EXPECT_FALSE(g.entering->vehicle);
     EXPECT_TRUE(g.seat->driving) << "leaving does not throw the driver out";
 }
@@ -217,6 +229,45 @@ TEST(VehicleEntering, EjectClearsTheSeatsDrivingFlagAndPutsThePlayerOut) {
     EXPECT_FALSE(g.seat->driving);
     EXPECT_EQ(g.seat->driver.get(), &ai);
     EXPECT_FALSE(VehicleEntering::ejectDriverOf(*g.footCam)) << "no seat: nothing to clear";
+}
+
+TEST(VehicleEntering, AHardCrashThrowsTheDriverOut) {
+    struct Case {
+        float ejectSpeed;
+        Vector3 relativeVelocity;
+        bool thrown;
+    } cases[] = {
+        {0.0f, {0, 0, 80}, false},  // 0: never
+        {15.0f, {9, 0, 11.9f}, false},
+        {15.0f, {9, 0, 12}, true},  // exactly 15 units/s
+        {15.0f, {0, -30, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ejectSpeed << " " << c.relativeVelocity);
+        Garage g;
+        auto* drive = g.car->getComponent<VehicleController>();
+        drive->ejectSpeed = c.ejectSpeed;
+        g.call(*g.entering, "EnterNearest");
+        ASSERT_TRUE(VehicleKitManager::playerDriving());
+        Collision hit;
+        hit.gameObject = g.footCam;
+        hit.relativeVelocity = c.relativeVelocity;
+        drive->onCollisionEnter(hit);
+        EXPECT_EQ(g.seat->driving, !c.thrown);
+        EXPECT_EQ(VehicleKitManager::playerDriving(), !c.thrown);
+        EXPECT_EQ(g.player->transform().parent() == nullptr, c.thrown);
+    }
+    // A car driven by someone else only has its seat's flag cleared.
+    Garage g;
+    auto* drive = g.car->getComponent<VehicleController>();
+    drive->ejectSpeed = 10.0f;
+    g.seat->driver = find("FootCam");
+    Collision hit;
+    hit.relativeVelocity = {0, 0, 20};
+    drive->onCollisionEnter(hit);
+    EXPECT_FALSE(g.seat->driving);
+    EXPECT_EQ(g.seat->driver.get(), find("FootCam"));
+    EXPECT_TRUE(g.seat->calls.empty());
 }
 
 TEST(VehicleEntering, PicksTheNearestVehicleInReachAndTheMotorbikeSeat) {
