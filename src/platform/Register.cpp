@@ -1,5 +1,6 @@
 #include "platform/Register.h"
 
+#include "platform/device/ServiceTypes.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -8,6 +9,7 @@ void registerPlatform(Registry& registry) {
     registry.component<Transform>("Transform");
     registry.component<CanvasGroup>("CanvasGroup");
     registerPhysics(registry);
+    registerServiceTypes(registry);
     // Services (audio, UI, render, physics, ...) register their components here as they arrive.
 }
 }  // namespace platform
