@@ -33,12 +33,29 @@ GameObject* VehicleKitManager::playerObject() {
     return player.get();
 }
 
+namespace {
+void switchCameras(GameObject& o, bool on) {
+    for (platform::Camera* c : o.getComponents<platform::Camera>()) c->setEnabled(on);
+}
+}  // namespace
+
 void VehicleKitManager::beginDriving(GameObject& vehicle) {
-    if (onFootCamera && deactivateOnFootCamera) onFootCamera->setActive(false);
+    if (onFootCamera) {
+        if (deactivateOnFootCamera) {
+            onFootCamera->setActive(false);
+        } else if (restedCameras_.empty()) {
+            for (platform::Camera* c : onFootCamera->getComponents<platform::Camera>())
+                if (c->enabled()) {
+                    c->setEnabled(false);
+                    restedCameras_.emplace_back(c);
+                }
+        }
+    }
     if (!vehicleCamera) return;
     vehicleCamera->gameObject().setActive(true);
     vehicleCamera->follow(&vehicle);
     vehicleCamera->setEnabled(true);
+    switchCameras(vehicleCamera->gameObject(), true);
     vehicleCamera->place();
 }
 
@@ -46,12 +63,19 @@ void VehicleKitManager::endDriving() {
     if (vehicleCamera) {
         vehicleCamera->setEnabled(false);
         vehicleCamera->target.reset();
+        switchCameras(vehicleCamera->gameObject(), false);
     }
     if (onFootCamera && deactivateOnFootCamera) onFootCamera->setActive(true);
+    for (auto& c : restedCameras_)
+        if (c) c->setEnabled(true);
+    restedCameras_.clear();
 }
 
 void VehicleKitManager::awake() {
-    if (vehicleCamera && !vehicleCamera->target) vehicleCamera->setEnabled(false);
+    if (vehicleCamera && !vehicleCamera->target) {
+        vehicleCamera->setEnabled(false);
+        switchCameras(vehicleCamera->gameObject(), false);
+    }
 }
 
 }  // namespace kits

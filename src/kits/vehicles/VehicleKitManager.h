@@ -4,16 +4,21 @@
 //   vehicleCamera  the chase camera (VehicleCamera); enabled exactly while the player drives, its
 //                  target is the driven vehicle
 //   onFootCamera   the camera object that follows the player on foot
-//   deactivateOnFootCamera  true (default): the on-foot camera object is switched off while
-//                  driving and on again on foot; false: it stays as it is
+//   deactivateOnFootCamera  false (default): only the Camera components on the on-foot camera
+//                  object that were on are switched off while driving (the object, its sounds and
+//                  its tag stay); true: the whole object is switched off while driving
 //   player         the player character; the object tagged "Player" when left unset
 //
-// beginDriving(vehicle): on-foot camera off, vehicle camera follows the vehicle and is switched on
-// (and its object activated). endDriving(): the reverse. In its creation step the manager switches
+// beginDriving(vehicle): on-foot camera off, the vehicle camera follows the vehicle and is switched
+// on, with its object and the Camera components on that object. endDriving(): the vehicle camera
+// and its Camera components off, the on-foot camera back as it was. In its creation step the manager switches
 // off a vehicle camera that has no target, so the scene starts on foot.
+#include <vector>
+
 #include "kits/vehicles/VehicleCamera.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Camera.h"
 
 namespace kits {
 
@@ -21,7 +26,7 @@ class VehicleKitManager : public platform::Behaviour {
   public:
     platform::Ref<VehicleCamera> vehicleCamera;
     platform::Ref<platform::GameObject> onFootCamera;
-    bool deactivateOnFootCamera = true;
+    bool deactivateOnFootCamera = false;
     platform::Ref<platform::GameObject> player;
 
     static void reflect(platform::Reflect<VehicleKitManager>& r);
@@ -40,6 +45,9 @@ class VehicleKitManager : public platform::Behaviour {
     void endDriving();
 
     void awake() override;
+
+  private:
+    std::vector<platform::Ref<platform::Camera>> restedCameras_;
 };
 
 }  // namespace kits

@@ -14,6 +14,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -142,6 +143,8 @@ TEST(VehicleEntering, SeatsThePlayerCallsTheSeatAndSwapsTheCameras) {
     Garage g;
     ASSERT_TRUE(g.kit);
     EXPECT_FALSE(g.chase->enabled()) << "a vehicle camera without a target starts switched off";
+    EXPECT_FALSE(find("ChaseCam")->getComponent<Camera>()->enabled());
+    EXPECT_EQ(Camera::main(), g.footCam->getComponent<Camera>());
     EXPECT_FALSE(VehicleKitManager::playerDriving());
     g.w.frames(1);
 
@@ -163,7 +166,9 @@ TEST(VehicleEntering, SeatsThePlayerCallsTheSeatAndSwapsTheCameras) {
     EXPECT_TRUE(g.kit->isPlayerDriving());
     EXPECT_EQ(g.kit->drivenVehicle(), g.car);
     EXPECT_EQ(g.chase->target.get(), g.car);
-    EXPECT_FALSE(g.footCam->activeSelf());
+    EXPECT_TRUE(find("ChaseCam")->getComponent<Camera>()->enabled());
+    EXPECT_TRUE(g.footCam->activeSelf()) << "the on-foot camera object stays, for its sounds and tag";
+    EXPECT_FALSE(g.footCam->getComponent<Camera>()->enabled());
     EXPECT_TRUE(g.car->getComponent<VehicleController>()->enabled());
     EXPECT_FALSE(g.player->getComponent<KvWalker>()->enabled());
     EXPECT_FALSE(g.player->getComponent<Rigidbody>()->enabled()) << "the player's body rests while seated";
@@ -199,7 +204,9 @@ TEST(VehicleEntering, SeatsThePlayerCallsTheSeatAndSwapsTheCameras) {
     EXPECT_FALSE(g.seat->driver);
     EXPECT_FALSE(VehicleKitManager::playerDriving());
     EXPECT_FALSE(g.chase->enabled());
-    EXPECT_TRUE(g.footCam->activeSelf());
+    EXPECT_FALSE(find("ChaseCam")->getComponent<Camera>()->enabled());
+    EXPECT_TRUE(g.footCam->getComponent<Camera>()->enabled());
+    EXPECT_EQ(Camera::main(), g.footCam->getComponent<Camera>());
     EXPECT_FALSE(g.car->getComponent<VehicleController>()->enabled());
     EXPECT_TRUE(g.player->getComponent<KvWalker>()->enabled());
     EXPECT_TRUE(g.player->getComponent<Rigidbody>()->enabled());
@@ -219,7 +226,7 @@ TEST(VehicleEntering, EjectClearsTheSeatsDrivingFlagAndPutsThePlayerOut) {
     EXPECT_FALSE(g.seat->driver);
     EXPECT_EQ(g.player->transform().parent(), nullptr);
     EXPECT_FALSE(VehicleKitManager::playerDriving());
-    EXPECT_TRUE(g.footCam->activeSelf());
+    EXPECT_TRUE(g.footCam->getComponent<Camera>()->enabled());
 
     // Any vehicle's driver can be thrown out: only the flag changes.
     GameObject& ai = *find("Car/Seat");
@@ -229,6 +236,17 @@ TEST(VehicleEntering, EjectClearsTheSeatsDrivingFlagAndPutsThePlayerOut) {
     EXPECT_FALSE(g.seat->driving);
     EXPECT_EQ(g.seat->driver.get(), &ai);
     EXPECT_FALSE(VehicleEntering::ejectDriverOf(*g.footCam)) << "no seat: nothing to clear";
+}
+
+TEST(VehicleEntering, TheOnFootCameraObjectCanBeSwitchedOffWhole) {
+    Garage g;
+    g.kit->deactivateOnFootCamera = true;
+    g.call(*g.entering, "EnterNearest");
+    EXPECT_FALSE(g.footCam->activeSelf());
+    EXPECT_TRUE(g.footCam->getComponent<Camera>()->enabled());
+    g.call(*g.entering, "Exit");
+    EXPECT_TRUE(g.footCam->activeSelf());
+    EXPECT_EQ(Camera::main(), g.footCam->getComponent<Camera>());
 }
 
 TEST(VehicleEntering, AHardCrashThrowsTheDriverOut) {
