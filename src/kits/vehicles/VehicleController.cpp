@@ -7,6 +7,7 @@
 #include "kits/vehicles/VehicleEntering.h"
 #include "kits/vehicles/VehicleKitManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collision.h"
 
@@ -27,6 +28,7 @@ void VehicleController::reflect(platform::Reflect<VehicleController>& r) {
         .field("brake", &VehicleController::brake)
         .field("steering", &VehicleController::steering)
         .field("boost", &VehicleController::boost)
+        .field("keyboard", &VehicleController::keyboard)
         .field("bike", &VehicleController::bike)
         .field("topSpeed", &VehicleController::topSpeed)
         .field("reverseTopSpeed", &VehicleController::reverseTopSpeed)
@@ -173,6 +175,21 @@ void VehicleController::move(float v, float yawDegrees, float dt) {
     }
     if (yawDegrees != 0.0f) t.rotate(Vector3::up(), yawDegrees, platform::Space::World);
     t.setPosition(t.position() + t.forward() * (v * dt));
+}
+
+void VehicleController::update() {
+    if (!keyboard) return;
+    using platform::Input;
+    using platform::KeyCode;
+    auto held = [](KeyCode a, KeyCode b) { return Input::getKey(a) || Input::getKey(b); };
+    throttle = static_cast<float>(held(KeyCode::W, KeyCode::UpArrow)) -
+               static_cast<float>(held(KeyCode::S, KeyCode::DownArrow));
+    steering = static_cast<float>(held(KeyCode::D, KeyCode::RightArrow)) -
+               static_cast<float>(held(KeyCode::A, KeyCode::LeftArrow));
+    brake = Input::getKey(KeyCode::Space) ? 1.0f : 0.0f;
+    boost = Input::getKey(KeyCode::LeftShift);
+    if (Input::getKeyDown(KeyCode::E)) ShiftUp();
+    if (Input::getKeyDown(KeyCode::Q)) ShiftDown();
 }
 
 void VehicleController::fixedUpdate() {

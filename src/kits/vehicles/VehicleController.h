@@ -38,6 +38,9 @@
 //  7. powerShift 0..100 (starts full): boosting with throttle > 0 drains powerShiftDrain per
 //     second; otherwise it refills powerShiftRefill per second. Boost works only while above 0.
 //  8. speed = |v| x 3.6 (km/h).
+// Keyboard (when `keyboard` is set; read in the per-frame step while enabled): W / Up arrow and
+// S / Down arrow give throttle 1 / -1 (both or none: 0), D / Right and A / Left steering 1 / -1,
+// Space brake 1, Left Shift boost; E and Q shift up and down (manual gearbox).
 // A hard crash throws the driver out: a contact whose relative velocity reaches `ejectSpeed`
 // (units/s; 0, the default, never) while enabled runs the player's ejectDriver() when the player
 // drives this vehicle, otherwise clears the seat's `driving` flag (see VehicleEntering).
@@ -57,6 +60,7 @@ class VehicleController : public platform::Behaviour {
     float brake = 0.0f;
     float steering = 0.0f;
     bool boost = false;
+    bool keyboard = false;
     // Tunables.
     bool bike = false;
     float topSpeed = 160.0f;        // km/h
@@ -106,6 +110,7 @@ class VehicleController : public platform::Behaviour {
     void awake() override;
     void onEnable() override;
     void onDisable() override;
+    void update() override;
     void fixedUpdate() override;
     void onCollisionEnter(const platform::Collision& collision) override;
 

@@ -4,6 +4,7 @@
 #include "kits/vehicles/VehicleKitManager.h"
 #include "kits/vehicles/VehicleSeat.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -16,6 +17,7 @@ using platform::Vector3;
 void VehicleEntering::reflect(platform::Reflect<VehicleEntering>& r) {
     r.field("enterDistance", &VehicleEntering::enterDistance)
         .field("exitDistance", &VehicleEntering::exitDistance)
+        .field("keyboard", &VehicleEntering::keyboard)
         .field("disableWhileDriving", &VehicleEntering::disableWhileDriving)
         .field("vehicle", &VehicleEntering::vehicle)
         .op("EnterNearest", &VehicleEntering::EnterNearest)
@@ -159,6 +161,14 @@ void VehicleEntering::Exit() {
 
 void VehicleEntering::EjectDriver() {
     ejectDriver();
+}
+
+void VehicleEntering::update() {
+    if (!keyboard || !platform::Input::getKeyDown(platform::KeyCode::F)) return;
+    if (vehicle)
+        exit();
+    else
+        EnterNearest();
 }
 
 }  // namespace kits

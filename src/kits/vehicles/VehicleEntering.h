@@ -21,6 +21,8 @@
 // the cameras swap back; `vehicle` = none.
 // ejectDriver(): the throw-out step on a hard crash: the seat's `driving` flag is cleared, then the
 // player leaves as in exit(). ejectDriverOf(vehicle) only clears the flag (any driver).
+// With `keyboard` set, the F key (in the per-frame step) leaves the vehicle when driving, else
+// enters the nearest one.
 // EnterNearest(): enters the nearest vehicle whose origin is within `enterDistance` of the player.
 #include <vector>
 
@@ -35,6 +37,7 @@ class VehicleEntering : public platform::Behaviour {
   public:
     float enterDistance = 5.0f;
     float exitDistance = 2.0f;
+    bool keyboard = false;
     std::vector<platform::Ref<platform::Behaviour>> disableWhileDriving;
     platform::Ref<platform::GameObject> vehicle;
 
@@ -52,6 +55,8 @@ class VehicleEntering : public platform::Behaviour {
     void Enter(platform::Ref<platform::GameObject> target);
     void Exit();
     void EjectDriver();
+
+    void update() override;
 
   private:
     void rest();

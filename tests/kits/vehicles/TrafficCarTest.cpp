@@ -156,3 +156,22 @@ TEST(TrafficPath, WithoutWaypointsIsRefusedWhereItStands) {
         "objects:\n  - name: Route\n    components: [{TrafficPath: {}}]\n    children: [{name: P}]\n",
         "t.yaml"));
 }
+
+TEST(TrafficCar, AKinematicBodyIsMovedAlongThePath) {
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: Route
+    components: [{TrafficPath: {points: [[0, 0, 4], [3, 0, 4]]}}]
+  - name: Car
+    components:
+      - Rigidbody: {isKinematic: true}
+      - BoxCollider: {}
+      - TrafficCar: {path: Route, speed: 2, loop: false}
+)");
+    GameObject& car = *find("Car");
+    w.frames(50, kStep);
+    expectAt(car, {0, 0, 2}, "one second at 2 units per second");
+    w.frames(200, kStep);
+    expectAt(car, {3, 0, 4}, "at the end");
+}

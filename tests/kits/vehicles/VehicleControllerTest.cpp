@@ -8,6 +8,7 @@
 
 using namespace platform;
 using kits::VehicleController;
+using platform::KeyCode;
 using testing_support::TestWorld;
 
 namespace {
@@ -233,4 +234,68 @@ TEST(VehicleController, RefusesTunablesItCannotDriveWith) {
         EXPECT_NE(err->find(std::string("car.yaml:3:")), std::string::npos) << *err;
         EXPECT_NE(err->find(c.error), std::string::npos) << *err;
     }
+}
+
+TEST(VehicleController, TheKeyboardDrivesItWhileSwitchedOn) {
+    Road r("keyboard: true, automaticGear: false");
+    r.c->ShiftUp();  // neutral -> first
+    ASSERT_EQ(r.c->currentGear, 1);
+    ASSERT_FALSE(r.c->neutralGear);
+    struct Case {
+        std::vector<KeyCode> keys;
+        float throttle, steering, brake;
+        bool boost;
+    } cases[] = {
+        {{KeyCode::W}, 1, 0, 0, false},
+        {{KeyCode::UpArrow, KeyCode::LeftArrow}, 1, -1, 0, false},
+        {{KeyCode::S, KeyCode::D}, -1, 1, 0, false},
+        {{KeyCode::W, KeyCode::DownArrow, KeyCode::Space, KeyCode::LeftShift}, 0, 0, 1, true},
+        {{}, 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys.size() << " keys, throttle " << c.throttle);
+        for (KeyCode k : c.keys) r.w.input().holdKey(k);
+        r.w.frames(1, kStep);
+        EXPECT_FLOAT_EQ(r.c->throttle, c.throttle);
+        EXPECT_FLOAT_EQ(r.c->steering, c.steering);
+        EXPECT_FLOAT_EQ(r.c->brake, c.brake);
+        EXPECT_EQ(r.c->boost, c.boost);
+        for (KeyCode k : c.keys) r.w.input().releaseKey(k);
+        r.w.frames(1, kStep);
+    }
+    r.w.input().pressKey(KeyCode::E);
+    r.w.frames(1, kStep);
+    EXPECT_EQ(r.c->currentGear, 2);
+    r.w.input().pressKey(KeyCode::Q);
+    r.w.input().pressKey(KeyCode::Q);  // one press per frame counts once
+    r.w.frames(1, kStep);
+    EXPECT_EQ(r.c->currentGear, 1);
+
+    // Switched off, the keys do nothing.
+    r.c->setEnabled(false);
+    r.w.input().holdKey(KeyCode::W);
+    r.w.frames(5, kStep);
+    EXPECT_FLOAT_EQ(r.c->throttle, 0.0f);
+}
+
+TEST(VehicleController, AKinematicBodyIsMovedThroughItsTransformLikeACarWithoutOne) {
+    Vector3 without;
+    {
+        Road r("throttle: 1, steering: 0.5");
+        r.drive(100);
+        without = r.car->transform().position();
+    }
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: Car
+    components:
+      - Rigidbody: {isKinematic: true}
+      - BoxCollider: {}
+      - VehicleController: {throttle: 1, steering: 0.5}
+)");
+    w.frames(100, kStep);
+    EXPECT_GT(without.magnitude(), 10.0f);
+    EXPECT_TRUE(Vector3::approxEqual(find("Car")->transform().position(), without, 1e-4f))
+        << find("Car")->transform().position() << " vs " << without;
 }

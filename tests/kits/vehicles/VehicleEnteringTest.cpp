@@ -22,6 +22,7 @@ using kits::VehicleCamera;
 using kits::VehicleController;
 using kits::VehicleEntering;
 using kits::VehicleKitManager;
+using platform::KeyCode;
 using testing_support::sourcePath;
 using testing_support::TestWorld;
 
@@ -247,6 +248,23 @@ TEST(VehicleEntering, TheOnFootCameraObjectCanBeSwitchedOffWhole) {
     g.call(*g.entering, "Exit");
     EXPECT_TRUE(g.footCam->activeSelf());
     EXPECT_EQ(Camera::main(), g.footCam->getComponent<Camera>());
+}
+
+TEST(VehicleEntering, TheFKeyEntersAndLeaves) {
+    Garage g;
+    g.w.input().pressKey(KeyCode::F);
+    g.w.frames(1);
+    EXPECT_FALSE(g.entering->driving()) << "keyboard off";
+    g.entering->keyboard = true;
+    g.w.input().pressKey(KeyCode::F);
+    g.w.frames(1);
+    EXPECT_EQ(g.entering->vehicle.get(), g.car);
+    g.w.frames(3);
+    EXPECT_EQ(g.entering->vehicle.get(), g.car) << "once per press";
+    g.w.input().pressKey(KeyCode::F);
+    g.w.frames(1);
+    EXPECT_FALSE(g.entering->driving());
+    EXPECT_EQ(g.player->transform().parent(), nullptr);
 }
 
 TEST(VehicleEntering, AHardCrashThrowsTheDriverOut) {
