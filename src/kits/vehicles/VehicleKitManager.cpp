@@ -71,7 +71,7 @@ void VehicleKitManager::endDriving() {
     restedCameras_.clear();
 }
 
-void VehicleKitManager::awake() {
+void VehicleKitManager::start() {
     if (vehicleCamera && !vehicleCamera->target) {
         vehicleCamera->setEnabled(false);
         switchCameras(vehicleCamera->gameObject(), false);

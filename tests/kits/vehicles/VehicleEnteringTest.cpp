@@ -143,11 +143,11 @@ struct Garage {
 TEST(VehicleEntering, SeatsThePlayerCallsTheSeatAndSwapsTheCameras) {
     Garage g;
     ASSERT_TRUE(g.kit);
+    g.w.frames(1);
     EXPECT_FALSE(g.chase->enabled()) << "a vehicle camera without a target starts switched off";
     EXPECT_FALSE(find("ChaseCam")->getComponent<Camera>()->enabled());
     EXPECT_EQ(Camera::main(), g.footCam->getComponent<Camera>());
     EXPECT_FALSE(VehicleKitManager::playerDriving());
-    g.w.frames(1);
 
     g.call(*g.entering, "EnterNearest");
     const Vector3 sit = find("Car/Seat")->transform().position();
