@@ -2,12 +2,13 @@
 
 #include "engine/Scenario.h"
 #include "engine/World.h"
+#include "engine/physics/BulletPhysics.h"
 
 namespace engine {
 
 void installServices(World& world) {
     // Each service installs its backend here, e.g. world.install(std::make_unique<...>(world)).
-    (void)world;
+    world.provide<platform::PhysicsService>(&world.install(std::make_unique<BulletPhysics>(world)));
 }
 
 void registerServiceScenarios() {
@@ -15,6 +16,7 @@ void registerServiceScenarios() {
     if (done) return;
     done = true;
     // Each service adds its steps and expectations here (ScenarioRunner::addStep / addExpectation).
+    registerPhysicsScenarios();
 }
 
 }  // namespace engine
