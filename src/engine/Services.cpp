@@ -3,12 +3,14 @@
 #include "engine/Scenario.h"
 #include "engine/World.h"
 #include "engine/device/DeviceServices.h"
+#include "engine/physics/BulletPhysics.h"
 
 namespace engine {
 
 void installServices(World& world) {
     // Each service installs its backend here, e.g. world.install(std::make_unique<...>(world)).
     installDeviceServices(world);
+    world.provide<platform::PhysicsService>(&world.install(std::make_unique<BulletPhysics>(world)));
 }
 
 void registerServiceScenarios() {
@@ -17,6 +19,7 @@ void registerServiceScenarios() {
     done = true;
     // Each service adds its steps and expectations here (ScenarioRunner::addStep / addExpectation).
     registerDeviceScenarios();
+    registerPhysicsScenarios();
 }
 
 }  // namespace engine
