@@ -19,8 +19,9 @@ namespace mathf = platform::mathf;
 
 namespace {
 constexpr float kKmh = 3.6f;
-constexpr float kStanding = 0.3f;  // m/s: below this the vehicle counts as standing
-constexpr float kAgainst = 0.5f;   // m/s: throttle against a motion faster than this brakes
+constexpr float kStanding = 0.3f;       // m/s: below this the vehicle counts as standing
+constexpr float kAgainst = 0.5f;        // m/s: throttle against a motion faster than this brakes
+constexpr float kContactChange = 1.0f;  // m/s in one step: more than ground friction takes
 }  // namespace
 
 void VehicleController::reflect(platform::Reflect<VehicleController>& r) {
@@ -156,8 +157,12 @@ void VehicleController::onDisable() {
 }
 
 float VehicleController::readVelocity() const {
-    if (platform::Rigidbody* body = simulatedBody(gameObject()))
-        return Vector3::dot(body->velocity(), transform().forward());
+    if (platform::Rigidbody* body = simulatedBody(gameObject())) {
+        // Wheels grip: the small loss to ground friction within a step is not the car's. A larger
+        // difference is a collision, a wall or a push, and the body's value wins.
+        const float measured = Vector3::dot(body->velocity(), transform().forward());
+        return std::fabs(measured - velocity_) > kContactChange ? measured : velocity_;
+    }
     return velocity_;
 }
 

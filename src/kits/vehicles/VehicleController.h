@@ -10,8 +10,10 @@
 //   steering  -1 (left) .. 1 (right)
 //   boost     use the power shift while driving forward (drains it)
 //
-// Each physics step, with v the signed speed along the vehicle's forward axis (read back from its
-// Rigidbody when it has a moving one, so collisions slow it; else the kit's own value):
+// Each physics step, with v the signed speed along the vehicle's forward axis: the kit's own value
+// from the last step, except that a simulated Rigidbody whose forward speed differs from it by more
+// than 1 m/s (a collision, a wall, a push) gives its value instead. Ground friction within a step
+// is thus not taken from the drive (the wheels grip).
 //  1. Brake and roll: |v| falls by (brakeDeceleration x brake + rollingResistance) x dt, never
 //     past 0; throttle held against the motion adds to the braking (see 2).
 //  2. Drive. Automatic gearbox: throttle against the motion (v > 0.5 m/s and throttle < 0, or

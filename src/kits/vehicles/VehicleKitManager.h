@@ -11,8 +11,8 @@
 //
 // beginDriving(vehicle): on-foot camera off, the vehicle camera follows the vehicle and is switched
 // on, with its object and the Camera components on that object. endDriving(): the vehicle camera
-// and its Camera components off, the on-foot camera back as it was. In its start step the manager switches off
-// a vehicle camera that has no target (and its Camera components), so the scene starts on foot.
+// and its Camera components off, the on-foot camera back as it was. In its start step the manager switches
+// off a vehicle camera that has no target (and its Camera components), so the scene starts on foot.
 #include <vector>
 
 #include "kits/vehicles/VehicleCamera.h"

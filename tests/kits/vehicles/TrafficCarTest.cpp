@@ -4,6 +4,7 @@
 
 #include "kits/vehicles/TrafficCar.h"
 #include "kits/vehicles/TrafficPath.h"
+#include "platform/physics/Rigidbody.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -174,4 +175,43 @@ objects:
     expectAt(car, {0, 0, 2}, "one second at 2 units per second");
     w.frames(200, kStep);
     expectAt(car, {3, 0, 4}, "at the end");
+}
+
+TEST(TrafficCar, ASimulatedBodyDrivesThePathAndStopsWhenSwitchedOff) {
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: Ground
+    position: [0, -0.5, 0]
+    components: [{BoxCollider: {size: [100, 1, 100]}}]
+  - name: Route
+    components: [{TrafficPath: {points: [[0, 0.5, 10], [5, 0.5, 10]]}}]
+  - name: Car
+    position: [0, 0.5, 0]
+    components:
+      - Rigidbody: {mass: 1000}
+      - BoxCollider: {size: [2, 1, 4]}
+      - TrafficCar: {path: Route, speed: 4, loop: false}
+)");
+    GameObject& car = *find("Car");
+    auto* drive = car.getComponent<TrafficCar>();
+    auto* body = car.getComponent<Rigidbody>();
+    w.frames(100, kStep);
+    EXPECT_NEAR(car.transform().position().z, 8.0f, 0.3f) << "two seconds at 4 units per second";
+    EXPECT_NEAR(body->velocity().z, 4.0f, 0.3f);
+
+    drive->setEnabled(false);
+    w.frames(50, kStep);
+    EXPECT_LT(body->velocity().magnitude(), 0.1f) << "switched off, it stops";
+    const float heldAt = car.transform().position().z;
+    w.frames(50, kStep);
+    EXPECT_NEAR(car.transform().position().z, heldAt, 0.01f);
+
+    drive->setEnabled(true);
+    w.frames(300, kStep);
+    EXPECT_TRUE(drive->finished);
+    EXPECT_NEAR(car.transform().position().x, 5.0f, 0.3f);
+    EXPECT_NEAR(car.transform().position().z, 10.0f, 0.3f);
+    EXPECT_LT(body->velocity().magnitude(), 0.1f) << "stopped at the end";
+    EXPECT_NEAR(car.transform().forward().x, 1.0f, 0.01f) << "facing along the last leg";
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kits/vehicles/VehicleController.h"
+#include "platform/physics/Rigidbody.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -298,4 +299,65 @@ objects:
     EXPECT_GT(without.magnitude(), 10.0f);
     EXPECT_TRUE(Vector3::approxEqual(find("Car")->transform().position(), without, 1e-4f))
         << find("Car")->transform().position() << " vs " << without;
+}
+
+TEST(VehicleController, DrivesASimulatedBodyOnTheGround) {
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: Ground
+    position: [0, -0.5, 0]
+    components: [{BoxCollider: {size: [400, 1, 400]}}]
+  - name: Wall
+    position: [0, 1, 60]
+    components: [{BoxCollider: {size: [20, 2, 1]}}]
+  - name: Car
+    position: [0, 0.6, 0]
+    components:
+      - Rigidbody: {mass: 1200}
+      - BoxCollider: {size: [2, 1, 4]}
+      - VehicleController: {}
+)");
+    GameObject& car = *find("Car");
+    auto* c = car.getComponent<VehicleController>();
+    auto* body = car.getComponent<Rigidbody>();
+    w.frames(25, kStep);  // settle on the ground
+    const float y = car.transform().position().y;
+    EXPECT_NEAR(y, 0.5f, 0.1f) << "resting on the ground";
+
+    c->throttle = 1.0f;
+    w.frames(100, kStep);
+    EXPECT_GT(c->speed, 35.0f) << "ground friction does not eat the drive";
+    EXPECT_NEAR(body->velocity().magnitude() * 3.6f, c->speed, 1.0f) << "speed is the body's";
+    EXPECT_GT(car.transform().position().z, 8.0f) << "the simulation moved it forward";
+    EXPECT_NEAR(car.transform().position().x, 0.0f, 0.05f);
+    EXPECT_NEAR(car.transform().position().y, y, 0.05f) << "on the ground still";
+    EXPECT_GE(c->currentGear, 2);
+
+    // Into the wall (its near face at z = 59.5): the car stops there, whatever the throttle.
+    w.frames(300, kStep);
+    EXPECT_LT(car.transform().position().z, 57.6f);
+    EXPECT_GT(car.transform().position().z, 57.0f);
+    EXPECT_LT(c->speed, 5.0f) << "blocked by the wall";
+    EXPECT_EQ(c->currentGear, 1);
+
+    // Backing away, then turning.
+    c->throttle = -1.0f;
+    w.frames(100, kStep);
+    EXPECT_EQ(c->currentGear, 0);
+    EXPECT_LT(car.transform().position().z, 54.0f);
+    c->throttle = 1.0f;
+    c->steering = 1.0f;
+    w.frames(150, kStep);
+    const float yaw = car.transform().eulerAngles().y;
+    EXPECT_GT(yaw, 20.0f) << "steering turned the body right";
+    EXPECT_LT(yaw, 180.0f);
+    EXPECT_GT(car.transform().position().x, 0.5f);
+
+    c->throttle = 0.0f;
+    c->steering = 0.0f;
+    c->brake = 1.0f;
+    w.frames(150, kStep);
+    EXPECT_LT(c->speed, 0.5f);
+    EXPECT_LT(body->velocity().magnitude(), 0.2f);
 }

@@ -133,6 +133,7 @@ struct Garage {
         kit = VehicleKitManager::instance();
         chase = find("ChaseCam")->getComponent<VehicleCamera>();
         footCam = find("FootCam");
+        w.frames(1);  // the start step
     }
     // Calls an operation by name, as a designer-bound event or a scenario does.
     void call(Component& c, const char* op) { c.type().op(op)->call(c, {}); }
@@ -143,8 +144,7 @@ struct Garage {
 TEST(VehicleEntering, SeatsThePlayerCallsTheSeatAndSwapsTheCameras) {
     Garage g;
     ASSERT_TRUE(g.kit);
-    g.w.frames(1);
-    EXPECT_FALSE(g.chase->enabled()) << "a vehicle camera without a target starts switched off";
+    EXPECT_FALSE(g.chase->enabled()) << "the scene's vehicle camera without a target is switched off";
     EXPECT_FALSE(find("ChaseCam")->getComponent<Camera>()->enabled());
     EXPECT_EQ(Camera::main(), g.footCam->getComponent<Camera>());
     EXPECT_FALSE(VehicleKitManager::playerDriving());
