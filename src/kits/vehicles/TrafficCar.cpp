@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kits/vehicles/VehicleBody.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 
@@ -29,7 +30,8 @@ TrafficPath* TrafficCar::route() {
 }
 
 void TrafficCar::start() {
-    route();
+    if (!route())
+        platform::log(gameObject().path() + ": TrafficCar has no path to drive (none set, none above)");
 }
 
 namespace {

@@ -4,7 +4,8 @@
 //
 // Each physics step while enabled and not finished, the car moves `speed` units per second toward
 // waypoint `targetIndex` of `path` (unset: the TrafficPath on its own object or above it) and faces
-// the direction it moves in (yaw only). Reaching a waypoint within a step, it goes on toward the
+// the direction it moves in (yaw only). Without a path it stays, and its start step says so in
+// one log line. Reaching a waypoint within a step, it goes on toward the
 // next with the rest of the step's distance. After the last waypoint it goes on with the first
 // when `loop` is set; otherwise it stops there and `finished` becomes true.
 // How it moves: a kinematic Rigidbody is moved to the new pose, a moving Rigidbody gets the

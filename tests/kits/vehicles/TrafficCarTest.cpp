@@ -136,6 +136,14 @@ objects:
     expectAt(car, {10, 0, 50}, "at the turned point");
 }
 
+TEST(TrafficCar, WithoutAPathStaysAndSaysSo) {
+    TestWorld w;
+    w.loadYaml("objects:\n  - name: Lost\n    position: [1, 2, 3]\n    components: [TrafficCar]\n");
+    w.frames(20, kStep);
+    expectAt(*find("Lost"), {1, 2, 3}, "no path");
+    EXPECT_TRUE(w.logged("Lost: TrafficCar has no path to drive"));
+}
+
 TEST(TrafficPath, WithoutWaypointsIsRefusedWhereItStands) {
     TestWorld w;
     const std::string text =

@@ -361,3 +361,41 @@ objects:
     EXPECT_LT(c->speed, 0.5f);
     EXPECT_LT(body->velocity().magnitude(), 0.2f);
 }
+
+TEST(VehicleController, AHeldCarStaysAndAReleasedOneDrivesOn) {
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: Ground
+    position: [0, -0.5, 0]
+    components: [{BoxCollider: {size: [400, 1, 400]}}]
+  - name: Car
+    position: [0, 0.5, 0]
+    children:
+      - name: Body
+        components: [{Rigidbody: {mass: 1000}}, {BoxCollider: {size: [2, 1, 4]}}, {VehicleController: {}}]
+)");
+    GameObject& car = *find("Car/Body");
+    auto* c = car.getComponent<VehicleController>();
+    auto* body = car.getComponent<Rigidbody>();
+    c->throttle = 1.0f;
+    w.frames(100, kStep);
+    ASSERT_GT(c->speed, 30.0f);
+    // Hold, as mission scripts do: the driving component found from a part of the car, and the
+    // body frozen.
+    VehicleController* found = find("Car/Body")->getComponentInParent<VehicleController>();
+    ASSERT_EQ(found, c);
+    found->setEnabled(false);
+    body->constraints = RigidbodyConstraints::FreezeAll;
+    w.frames(5, kStep);
+    const Vector3 held = car.transform().position();
+    w.frames(100, kStep);
+    EXPECT_TRUE(Vector3::approxEqual(car.transform().position(), held, 1e-3f)) << "held in place";
+    EXPECT_FLOAT_EQ(c->throttle, 0.0f) << "inputs cleared";
+    // Release: on again, constraints off; it drives once given throttle.
+    found->setEnabled(true);
+    body->constraints = RigidbodyConstraints::None;
+    c->throttle = 1.0f;
+    w.frames(100, kStep);
+    EXPECT_GT(car.transform().position().z, held.z + 5.0f);
+}
