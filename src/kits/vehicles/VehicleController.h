@@ -26,8 +26,10 @@
 //     (topSpeed x g / gearCount; reverse: reverseTopSpeed) and no further: the rev limiter.
 //     v stays within -reverseTopSpeed .. topSpeed.
 //  3. Steer: yaw turns by steering x turnRate x min(1, |v| / fullTurnSpeed) x sign(v) x dt degrees.
-//  4. Move: a moving Rigidbody gets the velocity forward x v (keeping its vertical part) and the
-//     yaw turn; a kinematic body or no body: the transform moves by forward x v x dt.
+//  4. Move: a simulated Rigidbody (see VehicleBody.h) gets the velocity forward x v plus its own
+//     vertical part (sideways slip is taken out) and the yaw turn as its spin about the world up
+//     axis (its other spin kept); a kinematic body or no body: the transform turns and moves by
+//     forward x v x dt.
 //  5. Gearbox. currentGear: 0 = reverse, 1..gearCount = forward gears. Automatic: moving backward
 //     (v < -0.3 m/s) selects 0; moving forward selects at least 1 and shifts one gear up when the
 //     rpm reaches shiftUpRpm (below the top gear) or one down when it falls under shiftDownRpm
@@ -46,8 +48,8 @@
 // A hard crash throws the driver out: a contact whose relative velocity reaches `ejectSpeed`
 // (units/s; 0, the default, never) while enabled runs the player's ejectDriver() when the player
 // drives this vehicle, otherwise clears the seat's `driving` flag (see VehicleEntering).
-// A bike variant is the same component with `bike` set: its entering sequence looks for the
-// motorbike seat first.
+// A motorbike is the same component with `bike` set: the entering sequence then looks for the
+// motorbike seat operation (DriverSend) before the car's (DriverEnter).
 #include <vector>
 
 #include "platform/core/Behaviour.h"

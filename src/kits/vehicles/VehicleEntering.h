@@ -3,11 +3,11 @@
 //
 // enter(vehicle): the vehicle is the object with the VehicleController found on the given object
 // or above it (or, failing that, below it); without one nothing happens. Then, in this order:
-//  1. the player is put under the vehicle (parented to its object) and seated: position and
+//  1. the behaviours in `disableWhileDriving` are switched off, and so are the player's own
+//     Rigidbody and the colliders on the player and its children (first, so that the player
+//     neither falls nor joins the vehicle's shape);
+//  2. the player is put under the vehicle (parented to its object) and seated: position and
 //     rotation of the seat's sitPoint, or of the vehicle when the seat has none (see VehicleSeat);
-//  2. the behaviours in `disableWhileDriving` are switched off, and so are the player's own
-//     Rigidbody and the colliders on the player and its children (done before the parenting, so
-//     the player neither falls nor bumps the vehicle from inside);
 //  3. the seat's DriverEnter (car) or DriverSend (motorbike) is called with the player's object;
 //  4. the kit manager swaps the cameras: on-foot camera off, the vehicle camera follows the
 //     vehicle (reading the seat's cameraViewSetting) and is switched on;
@@ -17,8 +17,7 @@
 // is called with no object (so the seat lets the driver go); the player is taken out of the
 // vehicle and put at the seat's handleTrigger when there is one, else `exitDistance` units to the
 // vehicle's left, upright and facing the vehicle's way; everything switched off at the entry
-// comes back on;
-// the cameras swap back; `vehicle` = none.
+// comes back on; the cameras swap back; `vehicle` = none.
 // ejectDriver(): the throw-out step on a hard crash: the seat's `driving` flag is cleared, then the
 // player leaves as in exit(). ejectDriverOf(vehicle) only clears the flag (any driver).
 // With `keyboard` set, the F key (in the per-frame step) leaves the vehicle when driving, else
