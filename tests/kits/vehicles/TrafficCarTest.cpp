@@ -157,7 +157,10 @@ TEST(TrafficPath, WithoutWaypointsIsRefusedWhereItStands) {
         << *err;
     EXPECT_EQ(find("Route"), nullptr);
 
-    // Empty fields are refused as well; a child object is a waypoint.
+    // Listed by name only, or with empty fields, it is refused as well; a child object is a waypoint.
+    err = w.tryLoadYaml("objects:\n  - name: Route\n    components: [TrafficPath]\n", "bare.yaml");
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("bare.yaml:3:18: TrafficPath.points"), std::string::npos) << *err;
     err = w.tryLoadYaml("objects:\n  - name: Route\n    components: [{TrafficPath: {}}]\n", "t.yaml");
     ASSERT_TRUE(err);
     EXPECT_NE(err->find("t.yaml:3:"), std::string::npos) << *err;
