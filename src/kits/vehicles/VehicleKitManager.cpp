@@ -1,5 +1,8 @@
 #include "kits/vehicles/VehicleKitManager.h"
 
+#include "kits/vehicles/VehicleController.h"
+#include "kits/vehicles/VehicleEntering.h"
+
 namespace kits {
 
 using platform::GameObject;
@@ -8,7 +11,14 @@ void VehicleKitManager::reflect(platform::Reflect<VehicleKitManager>& r) {
     r.field("vehicleCamera", &VehicleKitManager::vehicleCamera)
         .field("onFootCamera", &VehicleKitManager::onFootCamera)
         .field("deactivateOnFootCamera", &VehicleKitManager::deactivateOnFootCamera)
-        .field("player", &VehicleKitManager::player);
+        .field("player", &VehicleKitManager::player)
+        .op("EnterNearestVehicle", &VehicleKitManager::EnterNearestVehicle)
+        .op("ExitVehicle", &VehicleKitManager::ExitVehicle)
+        .op("SetThrottle", &VehicleKitManager::SetThrottle)
+        .op("SetBrake", &VehicleKitManager::SetBrake)
+        .op("SetSteering", &VehicleKitManager::SetSteering)
+        .op("ShiftUp", &VehicleKitManager::ShiftUp)
+        .op("ShiftDown", &VehicleKitManager::ShiftDown);
 }
 
 VehicleKitManager* VehicleKitManager::instance() {
@@ -76,6 +86,37 @@ void VehicleKitManager::start() {
         vehicleCamera->setEnabled(false);
         switchCameras(vehicleCamera->gameObject(), false);
     }
+}
+
+VehicleController* VehicleKitManager::drivenController() const {
+    GameObject* v = drivenVehicle();
+    return v ? v->getComponent<VehicleController>() : nullptr;
+}
+
+void VehicleKitManager::EnterNearestVehicle() {
+    if (GameObject* p = playerObject())
+        if (auto* e = p->getComponent<VehicleEntering>()) e->EnterNearest();
+}
+
+void VehicleKitManager::ExitVehicle() {
+    if (GameObject* p = playerObject())
+        if (auto* e = p->getComponent<VehicleEntering>()) e->exit();
+}
+
+void VehicleKitManager::SetThrottle(float v) {
+    if (VehicleController* c = drivenController()) c->SetThrottle(v);
+}
+void VehicleKitManager::SetBrake(float v) {
+    if (VehicleController* c = drivenController()) c->SetBrake(v);
+}
+void VehicleKitManager::SetSteering(float v) {
+    if (VehicleController* c = drivenController()) c->SetSteering(v);
+}
+void VehicleKitManager::ShiftUp() {
+    if (VehicleController* c = drivenController()) c->ShiftUp();
+}
+void VehicleKitManager::ShiftDown() {
+    if (VehicleController* c = drivenController()) c->ShiftDown();
 }
 
 }  // namespace kits

@@ -9,6 +9,9 @@
 //                  its tag stay); true: the whole object is switched off while driving
 //   player         the player character; the object tagged "Player" when left unset
 //
+// Operations for designer-bound HUD buttons: EnterNearestVehicle / ExitVehicle run the player's
+// VehicleEntering (EnterNearest / exit); SetThrottle, SetBrake, SetSteering (one value each),
+// ShiftUp and ShiftDown go to the driving component of the driven vehicle (nothing on foot).
 // beginDriving(vehicle): on-foot camera off, the vehicle camera follows the vehicle and is switched
 // on, with its object and the Camera components on that object. endDriving(): the vehicle camera
 // and its Camera components off, the on-foot camera back as it was. In its start step the manager switches
@@ -21,6 +24,8 @@
 #include "platform/render/Camera.h"
 
 namespace kits {
+
+class VehicleController;
 
 class VehicleKitManager : public platform::Behaviour {
   public:
@@ -43,6 +48,16 @@ class VehicleKitManager : public platform::Behaviour {
 
     void beginDriving(platform::GameObject& vehicle);
     void endDriving();
+    // The driving component of the driven vehicle, or nullptr on foot.
+    VehicleController* drivenController() const;
+
+    void EnterNearestVehicle();
+    void ExitVehicle();
+    void SetThrottle(float v);
+    void SetBrake(float v);
+    void SetSteering(float v);
+    void ShiftUp();
+    void ShiftDown();
 
     void start() override;
 

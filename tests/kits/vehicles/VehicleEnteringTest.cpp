@@ -250,6 +250,34 @@ TEST(VehicleEntering, TheOnFootCameraObjectCanBeSwitchedOffWhole) {
     EXPECT_EQ(Camera::main(), g.footCam->getComponent<Camera>());
 }
 
+TEST(VehicleKitManager, HudButtonsReachThePlayerAndTheDrivenVehicle) {
+    Garage g;
+    auto call = [&](const char* op, Value arg = {}) { g.kit->type().op(op)->call(*g.kit, arg); };
+    auto* carDrive = g.car->getComponent<VehicleController>();
+    call("SetThrottle", 1.0f);  // on foot: nothing to drive
+    EXPECT_FLOAT_EQ(carDrive->throttle, 0.0f);
+    call("EnterNearestVehicle");
+    ASSERT_EQ(g.kit->drivenController(), carDrive);
+    call("SetThrottle", 2.0f);
+    call("SetSteering", -0.5f);
+    call("SetBrake", 0.25f);
+    EXPECT_FLOAT_EQ(carDrive->throttle, 1.0f) << "clamped";
+    EXPECT_FLOAT_EQ(carDrive->steering, -0.5f);
+    EXPECT_FLOAT_EQ(carDrive->brake, 0.25f);
+    carDrive->automaticGear = false;
+    ASSERT_TRUE(carDrive->neutralGear);
+    call("ShiftUp");
+    EXPECT_FALSE(carDrive->neutralGear);
+    call("ShiftUp");
+    EXPECT_EQ(carDrive->currentGear, 2);
+    call("ShiftDown");
+    EXPECT_EQ(carDrive->currentGear, 1);
+    call("ExitVehicle");
+    EXPECT_FALSE(VehicleKitManager::playerDriving());
+    EXPECT_EQ(g.player->transform().parent(), nullptr);
+    EXPECT_FLOAT_EQ(carDrive->throttle, 0.0f);
+}
+
 TEST(VehicleEntering, TheFKeyEntersAndLeaves) {
     Garage g;
     g.w.input().pressKey(KeyCode::F);
