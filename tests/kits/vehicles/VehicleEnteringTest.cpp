@@ -334,6 +334,58 @@ TEST(VehicleEntering, AHardCrashThrowsTheDriverOut) {
     EXPECT_TRUE(g.seat->calls.empty());
 }
 
+TEST(VehicleEntering, CrashingIntoAWallOnTheSimulationThrowsThePlayerOut) {
+    registerTypes();
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: Ground
+    position: [0, -0.5, 0]
+    components: [{BoxCollider: {size: [200, 1, 200]}}]
+  - name: Wall
+    position: [0, 1.5, 40]
+    components: [{BoxCollider: {size: [20, 3, 1]}}]
+  - name: Kit
+    components: [{VehicleKitManager: {vehicleCamera: ChaseCam}}]
+  - name: ChaseCam
+    components: [VehicleCamera]
+  - name: Player
+    tag: Player
+    position: [2, 0.9, 0]
+    components: [{Rigidbody: {mass: 70}}, {CapsuleCollider: {height: 1.8}}, VehicleEntering]
+  - name: Car
+    position: [0, 0.5, 0]
+    components:
+      - Rigidbody: {mass: 1200}
+      - BoxCollider: {size: [2, 1, 4]}
+      - VehicleController: {enabled: false, ejectSpeed: 8}
+      - KvCarSeat: {sitPoint: Car/Seat}
+    children:
+      - name: Seat
+        position: [-0.4, 0.4, 0]
+)");
+    w.frames(10, 0.02f);
+    GameObject& player = *find("Player");
+    auto* seat = find("Car")->getComponent<KvCarSeat>();
+    ASSERT_TRUE(player.getComponent<VehicleEntering>()->enter(*find("Car")));
+    find("Car")->getComponent<VehicleController>()->throttle = 1.0f;
+    int steps = 0;
+    while (VehicleKitManager::playerDriving() && steps < 400) {
+        w.frames(1, 0.02f);
+        ++steps;
+        if (VehicleKitManager::playerDriving())
+            ASSERT_TRUE(Vector3::approxEqual(player.transform().position(),
+                                             find("Car/Seat")->transform().position(), 1e-3f))
+                << "seated at step " << steps;
+    }
+    EXPECT_FALSE(VehicleKitManager::playerDriving()) << "thrown out at the wall";
+    EXPECT_FALSE(seat->driving);
+    EXPECT_EQ(player.transform().parent(), nullptr);
+    EXPECT_GT(find("Car")->transform().position().z, 35.0f) << "it happened at the wall";
+    EXPECT_TRUE(player.getComponent<Rigidbody>()->enabled());
+    w.frames(10, 0.02f);  // the player's body takes part again
+}
+
 TEST(VehicleEntering, PicksTheNearestVehicleInReachAndTheMotorbikeSeat) {
     Garage g;
     struct Case {
