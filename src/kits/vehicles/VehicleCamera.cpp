@@ -1,6 +1,9 @@
 #include "kits/vehicles/VehicleCamera.h"
 
+#include <cmath>
+
 #include "kits/vehicles/VehicleSeat.h"
+#include "platform/math/Mathf.h"
 
 namespace kits {
 
@@ -46,7 +49,10 @@ void VehicleCamera::place() {
         }
     }
     const platform::Transform& t = target->transform();
-    const float yaw = t.eulerAngles().y;
+    // The heading of the target on the ground plane (a tilted or rolled car keeps its heading).
+    const Vector3 f = t.forward();
+    const float yaw =
+        f.x * f.x + f.z * f.z > 1e-8f ? std::atan2(f.x, f.z) * platform::mathf::kRad2Deg : t.eulerAngles().y;
     const Quaternion rotation = Quaternion::euler(angle, yaw, 0.0f);
     transform().setRotation(rotation);
     transform().setPosition(t.position() + Vector3{0.0f, height, 0.0f} -

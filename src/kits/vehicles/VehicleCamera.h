@@ -3,7 +3,8 @@
 // player drives (its enabled flag is the "player is driving" flag) and off on foot.
 //
 // Each late frame step while enabled and `target` is set:
-//   view 0 (chase): the camera turns to the target's yaw, pitched down by `angle` degrees, and
+//   view 0 (chase): the camera turns to the target's heading (the yaw of its forward axis on the
+//     ground plane), pitched down by `angle` degrees, and
 //     stands `distance` units behind the target along that view direction, raised by `height`:
 //       rotation = euler(angle, targetYaw, 0)
 //       position = target.position + (0, height, 0) - rotation * forward * distance

@@ -189,6 +189,12 @@ TEST(VehicleEntering, SeatsThePlayerCallsTheSeatAndSwapsTheCameras) {
                "chase view");
     EXPECT_GT(g.chase->transform().position().y, g.car->transform().position().y);
     EXPECT_LT(g.chase->transform().position().x, g.car->transform().position().x) << "behind a car facing +x";
+    // A car rolled on its side keeps the chase camera on its heading.
+    g.car->transform().setRotation(Quaternion::euler(0.0f, 90.0f, 80.0f));
+    g.w.frames(1);
+    expectNear(g.chase->transform().position(),
+               g.car->transform().position() + Vector3{0, 2, 0} - look * Vector3::forward() * 7.0f,
+               "rolled car");
     g.call(*g.chase, "NextView");
     g.w.frames(1);
     expectNear(g.chase->transform().position(), find("Car/Bonnet")->transform().position(), "bonnet view");
