@@ -66,15 +66,18 @@ void TrafficCar::fixedUpdate() {
     if (targetIndex < 0 || static_cast<size_t>(targetIndex) >= n) targetIndex = 0;
 
     platform::Transform& t = transform();
+    platform::Rigidbody* body = simulatedBody(gameObject());
     Vector3 pos = t.position();
     Vector3 heading = t.forward();
     // At most one pass over the route per step, so a path of coincident points cannot spin.
     for (size_t guard = 0; guard <= n && budget > 0.0f; ++guard) {
-        const Vector3 goal = p->waypoint(static_cast<size_t>(targetIndex));
-        Vector3 flat = goal - pos;
-        const float dist = flat.magnitude();
+        Vector3 goal = p->waypoint(static_cast<size_t>(targetIndex));
+        // A simulated body's height is the ground's business: waypoints are met on the ground plane.
+        if (body) goal.y = pos.y;
+        Vector3 toGoal = goal - pos;
+        const float dist = toGoal.magnitude();
         if (dist > 1e-6f) {
-            Vector3 dir = flat / dist;
+            Vector3 dir = toGoal / dist;
             Vector3 yawDir{dir.x, 0.0f, dir.z};
             if (yawDir.sqrMagnitude() > 1e-8f) heading = yawDir.normalized();
             if (dist > budget) {
@@ -95,7 +98,7 @@ void TrafficCar::fixedUpdate() {
         }
     }
     t.setRotation(platform::Quaternion::lookRotation(heading));
-    if (platform::Rigidbody* body = simulatedBody(gameObject())) {
+    if (body) {
         // The body travels there over the step; gravity keeps its say vertically.
         const Vector3 v = (pos - t.position()) / dt;
         body->setVelocity({v.x, body->velocity().y, v.z});

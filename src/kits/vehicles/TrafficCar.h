@@ -8,8 +8,10 @@
 // one log line. Reaching a waypoint within a step, it goes on toward the
 // next with the rest of the step's distance. After the last waypoint it goes on with the first
 // when `loop` is set; otherwise it stops there and `finished` becomes true.
-// How it moves: a kinematic Rigidbody is moved to the new pose, a moving Rigidbody gets the
-// velocity toward the waypoint, an object without a body has its transform moved. Switched off,
+// How it moves: a kinematic Rigidbody or an object without a body has its transform moved (the
+// car takes the waypoints' heights); a simulated Rigidbody (see VehicleBody.h) gets the horizontal
+// velocity that carries it there over the step, and its waypoints count on the ground plane (the
+// height is left to the ground it drives on). Switched off,
 // a moving body's travel is stopped once (its vertical velocity kept), so the car stops; the same
 // happens once when it finishes its route or has no speed.
 #include "kits/vehicles/TrafficPath.h"

@@ -196,7 +196,7 @@ objects:
     position: [0, -0.5, 0]
     components: [{BoxCollider: {size: [100, 1, 100]}}]
   - name: Route
-    components: [{TrafficPath: {points: [[0, 0.5, 10], [5, 0.5, 10]]}}]
+    components: [{TrafficPath: {points: [[0, 0, 10], [5, 0, 10]]}}]  # on the road, below the car's middle
   - name: Car
     position: [0, 0.5, 0]
     components:
@@ -223,6 +223,7 @@ objects:
     EXPECT_TRUE(drive->finished);
     EXPECT_NEAR(car.transform().position().x, 5.0f, 0.3f);
     EXPECT_NEAR(car.transform().position().z, 10.0f, 0.3f);
+    EXPECT_NEAR(car.transform().position().y, 0.5f, 0.05f) << "on the ground all the way";
     EXPECT_LT(body->velocity().magnitude(), 0.1f) << "stopped at the end";
     EXPECT_NEAR(car.transform().forward().x, 1.0f, 0.01f) << "facing along the last leg";
 }
