@@ -187,7 +187,11 @@ class SceneLoader::Builder {
                 break;
             }
         if (!c) c = &w_.addStagedComponent(o, *type);
-        if (fields.valid() && fields.isMapping()) jobs_.push_back({c, fields, scopeRoot});
+        // Listed without fields, the component is still checked by its type's validator (at its name).
+        if (fields.valid() && fields.isMapping())
+            jobs_.push_back({c, fields, scopeRoot});
+        else if (type->validate)
+            jobs_.push_back({c, nameNode, scopeRoot});
     }
 
     void applyFields(const FieldJob& job) {
@@ -198,6 +202,10 @@ class SceneLoader::Builder {
             return resolveRef(n, d, c.gameObject(), job.scopeRoot);
         };
         ctx.templ = [&](const yaml::Node& n) { return templateNamed(std::string(n.scalar()), n); };
+        if (!job.fields.isMapping()) {
+            validateRead(type, c, job.fields);
+            return;
+        }
         for (auto [key, value] : job.fields.entries()) {
             const platform::FieldInfo* f = type.field(key.scalar());
             if (!f && key.scalar() == "enabled" && type.isBehaviour) {

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimatorScenario.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/device/DeviceServices.h"
+#include "engine/physics/BulletPhysics.h"
 #include "engine/ui/UiScenario.h"
 #include "engine/ui/UiSystem.h"
 
@@ -15,6 +16,7 @@ void installServices(World& world) {
     installDeviceServices(world);
     installAnimation(world);
     installUi(world);
+    world.provide<platform::PhysicsService>(&world.install(std::make_unique<BulletPhysics>(world)));
 }
 
 void registerServiceScenarios() {
@@ -25,6 +27,7 @@ void registerServiceScenarios() {
     registerDeviceScenarios();
     registerAnimatorScenarios();
     registerUiScenarios();
+    registerPhysicsScenarios();
 }
 
 }  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+// How the kit's driving components move their object: through a simulated Rigidbody on the object
+// when it has an enabled, non-kinematic one and the world runs physics; otherwise by moving the
+// transform (a kinematic body follows its transform and takes its speed from the pose change).
+#include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace kits {
+
+// The object's simulated Rigidbody, or nullptr when the transform is to be moved instead.
+platform::Rigidbody* simulatedBody(const platform::GameObject& object);
+
+}  // namespace kits
