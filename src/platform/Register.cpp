@@ -1,11 +1,13 @@
 #include "platform/Register.h"
 
+#include "platform/nav/NavAgent.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace platform {
 void registerPlatform(Registry& registry) {
     registry.component<Transform>("Transform");
     registry.component<CanvasGroup>("CanvasGroup");
+    registerNav(registry);
     // Services (audio, UI, render, physics, ...) register their components here as they arrive.
 }
 }  // namespace platform

@@ -1,0 +1,134 @@
+#pragma once
+// OnFootController: the character controller of the player on foot.
+//
+// Input. The move axes (`horizontal`, `vertical`, -1..1), the look axes (`lookX`, `lookY`), the
+// zoom axis (`zoom`) and the switches `running`, `crouching` and `aiming` are fields, set by
+// scenario steps, by on-screen controls through the operations below, or, with `readKeyboard`,
+// from the keyboard at the start of every per-frame step: W/S or Up/Down give `vertical`, D/A or
+// Right/Left give `horizontal`, LeftShift held is `running`, LeftControl held is `aiming`, and C
+// going down toggles `crouching`.
+//
+// Movement, each per-frame step while alive and not in ragdoll: the move axes (their length
+// clamped to 1) are taken relative to the follow camera's yaw (the world axes without a camera:
+// vertical along +z, horizontal along +x); the object moves kinematically at `crouchSpeed`,
+// `runSpeed` or `walkSpeed` (in that priority) x deltaTime along that direction and turns (yaw
+// only) to face it. While aiming it faces the camera's horizontal forward instead.
+//
+// Camera, each per-frame step (also while dead or in ragdoll): on the `camera` object the
+// controller asks for the state "CrouchAim", "Crouch", "Aim" or "Default" (crouching and aiming,
+// crouching, aiming, neither) with smoothing, passes the look axes and the zoom axis. It calls, on
+// the first component of the camera object that has an operation of each name, through the
+// registry:
+//   "ChangeState" with a CameraStateRequest{state, true} (a camera whose ChangeState takes a
+//                 string gets the state name alone),
+//   "RotateCamera" with Vector2(lookX, lookY),
+//   "Zoom" with the zoom axis as a float.
+// A camera operation with another argument type is skipped, with one log line per controller and
+// operation. `cameraState` holds the state last asked for.
+//
+// Messages received (no sender needs this controller to be there):
+//   "TakeDamage" (int): health -= amount, not below 0; at 0 the character is dead and goes into
+//                ragdoll for good.
+//   "ActivateRagdoll": into ragdoll (`ragdollActive`): no movement; a living character gets up
+//                again after `ragdollTime` seconds of game time ("RecoverFromRagdoll").
+//   "OnRagdollCollisionEnter" (any record): counted in `ragdollHits`; the last argument is kept
+//                (lastRagdollCollision()) for whoever reads impacts.
+//   "StepOnTerrain" / "StepOnMesh" (string): a footstep, unless in ragdoll: counted in
+//                `footsteps`, the surface kept in `lastStepSurface` ("" for terrain,
+//                `lastStepOnTerrain` true), and the same message forwarded to `footstepPlayer`
+//                (the object whose component picks and plays the footstep sound) when that is
+//                set and is not this object.
+//
+// Action spots: enterActionSpot(spot) (and the trigger entry of the spot's collider) reads the
+// fields `autoAction` (bool), `message` (string) and `target` (object) by name, through the
+// registry, from the first component of the spot that has all three. With `autoAction` the
+// action starts at once; otherwise `actionPrompt` shows the message and the action waits for the
+// operation "Action" (the action button). Starting an action counts `actionsStarted`, clears the
+// prompt and gives the character the rotation of `target` when it is set. exitActionSpot(spot)
+// (trigger exit) drops a waiting action of that spot.
+#include <string>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Value.h"
+#include "platform/math/Vector2.h"
+
+namespace kits {
+
+class OnFootController : public platform::Behaviour {
+  public:
+    platform::Ref<platform::GameObject> camera;  // the follow camera object
+    platform::Ref<platform::GameObject> footstepPlayer;
+    float walkSpeed = 2.0f;
+    float runSpeed = 5.0f;
+    float crouchSpeed = 1.0f;
+    float ragdollTime = 3.0f;  // seconds of game time before a living character gets up
+    bool readKeyboard = false;
+
+    float horizontal = 0.0f;
+    float vertical = 0.0f;
+    float lookX = 0.0f;
+    float lookY = 0.0f;
+    float zoom = 0.0f;
+    bool running = false;
+    bool crouching = false;
+    bool aiming = false;
+
+    int32_t health = 100;
+    bool dead = false;
+    bool ragdollActive = false;
+    int32_t ragdollHits = 0;
+    int32_t footsteps = 0;
+    std::string lastStepSurface;
+    bool lastStepOnTerrain = false;
+    std::string cameraState;
+    platform::Ref<platform::GameObject> actionSpot;
+    std::string actionPrompt;
+    bool actionWaiting = false;
+    int32_t actionsStarted = 0;
+
+    static void reflect(platform::Reflect<OnFootController>& r);
+    // Registers the type and its any-argument ragdoll receiver.
+    static void registerType(platform::Registry& registry);
+
+    void update() override;
+
+    // Operations for scenario steps and on-screen controls.
+    void Move(const platform::Vector2& axes);
+    void Look(const platform::Vector2& axes);
+    void SetZoom(float value) { zoom = value; }
+    void SetRun(bool on) { running = on; }
+    void SetCrouch(bool on) { crouching = on; }
+    void SetAim(bool on) { aiming = on; }
+
+    // Message receivers.
+    void TakeDamage(int32_t amount);
+    void ActivateRagdoll();
+    void RecoverFromRagdoll();
+    void StepOnTerrain();
+    void StepOnMesh(const std::string& surface);
+    void onRagdollCollision(const platform::Value& collision);
+    const platform::Value& lastRagdollCollision() const { return lastRagdollCollision_; }
+
+    // Action spots.
+    void enterActionSpot(platform::GameObject& spot);
+    void exitActionSpot(platform::GameObject& spot);
+    void Action();
+
+    // The state name for the current crouch and aim switches.
+    std::string wantedCameraState() const;
+
+  private:
+    void readKeys();
+    void move();
+    void driveCamera();
+    void startAction();
+    // The first operation named `op` on the camera object, with its component.
+    const platform::OpInfo* cameraOp(const char* op, platform::Component*& owner) const;
+    void warnOnce(const std::string& op, const platform::OpInfo& info);
+
+    platform::Value lastRagdollCollision_;
+    std::string warned_;  // camera operations already reported as unusable
+};
+
+}  // namespace kits
