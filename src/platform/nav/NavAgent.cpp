@@ -10,6 +10,9 @@
 namespace platform {
 
 namespace {
+// Arrival tolerance: a walk that ends stoppingDistance short lands within float error of it.
+constexpr float kArrivalSlack = 1e-4f;
+
 Vector3 flatOffset(const Vector3& from, const Vector3& to) {
     return {to.x - from.x, 0.0f, to.z - from.z};
 }
@@ -46,7 +49,7 @@ float NavAgent::remainingDistance() const {
 }
 
 bool NavAgent::arrived() const {
-    return hasPath && remainingDistance() <= stoppingDistance;
+    return hasPath && remainingDistance() <= stoppingDistance + kArrivalSlack;
 }
 
 void NavAgent::update() {
@@ -58,7 +61,7 @@ void NavAgent::update() {
     const Vector3 here = t.position();
     const Vector3 offset = flatOffset(here, destination);
     const float distance = offset.magnitude();
-    if (distance <= stoppingDistance) return;
+    if (distance <= stoppingDistance + kArrivalSlack) return;
     const Vector3 dir = offset / distance;
     const float step = std::min(speed * dt, distance - stoppingDistance);
     if (step <= 0.0f) return;
