@@ -1,6 +1,7 @@
 #include "platform/Register.h"
 
 #include "platform/nav/NavAgent.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace platform {
@@ -8,6 +9,7 @@ void registerPlatform(Registry& registry) {
     registry.component<Transform>("Transform");
     registry.component<CanvasGroup>("CanvasGroup");
     registerNav(registry);
+    registerPhysics(registry);
     // Services (audio, UI, render, physics, ...) register their components here as they arrive.
 }
 }  // namespace platform
