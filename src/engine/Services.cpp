@@ -2,12 +2,13 @@
 
 #include "engine/Scenario.h"
 #include "engine/World.h"
+#include "engine/device/DeviceServices.h"
 
 namespace engine {
 
 void installServices(World& world) {
     // Each service installs its backend here, e.g. world.install(std::make_unique<...>(world)).
-    (void)world;
+    installDeviceServices(world);
 }
 
 void registerServiceScenarios() {
@@ -15,6 +16,7 @@ void registerServiceScenarios() {
     if (done) return;
     done = true;
     // Each service adds its steps and expectations here (ScenarioRunner::addStep / addExpectation).
+    registerDeviceScenarios();
 }
 
 }  // namespace engine

@@ -55,10 +55,35 @@ void ScriptedInput::tap(platform::Vector2 position, int fingerId) {
 }
 
 void ScriptedInput::poll(platform::InputState& state) {
-    state.keysDown = std::move(nextKeys_);
-    nextKeys_.clear();
+    auto has = [](const std::vector<platform::KeyCode>& v, platform::KeyCode k) {
+        return std::find(v.begin(), v.end(), k) != v.end();
+    };
+    auto addOnce = [&](std::vector<platform::KeyCode>& v, platform::KeyCode k) {
+        if (!has(v, k)) v.push_back(k);
+    };
+    state.keysDown.clear();
     state.keysUp.clear();
     state.keysHeld.clear();
+    // Keys pressed last frame go up unless something holds them.
+    for (auto k : pressed_)
+        if (!has(held_, k) && !has(nextKeys_, k) && !has(nextHolds_, k)) addOnce(state.keysUp, k);
+    for (auto k : nextReleases_)
+        if (has(held_, k)) {
+            held_.erase(std::find(held_.begin(), held_.end(), k));
+            addOnce(state.keysUp, k);
+        }
+    nextReleases_.clear();
+    for (auto k : nextKeys_)
+        if (!has(held_, k)) addOnce(state.keysDown, k);
+    for (auto k : nextHolds_) {
+        if (!has(held_, k)) addOnce(state.keysDown, k);
+        addOnce(held_, k);
+    }
+    nextHolds_.clear();
+    for (auto k : held_) addOnce(state.keysHeld, k);
+    for (auto k : nextKeys_) addOnce(state.keysHeld, k);
+    pressed_ = std::move(nextKeys_);
+    nextKeys_.clear();
     state.touches.clear();
     // Touches that began last frame end in this one.
     for (auto t : endingTouches_) {
@@ -75,6 +100,8 @@ void ScriptedInput::poll(platform::InputState& state) {
     state.pointer = pointer_;
     state.pointerDown = pointerDownNext_;
     state.pointerHeld = pointerDownNext_;
+    state.pointerUp = pointerWasHeld_ && !pointerDownNext_;
+    pointerWasHeld_ = pointerDownNext_;
     pointerDownNext_ = false;
 }
 

@@ -52,10 +52,14 @@ class System {
     virtual void beginFrame(World& world) {}
 };
 
-// Scripted input: keys that go down in the next frame, touches, the pointer.
+// Scripted input: keys that go down in the next frame, touches, the pointer. A pressed key is
+// down and held in the next frame and goes up in the one after; a held key stays held from the
+// next frame until it is released (it goes up in the frame after the release).
 class ScriptedInput final : public platform::InputBackend {
   public:
     void pressKey(platform::KeyCode key) { nextKeys_.push_back(key); }
+    void holdKey(platform::KeyCode key) { nextHolds_.push_back(key); }
+    void releaseKey(platform::KeyCode key) { nextReleases_.push_back(key); }
     // A tap: the touch begins in the next frame and ends in the one after.
     void tap(platform::Vector2 position, int fingerId = 0);
     void addTouch(const platform::Touch& touch) { nextTouches_.push_back(touch); }
@@ -64,6 +68,11 @@ class ScriptedInput final : public platform::InputBackend {
 
   private:
     std::vector<platform::KeyCode> nextKeys_;
+    std::vector<platform::KeyCode> nextHolds_;
+    std::vector<platform::KeyCode> nextReleases_;
+    std::vector<platform::KeyCode> held_;     // held until released
+    std::vector<platform::KeyCode> pressed_;  // pressed last frame: they go up now
+    bool pointerWasHeld_ = false;
     std::vector<platform::Touch> nextTouches_;
     std::vector<platform::Touch> endingTouches_;
     platform::Vector2 pointer_;

@@ -2,6 +2,7 @@
 
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Physics.h"
+#include "platform/device/ServiceTypes.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace platform {
@@ -10,6 +11,7 @@ void registerPlatform(Registry& registry) {
     registry.component<CanvasGroup>("CanvasGroup");
     registerNav(registry);
     registerPhysics(registry);
+    registerServiceTypes(registry);
     // Services (audio, UI, render, physics, ...) register their components here as they arrive.
 }
 }  // namespace platform

@@ -1,7 +1,12 @@
 #pragma once
-// Input as game code reads it: the keys that went down this frame, keys held, touches, the pointer
-// and the cursor state. The runtime takes one snapshot from its input backend at the start of
-// every frame, so every component of a frame sees the same input.
+// Input as game code reads it: the keys that went down this frame, keys held, keys that went up,
+// touches (finger id, position, movement, phase), the pointer (position; the primary button going
+// down, held, going up; a tap counts as a pointer press) and the cursor state. The runtime takes one
+// snapshot from its input backend at the start of every frame, so every component of a frame sees
+// the same input. Only button 0 (the primary button) exists; other buttons read as never pressed.
+//
+// The cursor's visibility and lock mode are set by game code and kept from frame to frame (a new
+// world starts visible and unlocked); the desktop front end applies them to its window.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -97,7 +102,8 @@ struct InputState {
     std::vector<Touch> touches;
     Vector2 pointer;
     bool pointerDown = false;  // primary button went down this frame
-    bool pointerHeld = false;
+    bool pointerHeld = false;  // primary button is down now
+    bool pointerUp = false;    // primary button went up this frame
     bool cursorVisible = true;
     CursorLockMode cursorLock = CursorLockMode::None;
 };
@@ -121,6 +127,9 @@ class Input {
     static Vector2 mousePosition();
     static bool getMouseButtonDown(int button = 0);
     static bool getMouseButton(int button = 0);
+    static bool getMouseButtonUp(int button = 0);
+    // Any key went down this frame.
+    static bool anyKeyDown();
     static bool cursorVisible();
     static void setCursorVisible(bool visible);
     static CursorLockMode cursorLockState();

@@ -1,0 +1,33 @@
+#include "engine/audio/HeadlessAudio.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+
+namespace engine {
+
+void HeadlessAudio::beginFrame(World& world) {
+    if (!paused_) clock_ += world.timeState().unscaledDeltaTime;
+}
+
+void HeadlessAudio::started(const platform::AudioSource& source, const platform::AudioClip& clip,
+                            bool oneShot, float volumeScale) {
+    PlayedSound p;
+    p.time = world_.timeState().unscaledTime;
+    p.frame = world_.timeState().frameCount;
+    p.object = source.gameObject().path();
+    p.clip = clip.name();
+    p.oneShot = oneShot;
+    p.volume = volume_ * source.volume * volumeScale;
+    p.heard = !paused_ && !source.mute && p.volume > 0.0f;
+    played_.push_back(std::move(p));
+}
+
+std::vector<std::string> HeadlessAudio::clipsSince(size_t from, bool heard) const {
+    std::vector<std::string> out;
+    for (size_t i = from; i < played_.size(); ++i)
+        if (played_[i].heard == heard) out.push_back(played_[i].clip);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,278 @@
+#include "engine/device/DeviceServices.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Scenario.h"
+#include "engine/audio/HeadlessAudio.h"
+#include "engine/device/HeadlessDevice.h"
+#include "engine/render/HeadlessRender.h"
+#include "platform/audio/AudioService.h"
+#include "platform/device/DeviceService.h"
+#include "platform/device/Intent.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderService.h"
+
+namespace engine {
+
+void installDeviceServices(World& world) {
+    auto& audio = world.install(std::make_unique<HeadlessAudio>(world));
+    world.provide<platform::AudioService>(&audio);
+    auto& render = world.install(std::make_unique<HeadlessRender>(world));
+    world.provide<platform::RenderService>(&render);
+    auto& device = world.install(std::make_unique<HeadlessDevice>(world));
+    world.provide<platform::DeviceService>(&device);
+}
+
+HeadlessAudio* headlessAudio(World& world) {
+    return dynamic_cast<HeadlessAudio*>(world.service(platform::serviceKey<platform::AudioService>()));
+}
+HeadlessRender* headlessRender(World& world) {
+    return dynamic_cast<HeadlessRender*>(world.service(platform::serviceKey<platform::RenderService>()));
+}
+HeadlessDevice* headlessDevice(World& world) {
+    return dynamic_cast<HeadlessDevice*>(world.service(platform::serviceKey<platform::DeviceService>()));
+}
+
+namespace {
+
+std::string text(const yaml::Node& n) {
+    return n.isScalar() ? std::string(n.scalar()) : yaml::toString(n);
+}
+
+std::string listText(const std::vector<std::string>& items) {
+    std::string s = "[";
+    for (size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + items[i];
+    return s + "]";
+}
+
+std::vector<std::string> scalarList(ScenarioRun& run, const yaml::Node& v, const char* what) {
+    if (!v.isSequence()) run.fail(v, std::string(what) + ": expected a list");
+    std::vector<std::string> out;
+    for (yaml::Node item : v) {
+        if (!item.isScalar()) run.fail(item, std::string(what) + ": expected a list of names");
+        out.emplace_back(item.scalar());
+    }
+    return out;
+}
+
+void expectList(ScenarioRun& run, const yaml::Node& v, const char* what,
+                const std::vector<std::string>& seen) {
+    const auto want = scalarList(run, v, what);
+    if (want != seen)
+        run.fail(v, std::string(what) + ": expected " + listText(want) + ", saw " + listText(seen));
+}
+
+template <class B>
+B& backend(ScenarioRun& run, const yaml::Node& v, B* b, const char* what) {
+    if (!b) run.fail(v, std::string(what) + ": this world runs no headless backend for it");
+    return *b;
+}
+
+bool boolean(ScenarioRun& run, const yaml::Node& v, const char* what) {
+    auto b = v.asBool();
+    if (!b) run.fail(v, std::string(what) + ": expected true or false, got " + text(v));
+    return *b;
+}
+
+template <class E>
+E enumValue(ScenarioRun& run, const yaml::Node& v, const char* what) {
+    int64_t x = 0;
+    if (!v.isScalar() || !platform::typeDesc<E>()->enumValue(v.scalar(), x))
+        run.fail(v, std::string(what) + ": unknown value " + text(v));
+    return static_cast<E>(x);
+}
+
+template <class E>
+std::string enumText(E e) {
+    return platform::typeDesc<E>()->enumName(static_cast<int64_t>(e));
+}
+
+void expectPlayed(ScenarioRun& run, const yaml::Node& v) {
+    auto& a = backend(run, v, headlessAudio(run.world()), "played");
+    expectList(run, v, "played", a.clipsSince(a.mark, true));
+}
+
+void expectMuted(ScenarioRun& run, const yaml::Node& v) {
+    auto& a = backend(run, v, headlessAudio(run.world()), "muted");
+    expectList(run, v, "muted", a.clipsSince(a.mark, false));
+}
+
+void expectLink(ScenarioRun& run, const yaml::Node& v) {
+    auto& d = backend(run, v, headlessDevice(run.world()), "link");
+    const std::vector<std::string> seen(d.links().begin() + static_cast<long>(d.linkMark), d.links().end());
+    if (v.isSequence()) return expectList(run, v, "link", seen);
+    if (!v.isScalar()) run.fail(v, "link: expected a link or a list of links");
+    if (seen.empty()) run.fail(v, "link: expected " + text(v) + ", saw no link opened");
+    if (seen.back() != v.scalar()) run.fail(v, "link: expected " + text(v) + ", saw " + seen.back());
+}
+
+// An intent constant's name (ACTION_SEND) or the full text.
+std::string intentText(const yaml::Node& v) {
+    const std::string s(v.scalar());
+    if (s.rfind("ACTION_", 0) == 0 || s.rfind("EXTRA_", 0) == 0) {
+        std::string c = platform::Intent::constant(s);
+        if (!c.empty()) return c;
+    }
+    return s;
+}
+
+void expectShare(ScenarioRun& run, const yaml::Node& v) {
+    auto& d = backend(run, v, headlessDevice(run.world()), "share");
+    if (!v.isMapping()) run.fail(v, "share: expected {type: ..., action: ..., extras: {...}}");
+    if (d.intents().size() <= d.intentMark) run.fail(v, "share: no intent was started since the last expect");
+    const StartedIntent& s = d.intents().back();
+    for (auto [k, x] : v.entries()) {
+        const std::string key(k.scalar());
+        auto check = [&](const std::string& seen) {
+            if (!x.isScalar()) run.fail(x, "share." + key + ": expected a text");
+            if (intentText(x) != seen)
+                run.fail(x, "share." + key + ": expected " + text(x) + ", saw " + seen);
+        };
+        if (key == "type") {
+            check(s.type);
+        } else if (key == "action") {
+            check(s.action);
+        } else if (key == "class") {
+            check(s.className);
+        } else if (key == "extras") {
+            if (!x.isMapping()) run.fail(x, "share.extras: expected {name: text}");
+            for (auto [ek, ev] : x.entries()) {
+                const std::string name = intentText(ek);
+                const std::string* seen = nullptr;
+                for (const auto& [n, val] : s.extras)
+                    if (n == name) seen = &val;
+                if (!seen) run.fail(ek, "share.extras: the intent has no extra " + name);
+                if (!ev.isScalar() || ev.scalar() != *seen)
+                    run.fail(ev, "share.extras." + std::string(ek.scalar()) + ": expected " + text(ev) +
+                                     ", saw " + *seen);
+            }
+        } else {
+            run.fail(k, "share: unknown entry " + key + " (type, action, class, extras)");
+        }
+    }
+}
+
+void expectCaptured(ScenarioRun& run, const yaml::Node& v) {
+    auto& r = backend(run, v, headlessRender(run.world()), "captured");
+    std::vector<std::string> seen;
+    for (size_t i = r.mark; i < r.captures().size(); ++i) seen.push_back(r.captures()[i].fileName);
+    expectList(run, v, "captured", seen);
+}
+
+void expectQuality(ScenarioRun& run, const yaml::Node& v) {
+    auto& r = backend(run, v, headlessRender(run.world()), "quality");
+    auto n = v.asInt();
+    if (!n) run.fail(v, "quality: expected a level");
+    if (*n != r.qualityLevel())
+        run.fail(v, "quality: expected " + text(v) + ", saw " + std::to_string(r.qualityLevel()));
+}
+
+void expectListener(ScenarioRun& run, const yaml::Node& v) {
+    auto& a = backend(run, v, headlessAudio(run.world()), "listener");
+    if (!v.isMapping()) run.fail(v, "listener: expected {volume: v, pause: p}");
+    for (auto [k, x] : v.entries()) {
+        const std::string key(k.scalar());
+        if (key == "volume") {
+            auto d = x.asDouble();
+            if (!d) run.fail(x, "listener.volume: expected a number");
+            if (std::fabs(*d - a.listenerVolume()) > 1e-5)
+                run.fail(x, "listener.volume: expected " + text(x) + ", saw " +
+                                std::to_string(a.listenerVolume()));
+        } else if (key == "pause") {
+            if (boolean(run, x, "listener.pause") != a.listenerPaused())
+                run.fail(x, std::string("listener.pause: expected ") + text(x) + ", saw " +
+                                (a.listenerPaused() ? "true" : "false"));
+        } else {
+            run.fail(k, "listener: unknown entry " + key + " (volume, pause)");
+        }
+    }
+}
+
+void expectCursor(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isMapping()) run.fail(v, "cursor: expected {visible: v, lock: None|Locked|Confined}");
+    const platform::InputState& in = run.world().input();
+    for (auto [k, x] : v.entries()) {
+        const std::string key(k.scalar());
+        if (key == "visible") {
+            if (boolean(run, x, "cursor.visible") != in.cursorVisible)
+                run.fail(x, std::string("cursor.visible: expected ") + text(x) + ", saw " +
+                                (in.cursorVisible ? "true" : "false"));
+        } else if (key == "lock") {
+            if (enumValue<platform::CursorLockMode>(run, x, "cursor.lock") != in.cursorLock)
+                run.fail(x, "cursor.lock: expected " + text(x) + ", saw " + enumText(in.cursorLock));
+        } else {
+            run.fail(k, "cursor: unknown entry " + key + " (visible, lock)");
+        }
+    }
+}
+
+void expectBusy(ScenarioRun& run, const yaml::Node& v) {
+    auto& d = backend(run, v, headlessDevice(run.world()), "busy");
+    if (!v.isMapping()) run.fail(v, "busy: expected {style: s, running: r}");
+    for (auto [k, x] : v.entries()) {
+        const std::string key(k.scalar());
+        if (key == "style") {
+            if (enumValue<platform::BusyIndicatorStyle>(run, x, "busy.style") != d.busyStyle())
+                run.fail(x, "busy.style: expected " + text(x) + ", saw " + enumText(d.busyStyle()));
+        } else if (key == "running") {
+            if (boolean(run, x, "busy.running") != d.busyRunning())
+                run.fail(x, std::string("busy.running: expected ") + text(x) + ", saw " +
+                                (d.busyRunning() ? "true" : "false"));
+        } else {
+            run.fail(k, "busy: unknown entry " + key + " (style, running)");
+        }
+    }
+}
+
+void expectOrientation(ScenarioRun& run, const yaml::Node& v) {
+    auto& d = backend(run, v, headlessDevice(run.world()), "orientation");
+    if (enumValue<platform::ScreenOrientation>(run, v, "orientation") != d.orientation())
+        run.fail(v, "orientation: expected " + text(v) + ", saw " + enumText(d.orientation()));
+}
+
+platform::KeyCode keyOf(ScenarioRun& run, const yaml::Node& v, const char* what) {
+    auto key = v.isScalar() ? platform::keyFromName(v.scalar()) : std::nullopt;
+    if (!key) run.fail(v, std::string(what) + ": unknown key " + text(v));
+    if (!run.world().scriptedInput()) run.fail(v, std::string(what) + ": this world has no scripted input");
+    return *key;
+}
+
+void stepHold(ScenarioRun& run, const yaml::Node& v) {
+    run.world().scriptedInput()->holdKey(keyOf(run, v, "hold"));
+    run.runFrames(1);
+}
+
+void stepRelease(ScenarioRun& run, const yaml::Node& v) {
+    run.world().scriptedInput()->releaseKey(keyOf(run, v, "release"));
+    run.runFrames(1);
+}
+
+}  // namespace
+
+void registerDeviceScenarios() {
+    ScenarioRunner::addExpectation("played", expectPlayed);
+    ScenarioRunner::addExpectation("muted", expectMuted);
+    ScenarioRunner::addExpectation("link", expectLink);
+    ScenarioRunner::addExpectation("share", expectShare);
+    ScenarioRunner::addExpectation("captured", expectCaptured);
+    ScenarioRunner::addExpectation("quality", expectQuality);
+    ScenarioRunner::addExpectation("listener", expectListener);
+    ScenarioRunner::addExpectation("cursor", expectCursor);
+    ScenarioRunner::addExpectation("busy", expectBusy);
+    ScenarioRunner::addExpectation("orientation", expectOrientation);
+    ScenarioRunner::addStep("hold", stepHold);
+    ScenarioRunner::addStep("release", stepRelease);
+    ScenarioRunner::addExpectHook([](ScenarioRun& run) {
+        if (auto* a = headlessAudio(run.world())) a->mark = a->played().size();
+        if (auto* r = headlessRender(run.world())) r->mark = r->captures().size();
+        if (auto* d = headlessDevice(run.world())) {
+            d->linkMark = d->links().size();
+            d->intentMark = d->intents().size();
+        }
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// HeadlessRender: the render service of a world without a window. It holds the quality level,
+// records screen capture requests (the desktop front end writes the PNGs), and puts every
+// material of the content back to the values it had when the world began once the world ends.
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+#include "platform/math/Color.h"
+#include "platform/render/RenderService.h"
+
+namespace platform {
+class Material;
+class Texture;
+}  // namespace platform
+
+namespace engine {
+
+struct CaptureRequest {
+    std::string fileName;
+    int superSize = 1;
+    int width = 0;  // of the picture: screen size x superSize
+    int height = 0;
+    uint64_t frame = 0;  // the frame whose picture is wanted
+};
+
+struct QualityChange {
+    int level = 0;
+    bool expensive = false;
+    uint64_t frame = 0;
+};
+
+class HeadlessRender final : public System, public platform::RenderService {
+  public:
+    explicit HeadlessRender(World& world);
+    ~HeadlessRender() override;
+
+    // platform::RenderService
+    int qualityLevel() const override { return level_; }
+    void setQualityLevel(int level, bool applyExpensiveChanges) override;
+    void requestCapture(const std::string& fileName, int superSize) override;
+
+    const std::vector<CaptureRequest>& captures() const { return captures_; }
+    const std::vector<QualityChange>& qualityChanges() const { return qualityChanges_; }
+    size_t mark = 0;  // captures before it were seen by a scenario's earlier expect
+
+  private:
+    struct MaterialState {
+        platform::Material* material;
+        platform::Texture* texture;
+        platform::Color color;
+    };
+    World& world_;
+    int level_;
+    std::vector<CaptureRequest> captures_;
+    std::vector<QualityChange> qualityChanges_;
+    std::vector<MaterialState> materials_;
+};
+
+}  // namespace engine

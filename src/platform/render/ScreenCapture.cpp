@@ -1,0 +1,40 @@
+#include "platform/render/ScreenCapture.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/RenderService.h"
+
+namespace platform {
+
+bool ScreenCapture::staysInDataFolder(const std::string& fileName) {
+    if (fileName.empty() || fileName.front() == '/' || fileName.front() == '\\' || fileName.front() == '~')
+        return false;
+    if (fileName.size() > 1 && fileName[1] == ':') return false;  // a drive letter
+    if (fileName.find('\0') != std::string::npos) return false;
+    // Every part between separators must be a plain name.
+    size_t start = 0;
+    while (start <= fileName.size()) {
+        size_t end = fileName.find_first_of("/\\", start);
+        if (end == std::string::npos) end = fileName.size();
+        const std::string part = fileName.substr(start, end - start);
+        if (part == ".." || (end == fileName.size() && (part.empty() || part == "."))) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ScreenCapture::captureScreenshot(const std::string& fileName, int superSize) {
+    if (!staysInDataFolder(fileName)) {
+        log("ScreenCapture: refused the file name \"" + fileName + "\": it must stay inside the data folder");
+        return false;
+    }
+    if (superSize < 1) {
+        log("ScreenCapture: refused the super-size factor " + std::to_string(superSize) + " (1 or more)");
+        return false;
+    }
+    RenderService* s = findService<RenderService>();
+    if (!s) return false;
+    s->requestCapture(fileName, superSize);
+    return true;
+}
+
+}  // namespace platform
