@@ -16,6 +16,7 @@
 #include "engine/SqliteStore.h"
 #include "engine/Values.h"
 #include "engine/World.h"
+#include "engine/anim/ControllerLoader.h"
 #include "game/Register.h"
 #include "kits/Register.h"
 #include "platform/Register.h"
@@ -37,7 +38,8 @@ Usage:
                                   play from the launch scene (headless for now: prints the log)
   streetline run SCENARIO.yaml... [--trace]
                                   run scenarios; exit 0 when every expectation held
-  streetline check [PATH]         load every scene and template of the content (or one scene file)
+  streetline check [PATH]         load every scene, template and animator controller of the content
+                                  (or one file)
   streetline list [TYPE]          the registered component types, fields and operations
   streetline --help | --version
 
@@ -204,8 +206,25 @@ int check(const Args& a) {
             ++errors;
         }
     };
+    // Animator controllers are checked on their own, not as scenes.
+    auto checkController = [&](auto&& load) {
+        ++checked;
+        try {
+            load();
+        } catch (const std::exception& e) {
+            std::cout << e.what() << '\n';
+            ++errors;
+        }
+    };
     if (!a.positional.empty()) {
         for (const auto& path : a.positional) {
+            if (fs::path(path).parent_path().filename() == "animators") {
+                checkController([&] {
+                    engine::compileAnimatorController(engine::yaml::parseFile(path),
+                                                      fs::path(path).stem().string());
+                });
+                continue;
+            }
             std::optional<engine::yaml::Document> doc;
             checkDoc(path, [&]() -> const engine::yaml::Document& {
                 doc.emplace(engine::yaml::parseFile(path));
@@ -227,6 +246,8 @@ int check(const Args& a) {
                 return *doc;
             });
         }
+        for (const auto& name : engine::animatorControllerNames(*content))
+            checkController([&] { engine::loadAnimatorController(*content, name); });
     }
     std::cout << checked << " file" << (checked == 1 ? "" : "s") << " checked, " << errors
               << " with errors\n";

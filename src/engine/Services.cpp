@@ -3,12 +3,15 @@
 #include "engine/Scenario.h"
 #include "engine/World.h"
 #include "engine/device/DeviceServices.h"
+#include "engine/anim/AnimatorScenario.h"
+#include "engine/anim/AnimatorSystem.h"
 
 namespace engine {
 
 void installServices(World& world) {
     // Each service installs its backend here, e.g. world.install(std::make_unique<...>(world)).
     installDeviceServices(world);
+    installAnimation(world);
 }
 
 void registerServiceScenarios() {
@@ -17,6 +20,7 @@ void registerServiceScenarios() {
     done = true;
     // Each service adds its steps and expectations here (ScenarioRunner::addStep / addExpectation).
     registerDeviceScenarios();
+    registerAnimatorScenarios();
 }
 
 }  // namespace engine

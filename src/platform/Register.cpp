@@ -3,6 +3,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Physics.h"
 #include "platform/device/ServiceTypes.h"
+#include "platform/anim/RegisterAnim.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace platform {
@@ -12,6 +13,7 @@ void registerPlatform(Registry& registry) {
     registerNav(registry);
     registerPhysics(registry);
     registerServiceTypes(registry);
+    registerAnim(registry);
     // Services (audio, UI, render, physics, ...) register their components here as they arrive.
 }
 }  // namespace platform

@@ -1,0 +1,72 @@
+#include "engine/anim/AnimatorScenario.h"
+
+#include <cctype>
+#include <string>
+
+#include "engine/Scenario.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+
+namespace engine {
+
+namespace {
+
+// "state" -> 0, "state2" -> 2; -1 for any other key.
+int stateKeyLayer(std::string_view key) {
+    if (key.substr(0, 5) != "state") return -1;
+    if (key.size() == 5) return 0;
+    int n = 0;
+    for (char ch : key.substr(5)) {
+        if (!std::isdigit(static_cast<unsigned char>(ch)) || n > 1000) return -1;
+        n = n * 10 + (ch - '0');
+    }
+    return n;
+}
+
+void expectAnimator(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isMapping()) run.fail(v, "animator: expected {Path: {parameter: true|false, state: Name}}");
+    for (auto [path, checks] : v.entries()) {
+        const std::string where = "animator " + std::string(path.scalar());
+        platform::GameObject& o = run.object(path, path.scalar());
+        auto* a = o.getComponent<platform::Animator>();
+        if (!a) run.fail(path, where + ": the object has no Animator");
+        const platform::AnimatorController* c = a->controllerData();
+        if (!c) run.fail(path, where + ": the Animator has no controller bound");
+        if (!checks.isMapping()) run.fail(checks, where + ": expected {parameter: true|false, state: Name}");
+        for (auto [k, x] : checks.entries()) {
+            const std::string key(k.scalar());
+            if (const int layer = stateKeyLayer(key); layer >= 0) {
+                if (layer >= static_cast<int>(c->layers.size()))
+                    run.fail(
+                        k, where + ": controller \"" + c->name + "\" has no layer " + std::to_string(layer));
+                if (!x.isScalar()) run.fail(x, where + ": " + key + ": expected a state name");
+                const auto& def = c->layers[static_cast<size_t>(layer)];
+                if (def.stateIndex(x.scalar()) < 0)
+                    run.fail(x, where + ": no state \"" + std::string(x.scalar()) + "\" on layer " +
+                                    std::to_string(layer) + " of controller \"" + c->name + "\"");
+                const std::string& seen = a->currentStateName(layer);
+                if (seen != x.scalar())
+                    run.fail(k, where + ": " + key + ": expected " + std::string(x.scalar()) + ", saw " +
+                                    seen + (a->isInTransition(layer) ? " (fading out)" : ""));
+                continue;
+            }
+            const int p = c->parameterIndex(key);
+            if (p < 0)
+                run.fail(k, where + ": no parameter \"" + key + "\" in controller \"" + c->name + "\"");
+            auto want = x.isScalar() && !x.quoted() ? x.asBool() : std::nullopt;
+            if (!want) run.fail(x, where + ": " + key + ": expected true or false");
+            const bool seen = a->getBool(p);
+            if (seen != *want)
+                run.fail(k, where + ": " + key + ": expected " + (*want ? "true" : "false") + ", saw " +
+                                (seen ? "true" : "false"));
+        }
+    }
+}
+
+}  // namespace
+
+void registerAnimatorScenarios() {
+    ScenarioRunner::addExpectation("animator", expectAnimator);
+}
+
+}  // namespace engine

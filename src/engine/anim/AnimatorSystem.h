@@ -1,0 +1,71 @@
+#pragma once
+// AnimatorSystem: the headless animation backend. It reads controllers through the world's
+// Content (once per world, cached with their errors), keeps the world's bound animators in
+// creation order and advances them in step 7 of the frame (the exact rules are in
+// platform/anim/Animator.h). Stepping works on indices resolved at load: no name look-up and no
+// allocation per frame, except the message an animation event sends.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/World.h"
+#include "platform/anim/AnimationService.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+
+namespace engine {
+
+class AnimatorSystem final : public System, public platform::AnimationService {
+  public:
+    explicit AnimatorSystem(World& world) : world_(world) {}
+
+    // System
+    void animate(World& world, float dt) override;
+    void componentDestroyed(World& world, platform::Component& component) override;
+
+    // AnimationService
+    const platform::AnimatorController* controller(std::string_view name, std::string* error) override;
+    void attach(platform::Animator& animator) override;
+    void detach(platform::Animator& animator) override;
+
+    // Animators in the animation step (bound, live, not destroyed), active or not.
+    size_t animatorCount() const;
+
+  private:
+    using Animator = platform::Animator;
+    using Controller = platform::AnimatorController;
+    struct Cached {
+        std::unique_ptr<Controller> controller;
+        std::string error;
+    };
+
+    // Advances one animator by `dt` seconds of its time.
+    void advance(Animator& a, double dt);
+    // One layer; false when an event changed the animator so that the step must stop.
+    bool advanceLayer(Animator& a, size_t layer, double dt, double& distance, uint32_t generation);
+    // Fires the events of `state` passed while its time went from t0 to t1 (t0 itself too when
+    // `fresh`); false as above.
+    bool fireEvents(Animator& a, const Controller::State& state, double t0, double t1, bool fresh,
+                    uint32_t generation);
+    bool unchanged(const Animator& a, uint32_t generation) const;
+    void applyAlpha(Animator& a);
+    // The object's CanvasGroup (looked up again while it has none), and its alpha (1 without one).
+    platform::CanvasGroup* group(Animator& a);
+    float presentAlpha(Animator& a);
+    void insertSorted(Animator* a);
+    void compact();
+
+    World& world_;
+    std::unordered_map<std::string, Cached, platform::StringHash, std::equal_to<>> controllers_;
+    std::vector<Animator*> animators_;  // by creation id; null where one left (compacted later)
+    std::vector<Animator*> pending_;    // attached while a step ran; join after it
+    bool animating_ = false;
+    bool holes_ = false;
+};
+
+// Installs the animation backend in `world` and provides it as its AnimationService.
+void installAnimation(World& world);
+
+}  // namespace engine
