@@ -25,6 +25,8 @@ void Effect::reflect(Reflect<Effect>& r) {
         .field("lifetime", &Effect::lifetime)
         .field("playOnAwake", &Effect::playOnAwake)
         .field("destroyOnEnd", &Effect::destroyOnEnd)
+        .field("clip", &Effect::clip)
+        .field("audioSource", &Effect::audioSource)
         .field("playing", &Effect::playing)
         .field("plays", &Effect::plays)
         .op("Play", &Effect::Play)
@@ -36,6 +38,7 @@ void Effect::reflect(Reflect<Effect>& r) {
 }
 
 void Effect::awake() {
+    if (!audioSource) audioSource = getComponent<AudioSource>();
     if (playOnAwake)
         play();
     else
@@ -47,6 +50,7 @@ void Effect::play() {
     playing = true;
     ++plays;
     showParts(true);
+    if (clip && audioSource) audioSource->playOneShot(clip);
     invoke(&Effect::finish, lifetime);
 }
 

@@ -7,7 +7,11 @@
 // `destroyOnEnd` false (an effect carried by a scene object such as a building), the children are
 // switched off again and `playing` goes back to false. Playing a running effect again restarts
 // its lifetime. With `playOnAwake` the effect starts as soon as it is created (a spawned copy of
-// an effect template); otherwise its children are switched off until play().
+// an effect template); otherwise its children are switched off until play(). Each play() also
+// plays `clip` once on `audioSource` (the AudioSource of the own object when unset), if both are
+// there.
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
 
@@ -21,6 +25,8 @@ class Effect : public platform::Behaviour {
     float lifetime = 3.0f;  // seconds of game time
     bool playOnAwake = true;
     bool destroyOnEnd = true;
+    platform::Ref<platform::AudioClip> clip;
+    platform::Ref<platform::AudioSource> audioSource;
     bool playing = false;
     int32_t plays = 0;  // how often play() ran
 

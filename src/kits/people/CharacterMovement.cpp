@@ -12,7 +12,14 @@ void CharacterMovement::reflect(Reflect<CharacterMovement>& r) {
         .field("runThreshold", &CharacterMovement::runThreshold)
         .field("speed", &CharacterMovement::speed)
         .field("moving", &CharacterMovement::moving)
-        .field("running", &CharacterMovement::running);
+        .field("running", &CharacterMovement::running)
+        .field("animator", &CharacterMovement::animator)
+        .field("walkParameter", &CharacterMovement::walkParameter)
+        .field("runParameter", &CharacterMovement::runParameter);
+}
+
+void CharacterMovement::awake() {
+    if (!animator) animator = getComponent<Animator>();
 }
 
 void CharacterMovement::onEnable() {
@@ -28,12 +35,21 @@ void CharacterMovement::update() {
     speed = Vector3{d.x, 0.0f, d.z}.magnitude() / dt;
     moving = speed > moveThreshold;
     running = speed > runThreshold;
+    applyToAnimator();
 }
 
 void CharacterMovement::onDisable() {
     speed = 0.0f;
     moving = false;
     running = false;
+    applyToAnimator();
+}
+
+void CharacterMovement::applyToAnimator() {
+    Animator* a = animator.get();
+    if (!a) return;
+    if (!walkParameter.empty()) a->setBool(walkParameter, moving);
+    if (!runParameter.empty()) a->setBool(runParameter, running);
 }
 
 }  // namespace kits

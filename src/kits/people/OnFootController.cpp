@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/Collider.h"
 
 namespace kits {
 
@@ -95,6 +96,14 @@ void OnFootController::update() {
     if (readKeyboard) readKeys();
     if (!dead && !ragdollActive) move();
     driveCamera();
+}
+
+void OnFootController::onTriggerEnter(Collider& other) {
+    enterActionSpot(other.gameObject());
+}
+
+void OnFootController::onTriggerExit(Collider& other) {
+    exitActionSpot(other.gameObject());
 }
 
 void OnFootController::readKeys() {

@@ -92,6 +92,8 @@ class OnFootController : public platform::Behaviour {
     static void registerType(platform::Registry& registry);
 
     void update() override;
+    void onTriggerEnter(platform::Collider& other) override;
+    void onTriggerExit(platform::Collider& other) override;
 
     // Operations for scenario steps and on-screen controls.
     void Move(const platform::Vector2& axes);

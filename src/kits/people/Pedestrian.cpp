@@ -2,6 +2,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace kits {
 
@@ -12,7 +15,10 @@ void Pedestrian::reflect(Reflect<Pedestrian>& r) {
         .field("aiControl", &Pedestrian::aiControl)
         .field("walkingAgent", &Pedestrian::walkingAgent)
         .field("characterMovement", &Pedestrian::characterMovement)
+        .field("deathClips", &Pedestrian::deathClips)
+        .field("audioSource", &Pedestrian::audioSource)
         .field("ragdoll", &Pedestrian::ragdoll)
+        .field("vehicleKillSpeed", &Pedestrian::vehicleKillSpeed)
         .field("dead", &Pedestrian::dead)
         .op("Damage", &Pedestrian::Damage)
         .op("RunOver", &Pedestrian::RunOver)
@@ -24,7 +30,17 @@ void Pedestrian::awake() {
     if (!aiControl) aiControl = getComponent<PedestrianAI>();
     if (!walkingAgent) walkingAgent = getComponent<NavAgent>();
     if (!characterMovement) characterMovement = getComponent<CharacterMovement>();
+    if (!audioSource) audioSource = getComponent<AudioSource>();
     ++liveCount;
+}
+
+void Pedestrian::onCollisionEnter(const Collision& collision) {
+    if (dead) return;
+    Collider* other = collision.collider.get();
+    if (!other || !other->gameObject().compareTag("Vehicle")) return;
+    Rigidbody* body = collision.rigidbody ? collision.rigidbody.get() : other->attachedRigidbody();
+    if (!body || body->velocity().magnitude() <= vehicleKillSpeed) return;
+    RunOver();
 }
 
 void Pedestrian::defaultDamage(int32_t amount) {
@@ -66,7 +82,14 @@ void Pedestrian::switchOffMovement() {
     if (characterMovement) characterMovement->setEnabled(false);
 }
 
-void Pedestrian::playDeathClip() {}
+const AudioClip* Pedestrian::playDeathClip() {
+    if (deathClips.empty() || !audioSource) return nullptr;
+    const auto& clip =
+        deathClips[static_cast<size_t>(Random::range(0, static_cast<int32_t>(deathClips.size())))];
+    if (!clip) return nullptr;
+    audioSource->playOneShot(clip);
+    return clip.get();
+}
 
 GameObject* Pedestrian::placeRagdoll() {
     if (!ragdoll) return nullptr;

@@ -3,8 +3,8 @@
 // its walking agent (NavAgent) and its locomotion (CharacterMovement), death clips and a ragdoll.
 //
 // Awake: the object gets the tag "Human" if it has none; unset references are taken from the own
-// object (the first PedestrianAI, NavAgent, CharacterMovement); the kit's count of live
-// pedestrians, `liveCount`, goes up by one.
+// object (the first PedestrianAI, NavAgent, CharacterMovement, AudioSource); the kit's count of
+// live pedestrians, `liveCount`, goes up by one.
 //
 // Damage(amount), the damage operation, is virtual: the kit's own behaviour is
 // defaultDamage(amount):
@@ -14,9 +14,10 @@
 //     `liveCount` drops by one, its character movement is switched off, one of `deathClips`
 //     (uniformly at random) plays, a copy of `ragdoll` is placed at its position and rotation and
 //     its object is removed (end of the frame).
-// RunOver(), the death under a vehicle, is virtual too; its default is defaultRunOver(): AI
-// control and walking agent removed, movement switched off, a random death clip, the ragdoll copy,
-// the object removed; `liveCount` is not touched.
+// Contact: a collider tagged "Vehicle" whose rigid body moves faster than `vehicleKillSpeed`
+// (strictly) calls RunOver(). RunOver(), the death under a vehicle, is virtual too; its default is
+// defaultRunOver(): AI control and walking agent removed, movement switched off, a random death clip, the
+// ragdoll copy, the object removed; `liveCount` is not touched.
 //
 // Extending the damage: a game type derives from Pedestrian, registers itself with
 // `inherit<kits::Pedestrian>()` and overrides Damage and/or RunOver; callers (a gun, a message
@@ -28,6 +29,8 @@
 
 #include "kits/people/CharacterMovement.h"
 #include "kits/people/PedestrianAI.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Template.h"
@@ -41,7 +44,10 @@ class Pedestrian : public platform::Behaviour {
     platform::Ref<PedestrianAI> aiControl;
     platform::Ref<platform::NavAgent> walkingAgent;
     platform::Ref<CharacterMovement> characterMovement;
+    std::vector<platform::Ref<platform::AudioClip>> deathClips;
+    platform::Ref<platform::AudioSource> audioSource;
     platform::Template ragdoll;
+    float vehicleKillSpeed = 10.0f;  // units per second
     bool dead = false;
 
     // Pedestrians that woke up, less those that died from damage.
@@ -50,6 +56,7 @@ class Pedestrian : public platform::Behaviour {
     static void reflect(platform::Reflect<Pedestrian>& r);
 
     void awake() override;
+    void onCollisionEnter(const platform::Collision& collision) override;
 
     // The damage operation (one hit of `amount`) and the death under a vehicle.
     virtual void Damage(int32_t amount) { defaultDamage(amount); }
@@ -63,7 +70,8 @@ class Pedestrian : public platform::Behaviour {
     void removeAIControl();
     void removeWalkingAgent();
     void switchOffMovement();
-    void playDeathClip();
+    // One of deathClips, uniformly at random, once on audioSource; the clip, or nullptr.
+    const platform::AudioClip* playDeathClip();
     // The ragdoll copy, or nullptr without a ragdoll template.
     platform::GameObject* placeRagdoll();
     void removeObject();
