@@ -5,6 +5,7 @@
 #include "engine/device/DeviceServices.h"
 #include "engine/anim/AnimatorScenario.h"
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/physics/BulletPhysics.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ void installServices(World& world) {
     // Each service installs its backend here, e.g. world.install(std::make_unique<...>(world)).
     installDeviceServices(world);
     installAnimation(world);
+    world.provide<platform::PhysicsService>(&world.install(std::make_unique<BulletPhysics>(world)));
 }
 
 void registerServiceScenarios() {
@@ -21,6 +23,7 @@ void registerServiceScenarios() {
     // Each service adds its steps and expectations here (ScenarioRunner::addStep / addExpectation).
     registerDeviceScenarios();
     registerAnimatorScenarios();
+    registerPhysicsScenarios();
 }
 
 }  // namespace engine
