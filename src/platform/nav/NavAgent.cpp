@@ -6,6 +6,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 namespace platform {
 
@@ -24,11 +26,15 @@ void NavAgent::reflect(Reflect<NavAgent>& r) {
         .field("stoppingDistance", &NavAgent::stoppingDistance)
         .field("isStopped", &NavAgent::isStopped)
         .field("hasPath", &NavAgent::hasPath)
+        .field("followGround", &NavAgent::followGround)
+        .field("groundProbe", &NavAgent::groundProbe)
+        .field("baseOffset", &NavAgent::baseOffset)
         .op("SetDestination", &NavAgent::SetDestination)
         .op("ResetPath", &NavAgent::resetPath)
         .validate([](const NavAgent& a) -> std::optional<Invalid> {
             if (a.speed < 0.0f) return Invalid{"speed", "must not be negative"};
             if (a.stoppingDistance < 0.0f) return Invalid{"stoppingDistance", "must not be negative"};
+            if (a.groundProbe <= 0.0f) return Invalid{"groundProbe", "must be above 0"};
             return std::nullopt;
         });
 }
@@ -67,7 +73,21 @@ void NavAgent::update() {
     if (step <= 0.0f) return;
     t.setPosition(here + dir * step);
     t.setRotation(Quaternion::lookRotation(dir, Vector3::up()));
-    velocity_ = dir * (step / dt);
+    if (followGround) standOnGround();
+    velocity_ = (t.position() - here) / dt;
+}
+
+void NavAgent::standOnGround() {
+    Transform& t = transform();
+    const Vector3 at = t.position();
+    const auto hits =
+        Physics::raycastAll(at + Vector3::up() * groundProbe, Vector3::down(), groundProbe * 2.0f);
+    for (const RaycastHit& hit : hits) {
+        const Collider* c = hit.collider.get();
+        if (!c || c->transform().isChildOf(t)) continue;  // the agent's own colliders
+        t.setPosition({at.x, hit.point.y + baseOffset, at.z});
+        return;
+    }
 }
 
 void registerNav(Registry& registry) {

@@ -13,6 +13,12 @@
 //     (yaw only) to face its direction of travel.
 // `velocity()` reports the last step's movement per second (zero when standing).
 //
+// Height: by default the agent keeps its own height. With `followGround`, after each move it casts
+// a ray straight down from `groundProbe` units above its new position, 2 x groundProbe long,
+// against the default ray-cast layers (triggers ignored); the nearest hit on a collider that is not
+// on the agent's own object or below it sets its height to the hit point's + `baseOffset`. With
+// nothing below within reach (or no physics) it keeps its height.
+//
 // Setting `destination` in content does not start a walk by itself; content that wants one also
 // sets `hasPath: true`. Code calls setDestination().
 #include "platform/core/Behaviour.h"
@@ -28,6 +34,9 @@ class NavAgent : public Behaviour {
     float stoppingDistance = 0.0f;  // arrives this far from the destination
     bool isStopped = false;         // holds still but keeps its path
     bool hasPath = false;           // a destination was given and not reset
+    bool followGround = false;      // stand on the colliders below instead of keeping the height
+    float groundProbe = 2.0f;       // how far above and below the ground is looked for
+    float baseOffset = 0.0f;        // height of the object's origin above the ground
 
     static void reflect(Reflect<NavAgent>& r);
 
@@ -45,6 +54,7 @@ class NavAgent : public Behaviour {
     void update() override;
 
   private:
+    void standOnGround();
     Vector3 velocity_;
 };
 

@@ -127,3 +127,38 @@ objects:
     EXPECT_TRUE(approxEqual(find("Walker")->transform().position(), Vector3{0, 0, 3}, 1e-3f));
     EXPECT_EQ(find("Idle")->transform().position(), Vector3::zero());
 }
+
+TEST(NavAgent, FollowsTheGroundBelowWhenAskedAndSkipsItsOwnColliders) {
+    struct Case {
+        bool follow;
+        float at;  // seconds
+        float x, y;
+    };
+    // 5 units/s toward x = 10 over a plane at y = 0 with a step 1 high over x in [3, 7].
+    const Case cases[] = {{true, 0.4f, 2.0f, 0.0f},
+                          {true, 1.0f, 5.0f, 1.0f},
+                          {true, 1.8f, 9.0f, 0.0f},
+                          {false, 1.0f, 5.0f, 0.0f},
+                          {true, 3.0f, 10.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.follow ? "follow" : "keep") << " at " << c.at);
+        TestWorld w;
+        w.loadYaml(std::string(R"(scene: Ground
+objects:
+  - name: Plane
+    components: [TerrainCollider: {}]
+  - name: Step
+    position: [5, 0.5, 0]
+    components: [BoxCollider: {size: [4, 1, 4]}]
+  - name: Walker
+    position: [0, 0, 0]
+    components:
+      - BoxCollider: {size: [1, 1, 1]}
+      - NavAgent: {speed: 5, destination: [10, 0, 0], hasPath: true, followGround: )") +
+                   (c.follow ? "true" : "false") + "}\n");
+        GameObject* walker = find("Walker");
+        w.seconds(c.at);
+        EXPECT_NEAR(walker->transform().position().x, c.x, 0.1f);
+        EXPECT_NEAR(walker->transform().position().y, c.y, 1e-3f);
+    }
+}
