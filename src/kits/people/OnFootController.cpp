@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace kits {
 
@@ -94,7 +95,11 @@ void OnFootController::registerType(Registry& registry) {
 
 void OnFootController::update() {
     if (readKeyboard) readKeys();
-    if (!dead && !ragdollActive) move();
+    if (!dead && !ragdollActive) {
+        move();
+    } else if (Rigidbody* rb = getComponent<Rigidbody>(); rb && !rb->isKinematic) {
+        rb->setVelocity({0.0f, rb->velocity().y, 0.0f});
+    }
     driveCamera();
 }
 
@@ -136,7 +141,11 @@ void OnFootController::move() {
     const Vector3 dir = right * axes.x + fwd * axes.y;
     const float speed = crouching ? crouchSpeed : running ? runSpeed : walkSpeed;
     const float dt = Time::deltaTime();
-    if (dir.magnitude() > 1e-5f && dt > 0.0f) t.setPosition(t.position() + dir * (speed * dt));
+    if (Rigidbody* rb = getComponent<Rigidbody>(); rb && !rb->isKinematic) {
+        rb->setVelocity({dir.x * speed, rb->velocity().y, dir.z * speed});
+    } else if (dir.magnitude() > 1e-5f && dt > 0.0f) {
+        t.setPosition(t.position() + dir * (speed * dt));
+    }
     if (aiming && camera) {
         t.setRotation(Quaternion::lookRotation(fwd, Vector3::up()));
     } else if (dir.magnitude() > 1e-5f) {

@@ -10,9 +10,12 @@
 //
 // Movement, each per-frame step while alive and not in ragdoll: the move axes (their length
 // clamped to 1) are taken relative to the follow camera's yaw (the world axes without a camera:
-// vertical along +z, horizontal along +x); the object moves kinematically at `crouchSpeed`,
-// `runSpeed` or `walkSpeed` (in that priority) x deltaTime along that direction and turns (yaw
-// only) to face it. While aiming it faces the camera's horizontal forward instead.
+// vertical along +z, horizontal along +x); the speed is `crouchSpeed`, `runSpeed` or `walkSpeed`
+// (in that priority). With a simulated (non-kinematic) Rigidbody on the object, its horizontal
+// velocity is set to that direction x speed (the vertical part is left to gravity); otherwise the
+// object moves kinematically by direction x speed x deltaTime. It turns (yaw only) to face the
+// direction; while aiming it faces the camera's horizontal forward instead. Dead or in ragdoll, a
+// simulated body's horizontal velocity is set to zero once per step.
 //
 // Camera, each per-frame step (also while dead or in ragdoll): on the `camera` object the
 // controller asks for the state "CrouchAim", "Crouch", "Aim" or "Default" (crouching and aiming,

@@ -39,7 +39,11 @@ void Pedestrian::onCollisionEnter(const Collision& collision) {
     Collider* other = collision.collider.get();
     if (!other || !other->gameObject().compareTag("Vehicle")) return;
     Rigidbody* body = collision.rigidbody ? collision.rigidbody.get() : other->attachedRigidbody();
-    if (!body || body->velocity().magnitude() <= vehicleKillSpeed) return;
+    if (!body) return;
+    // The vehicle's speed as it struck: its velocity relative to this side, plus this side's own.
+    Vector3 own;
+    if (const Rigidbody* mine = gameObject().getComponentInParent<Rigidbody>()) own = mine->velocity();
+    if ((collision.relativeVelocity + own).magnitude() <= vehicleKillSpeed) return;
     RunOver();
 }
 

@@ -325,3 +325,42 @@ TEST(OnFootController, ReadsTheKeyboardWhenAskedTo) {
     EXPECT_EQ(player.horizontal, 0.0f);
     EXPECT_FALSE(player.running);
 }
+
+TEST(OnFootController, DrivesASimulatedBodyAndMeetsActionSpotsThroughTheirTriggers) {
+    registerTypes();
+    TestWorld w;
+    w.loadYaml(R"(scene: Yard
+objects:
+  - name: Ground
+    components: [TerrainCollider: {}]
+  - name: Player
+    position: [0, 1, 0]
+    components:
+      - Rigidbody: {constraints: FreezeRotation}
+      - CapsuleCollider: {radius: 0.3, height: 1.8}
+      - OnFootController: {walkSpeed: 2}
+  - name: Door
+    position: [0, 1, 3]
+    components:
+      - BoxCollider: {size: [1, 2, 1], isTrigger: true}
+      - OfActionSpot: {message: OpenDoor}
+)");
+    auto* player = find("Player")->getComponent<OnFootController>();
+    player->vertical = 1;
+    w.seconds(1.0f);
+    EXPECT_NEAR(player->transform().position().z, 2.0f, 0.1f);
+    EXPECT_FALSE(player->actionWaiting);
+    w.seconds(0.6f);  // into the door's volume
+    EXPECT_TRUE(player->actionWaiting);
+    EXPECT_EQ(player->actionPrompt, "OpenDoor");
+    EXPECT_EQ(player->actionSpot.get(), find("Door"));
+    w.seconds(1.5f);  // through and out again
+    EXPECT_GT(player->transform().position().z, 4.5f);
+    EXPECT_FALSE(player->actionWaiting);
+    // In ragdoll the body's own walk stops.
+    player->ActivateRagdoll();
+    w.seconds(0.5f);
+    const float z = player->transform().position().z;
+    w.seconds(0.5f);
+    EXPECT_NEAR(player->transform().position().z, z, 0.05f);
+}

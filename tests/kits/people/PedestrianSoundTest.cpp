@@ -37,13 +37,14 @@ engine::HeadlessAudio& audio(TestWorld& w) {
     return *engine::headlessAudio(w.world());
 }
 
-// A vehicle body moving at `speed` along +z, its collider tagged `tag`.
+// A vehicle body that struck at `speed` along +z (and was stopped by the contact), its collider
+// tagged `tag`.
 Collision vehicleContact(TestWorld& w, const std::string& tag, float speed) {
     GameObject& car = w.object("Car");
     car.setTag(tag);
     auto& body = car.addComponent<Rigidbody>();
     auto& box = car.addComponent<BoxCollider>();
-    body.setVelocity({0, 0, speed});
+    body.setVelocity(Vector3::zero());
     Collision c;
     c.collider = &box;
     c.gameObject = &car;
@@ -148,4 +149,38 @@ TEST(PedestrianSound, TheExplosionPlaysItsClipWhenStarted) {
     ASSERT_EQ(audio(w).played().size(), before + 1);
     EXPECT_EQ(audio(w).played().back().clip, "boom");
     EXPECT_EQ(audio(w).played().back().object, "Blast");
+}
+
+TEST(PedestrianSound, ACarDrivenIntoAPasserByKillsOnlyWhenFast) {
+    struct Case {
+        float speed;
+        bool dies;
+    };
+    const Case cases[] = {{16.0f, true}, {6.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "car at " << c.speed);
+        TestWorld w(content());
+        w.loadYaml(R"(scene: Crossing
+objects:
+  - name: Walker
+    position: [0, 1, 0]
+    components:
+      - CapsuleCollider: {radius: 0.3, height: 1.8}
+      - Pedestrian: {ragdoll: Ragdoll}
+  - name: Car
+    tag: Vehicle
+    position: [0, 1, -4]
+    components:
+      - Rigidbody: {mass: 1000, useGravity: false}
+      - BoxCollider: {size: [2, 1.5, 4]}
+templates:
+  - name: Ragdoll
+    tag: Ragdoll
+)");
+        Ref<GameObject> walker(find("Walker"));
+        find("Car")->getComponent<Rigidbody>()->setVelocity({0, 0, c.speed});
+        w.seconds(1.0f);
+        EXPECT_EQ(!walker, c.dies);
+        EXPECT_EQ(findWithTag("Ragdoll") != nullptr, c.dies);
+    }
 }
