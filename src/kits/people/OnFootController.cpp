@@ -180,8 +180,8 @@ void OnFootController::warnOnce(const std::string& op, const OpInfo& info) {
 }
 
 void OnFootController::driveCamera() {
-    if (!camera) return;
     cameraState = wantedCameraState();
+    if (!camera) return;
     Component* owner = nullptr;
     if (const OpInfo* op = cameraOp("ChangeState", owner)) {
         if (op->arg == typeDesc<CameraStateRequest>())

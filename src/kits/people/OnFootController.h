@@ -27,7 +27,7 @@
 //   "RotateCamera" with Vector2(lookX, lookY),
 //   "Zoom" with the zoom axis as a float.
 // A camera operation with another argument type is skipped, with one log line per controller and
-// operation. `cameraState` holds the state last asked for.
+// operation. `cameraState` holds this step's state (also without a camera).
 //
 // Messages received (no sender needs this controller to be there):
 //   "TakeDamage" (int): health -= amount, not below 0; at 0 the character is dead and goes into
