@@ -34,9 +34,9 @@ namespace {
 
 constexpr int kKindCollider = 1;
 constexpr int kKindBody = 2;
-// Solid pairs start touching within this distance; triggers need a true overlap and keep it while
-// the shapes are closer than kTriggerKeep.
-constexpr float kTouch = 0.001f;
+// Solid pairs touch within this distance (where Bullet's solver starts to act on them); triggers
+// need a true overlap and keep it while the shapes are closer than kTriggerKeep.
+constexpr float kTouch = 0.02f;
 constexpr float kTriggerKeep = 0.01f;
 constexpr float kMinDimension = 1e-4f;
 constexpr float kMaxRay = 1e6f;
@@ -284,6 +284,7 @@ struct BulletPhysics::Impl {
     std::vector<BodyEntry*> bodyList;
     bool anyDirty = false;
     bool aabbsStale = false;
+    bool fresh = false;            // colliders or bodies joined since the last sync
     std::vector<PairState> pairs;  // sorted by key
     std::vector<QueuedExit> exits;
     std::vector<Touch> touches;
@@ -648,6 +649,7 @@ struct BulletPhysics::Impl {
         e->id = c.creationId();
         ColliderEntry& ref = *e;
         colliders.emplace(&c, std::move(e));
+        fresh = true;
         buildShape(ref);
         attach(ref);
     }
@@ -688,6 +690,7 @@ struct BulletPhysics::Impl {
         BodyEntry& ref = *b;
         bodies.emplace(&rb, std::move(b));
         bodyList.push_back(&ref);
+        fresh = true;
         markDirty(ref);
         reattachBelow(rb.gameObject());
     }
@@ -760,6 +763,7 @@ struct BulletPhysics::Impl {
 
     // Reads what game code changed: shapes, hierarchy, body settings and poses.
     void syncFromComponents() {
+        fresh = false;
         // Colliders whose values or place in the hierarchy changed.
         std::vector<ColliderEntry*> rebuild, reattach;
         auto check = [&](ColliderEntry* e) {
@@ -1209,6 +1213,8 @@ struct BulletPhysics::Impl {
     // ---- ray casts -----------------------------------------------------------------------------
 
     void prepareQueries() {
+        // Components that just joined are usually set up right after: read them before a query.
+        if (fresh) syncFromComponents();
         flushDirty();
         if (aabbsStale) {
             aabbsStale = false;
@@ -1267,6 +1273,50 @@ struct BulletPhysics::Impl {
                 if (hit < 0.0f || hit > tmax) return false;
                 t = hit;
                 normal = (r.origin + r.dir * hit - pose.getOrigin()) / e.radius;
+                return true;
+            }
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                // The union of a cylinder and two end spheres: the first entry is the nearest of
+                // the three, as the ray starts outside all of them.
+                auto& cap = static_cast<const btCapsuleShape&>(*e.shape);
+                const btMatrix3x3& R = pose.getBasis();
+                const btVector3 o = (r.origin - pose.getOrigin()) * R;
+                const btVector3 d = r.dir * R;
+                const int up = cap.getUpAxis();
+                const float rad = cap.getRadius(), hh = cap.getHalfHeight();
+                btVector3 axis(0, 0, 0);
+                axis[up] = 1.0f;
+                const float along = std::clamp(o[up], -hh, hh);
+                if ((o - axis * along).length2() < rad * rad) return false;  // inside
+                float best = BT_LARGE_FLOAT;
+                btVector3 n(0, 0, 0);
+                const btVector3 op = o - axis * o[up], dp = d - axis * d[up];
+                const float A = dp.length2(), B = op.dot(dp), C = op.length2() - rad * rad;
+                if (A > 1e-12f) {
+                    const float disc = B * B - A * C;
+                    if (disc >= 0.0f) {
+                        const float hit = (-B - std::sqrt(disc)) / A;
+                        const float y = o[up] + hit * d[up];
+                        if (hit >= 0.0f && std::fabs(y) <= hh) {
+                            best = hit;
+                            n = (op + dp * hit) / rad;
+                        }
+                    }
+                }
+                for (float end : {-hh, hh}) {
+                    const btVector3 oc = o - axis * end;
+                    const float b = oc.dot(d), c = oc.length2() - rad * rad;
+                    const float disc = b * b - c;
+                    if (disc < 0.0f) continue;
+                    const float hit = -b - std::sqrt(disc);
+                    if (hit >= 0.0f && hit < best) {
+                        best = hit;
+                        n = (oc + d * hit) / rad;
+                    }
+                }
+                if (best > tmax) return false;
+                t = best;
+                normal = R * n;
                 return true;
             }
             case STATIC_PLANE_PROXYTYPE: {

@@ -13,7 +13,9 @@
 //      trigger stays, then trigger exits, then contacts go out, each group in the order of the pair's
 //      collider creation ids (lower id first, and its side first).
 // A pair of a trigger and another collider overlaps when their shapes intersect; two solid
-// colliders touch when they are within 1 mm, and stay touching while Bullet keeps contact points.
+// colliders touch when they are within 2 cm (where Bullet's solver starts to act on them). Bullet
+// finds pairs before it moves the bodies, so a step's events describe the poses the step started
+// from.
 // Switching a collider off (or deactivating or destroying its object) ends its pairs: the exits are
 // delivered at the next step, or at once when the collider is destroyed (the destroyed side's own
 // behaviours are already switched off then and get nothing). A scene change drops everything

@@ -1,0 +1,209 @@
+// Rigid bodies: contacts with their relative velocity, kinematic bodies, freeze constraints,
+// teleports, refused poses and determinism.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "PhysicsSupport.h"
+
+using namespace physics_test;
+using testing_support::TestWorld;
+
+TEST(PhysicsBodies, AFallingBodyTouchesTheGroundOnceWithTheSpeedItFellWith) {
+    TestWorld w;
+    registerTypes();
+    GameObject& ground = box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& ball = GameObject::create("Ball");
+    ball.transform().setPosition({0, 2.0f, 0});
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    body(ball);
+    PhRecorder& ballLog = recorder(ball);
+    PhRecorder& groundLog = recorder(ground);
+    w.seconds(3.0f);
+
+    ASSERT_EQ(ballLog.count("contact"), 1) << ballLog.summary();
+    ASSERT_EQ(groundLog.count("contact"), 1);
+    // Fell 1.5 units: t = sqrt(2 h / g), speed g t.
+    const float t = std::sqrt(2.0f * 1.5f / 9.81f);
+    const Collision& c = ballLog.contacts[0];
+    EXPECT_EQ(c.gameObject.get(), &ground);
+    EXPECT_EQ(c.collider.get(), ground.getComponent<Collider>());
+    EXPECT_EQ(c.thisCollider.get(), ball.getComponent<Collider>());
+    EXPECT_FALSE(c.rigidbody);
+    EXPECT_NEAR(c.relativeVelocity.y, 9.81f * t, 9.81f * 0.02f * 1.5f);  // the ground comes up at it
+    EXPECT_NEAR(c.relativeVelocity.x, 0.0f, 1e-3f);
+    ASSERT_FALSE(c.contacts.empty());
+    EXPECT_NEAR(c.contacts[0].point.y, 0.0f, 0.1f);
+    EXPECT_NEAR(c.contacts[0].normal.y, 1.0f, 1e-3f);  // from the ground towards the ball
+    const Collision& g = groundLog.contacts[0];
+    EXPECT_EQ(g.gameObject.get(), &ball);
+    EXPECT_EQ(g.rigidbody.get(), ball.getComponent<Rigidbody>());
+    EXPECT_NEAR(g.relativeVelocity.y, -c.relativeVelocity.y, 1e-4f);
+    EXPECT_NEAR(g.contacts[0].normal.y, -1.0f, 1e-3f);
+    // Resting on the ground.
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+    EXPECT_EQ(backend(w).eventLog(), (std::vector<std::string>{"contact Ground Ball"}));
+}
+
+TEST(PhysicsBodies, AKinematicBodyStaysWhereGameCodePutsIt) {
+    TestWorld w;
+    registerTypes();
+    GameObject& table = box("Table", {0, 0, 0}, {4, 1, 4});
+    Rigidbody& kin = body(table, true, true);
+    kin.setVelocity({3, 0, 0});  // no effect on a kinematic body
+    GameObject& crate = box("Crate", {0, 3, 0});
+    body(crate);
+    w.seconds(2.0f);
+    EXPECT_EQ(table.transform().position(), (Vector3{0, 0, 0}));
+    EXPECT_EQ(table.transform().rotation(), Quaternion::identity());
+    EXPECT_NEAR(crate.transform().position().y, 1.0f, 0.02f);  // resting on it
+    // Moved up by game code, it lifts the crate.
+    for (int i = 1; i <= 50; ++i) {
+        table.transform().setPosition({0, 0.01f * i, 0});
+        w.frames(1);
+    }
+    w.seconds(0.5f);
+    EXPECT_EQ(table.transform().position(), (Vector3{0, 0.5f, 0}));
+    EXPECT_NEAR(crate.transform().position().y, 1.5f, 0.02f);
+}
+
+TEST(PhysicsBodies, FreezeConstraintsHoldTheirAxesExactly) {
+    using RC = RigidbodyConstraints;
+    struct Case {
+        const char* what;
+        RC constraints;
+        bool posFixed[3];
+        bool rotFixed;
+    };
+    const Case cases[] = {
+        {"none", RC::None, {false, false, false}, false},
+        {"position Y", RC::FreezePositionY, {false, true, false}, false},
+        {"position X and Z", RC::FreezePositionX | RC::FreezePositionZ, {true, false, true}, false},
+        {"rotation", RC::FreezeRotation, {false, false, false}, true},
+        {"position", RC::FreezePosition, {true, true, true}, false},
+        {"all", RC::FreezeAll, {true, true, true}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestWorld w;
+        registerTypes();
+        GameObject& b = box("B", {1, 2, 3});
+        Rigidbody& rb = body(b);
+        rb.constraints = k.constraints;
+        rb.setVelocity({1, 1, 1});
+        rb.setAngularVelocity({1, 2, 3});
+        w.frames(30);
+        const Vector3 p = b.transform().position();
+        const Vector3 start{1, 2, 3};
+        for (int i = 0; i < 3; ++i) {
+            if (k.posFixed[i])
+                EXPECT_EQ(p[i], start[i]) << "axis " << i;
+            else
+                EXPECT_GT(std::fabs(p[i] - start[i]), 0.1f) << "axis " << i;
+        }
+        if (k.rotFixed)
+            EXPECT_EQ(b.transform().rotation(), Quaternion::identity());
+        else
+            EXPECT_GT(Quaternion::angle(b.transform().rotation(), Quaternion::identity()), 5.0f);
+    }
+}
+
+TEST(PhysicsBodies, ATeleportReachesTheSimulationBeforeTheNextStep) {
+    TestWorld w;
+    registerTypes();
+    GameObject& ground = box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    (void)ground;
+    GameObject& b = box("B", {0, 0.5f, 0});
+    Rigidbody& rb = body(b);
+    w.seconds(0.5f);
+    EXPECT_NEAR(b.transform().position().y, 0.5f, 0.02f);
+    // Off the ground's edge: it falls from the new place instead of snapping back.
+    b.transform().setPosition({20, 0.5f, 0});
+    w.frames(1);
+    EXPECT_NEAR(b.transform().position().x, 20.0f, 1e-4f);
+    w.seconds(0.5f);
+    EXPECT_LT(b.transform().position().y, -0.5f);
+    EXPECT_LT(rb.velocity().y, -2.0f);
+    // A ray sees it at the new place.
+    auto hit = Physics::raycast({20, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "B");
+
+    // A static collider moved by game code moves in the simulation too.
+    GameObject& wall = box("Wall", {0, 0, 30});
+    wall.transform().setPosition({0, 0, 40});
+    w.frames(1);
+    auto wallHit = Physics::raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(wallHit);
+    EXPECT_NEAR(wallHit->distance, 39.5f, 1e-4f);
+}
+
+TEST(PhysicsBodies, NonFinitePosesNeverReachTheSimulation) {
+    TestWorld w;
+    registerTypes();
+    GameObject& b = box("B", {0, 5, 0});
+    body(b, false);
+    GameObject& s = box("S", {3, 0, 0});
+    w.frames(3);
+    const float nan = std::nanf("");
+    b.transform().setPosition({nan, 0, 0});
+    s.transform().setPosition({0, nan, 0});
+    w.frames(2);
+    EXPECT_TRUE(w.logged("B: physics: refused a non-finite pose"));
+    EXPECT_TRUE(w.logged("S: physics: refused a non-finite pose"));
+    EXPECT_EQ(b.transform().position(), (Vector3{0, 5, 0}));
+    EXPECT_EQ(s.transform().position(), (Vector3{3, 0, 0}));
+    auto hit = Physics::raycast({3, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 9.5f, 1e-4f);
+    b.getComponent<Rigidbody>()->setVelocity({nan, 0, 0});
+    EXPECT_TRUE(w.logged("Rigidbody.velocity: refused a non-finite value"));
+}
+
+namespace {
+// A pile of boxes and balls dropped on the ground, knocked about; every pose after 2 s.
+std::vector<float> runPile() {
+    TestWorld w;
+    registerTypes();
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    std::vector<GameObject*> all;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& b = box("Box" + std::to_string(i), {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)});
+        b.transform().setEulerAngles({10.0f * i, 7.0f * i, 0});
+        body(b).setAngularVelocity({0.5f, 0, 0.25f * i});
+        all.push_back(&b);
+    }
+    w.seconds(2.0f);
+    std::vector<float> poses;
+    for (GameObject* o : all) {
+        const Vector3 p = o->transform().position();
+        const Quaternion q = o->transform().rotation();
+        poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return poses;
+}
+}  // namespace
+
+TEST(PhysicsBodies, TheSameRunGivesTheSamePosesBitForBit) {
+    const std::vector<float> a = runPile();
+    const std::vector<float> b = runPile();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+    // And the pile did move.
+    EXPECT_NE(a[1], 2.1f);
+}
+
+TEST(PhysicsBodies, ForcesAndImpulsesChangeTheVelocity) {
+    TestWorld w;
+    registerTypes();
+    GameObject& b = box("B", {0, 0, 0});
+    Rigidbody& rb = body(b, false);
+    rb.mass = 2.0f;
+    rb.addForce({4, 0, 0}, ForceMode::Impulse);  // 2 units/s
+    w.frames(2);
+    EXPECT_NEAR(rb.velocity().x, 2.0f, 1e-4f);
+    rb.addForce({0, 0, 3}, ForceMode::VelocityChange);
+    w.frames(2);
+    EXPECT_NEAR(rb.velocity().z, 3.0f, 1e-4f);
+}

@@ -1,0 +1,183 @@
+// Trigger entry, stay and exit: a box crossing a zone, zones that go away, children of bodies and
+// which pairs report at all.
+#include <gtest/gtest.h>
+
+#include "PhysicsSupport.h"
+
+using namespace physics_test;
+using testing_support::TestWorld;
+
+namespace {
+
+struct Crossing {
+    TestWorld w;
+    GameObject* zone;
+    GameObject* mover;
+    Rigidbody* rb;
+    PhRecorder* zoneLog;
+    PhRecorder* moverLog;
+    Crossing() {
+        registerTypes();
+        zone = &box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+        mover = &box("Mover", {-4, 0, 0});
+        rb = &body(*mover, false);
+        rb->setVelocity({5, 0, 0});  // 0.1 per 0.02 s step
+        zoneLog = &recorder(*zone);
+        moverLog = &recorder(*mover);
+    }
+};
+
+}  // namespace
+
+TEST(PhysicsTriggers, ABoxWalkingThroughAZoneEntersStaysEveryStepAndExits) {
+    Crossing c;
+    float enteredAt = 0, leftAt = 0;
+    for (int i = 0; i < 200 && c.zoneLog->count("exit") == 0; ++i) {
+        c.w.frames(1);
+        if (c.zoneLog->count("enter") == 1 && enteredAt == 0) enteredAt = c.mover->transform().position().x;
+        if (c.zoneLog->count("exit") == 1) leftAt = c.mover->transform().position().x;
+    }
+    ASSERT_EQ(c.zoneLog->count("enter"), 1);
+    ASSERT_EQ(c.zoneLog->count("exit"), 1);
+    // Half sizes 1 + 0.5: the boxes overlap while |x| < 1.5; one step is 0.1. Events reflect the
+    // poses at the start of the step, read here after it.
+    EXPECT_NEAR(enteredAt, -1.3f, 0.11f);
+    EXPECT_NEAR(leftAt, 1.7f, 0.11f);
+
+    // Enter, then a stay in every step until the exit, both sides alike.
+    for (PhRecorder* r : {c.zoneLog, c.moverLog}) {
+        const auto& ev = r->events;
+        ASSERT_GE(ev.size(), 3u);
+        EXPECT_EQ(ev.front().kind, "enter");
+        EXPECT_EQ(ev.back().kind, "exit");
+        for (size_t i = 1; i + 1 < ev.size(); ++i) {
+            EXPECT_EQ(ev[i].kind, "stay");
+            EXPECT_EQ(ev[i].step, ev[i - 1].step + 1) << "a step without a stay at event " << i;
+        }
+        EXPECT_EQ(ev.back().step, ev[ev.size() - 2].step + 1);
+        EXPECT_NEAR(static_cast<float>(ev.size() - 2), 29.0f, 2.0f);
+    }
+    EXPECT_EQ(c.zoneLog->events.front().other, "Mover");
+    EXPECT_EQ(c.moverLog->events.front().other, "Zone");
+    const auto log = backend(c.w).eventLog();
+    EXPECT_EQ(log, (std::vector<std::string>{"enter Zone Mover", "exit Zone Mover"}));
+}
+
+TEST(PhysicsTriggers, AZoneThatGoesAwayEndsTheOverlapWithOneExit) {
+    struct Case {
+        const char* what;
+        void (*act)(Crossing&);
+        bool zoneHears;  // the zone's own recorder is still running afterwards
+    };
+    const Case cases[] = {
+        {"zone collider switched off",
+         [](Crossing& c) { c.zone->getComponent<BoxCollider>()->setEnabled(false); }, true},
+        {"zone object deactivated", [](Crossing& c) { c.zone->setActive(false); }, false},
+        {"zone object destroyed", [](Crossing& c) { destroy(*c.zone); }, false},
+        {"zone collider destroyed", [](Crossing& c) { destroy(*c.zone->getComponent<BoxCollider>()); }, true},
+        {"mover deactivated", [](Crossing& c) { c.mover->setActive(false); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Crossing c;
+        c.w.frames(45);  // x = -4 + 0.1 * steps: inside the zone
+        c.rb->setVelocity({0, 0, 0});
+        c.w.frames(3);
+        ASSERT_EQ(c.zoneLog->count("enter"), 1);
+        ASSERT_EQ(c.zoneLog->count("exit"), 0);
+        const int moverStays = c.moverLog->count("stay");
+        k.act(c);
+        c.w.frames(10);
+        const bool moverRuns = c.mover->activeInHierarchy();
+        if (moverRuns) {
+            EXPECT_EQ(c.moverLog->count("exit"), 1);
+            EXPECT_EQ(c.moverLog->events.back().kind, "exit");
+            // At most the stays of the frame in which it happened.
+            EXPECT_LE(c.moverLog->count("stay"), moverStays + 1);
+        }
+        if (k.zoneHears) {
+            EXPECT_EQ(c.zoneLog->count("exit"), 1);
+            EXPECT_EQ(c.zoneLog->events.back().kind, "exit");
+        }
+        EXPECT_EQ(backend(c.w).pairCount(), 0u);
+        EXPECT_EQ(backend(c.w).eventLog().back(), "exit Zone Mover");
+    }
+}
+
+TEST(PhysicsTriggers, AZoneSwitchedBackOnIsEnteredAgain) {
+    Crossing c;
+    c.w.frames(45);
+    c.rb->setVelocity({0, 0, 0});
+    auto* col = c.zone->getComponent<BoxCollider>();
+    col->setEnabled(false);
+    c.w.frames(3);
+    col->setEnabled(true);
+    c.w.frames(3);
+    EXPECT_EQ(c.moverLog->summary().substr(0, 10), "enter:Zone");
+    EXPECT_EQ(c.moverLog->count("enter"), 2);
+    EXPECT_EQ(c.moverLog->count("exit"), 1);
+    EXPECT_EQ(c.moverLog->events.back().kind, "stay");
+}
+
+TEST(PhysicsTriggers, ChildCollidersReportToTheirOwnObjectAndToTheBodysObject) {
+    TestWorld w;
+    registerTypes();
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& car = GameObject::create("Car");
+    car.transform().setPosition({-4, 0, 0});
+    Rigidbody& rb = body(car, false);
+    GameObject& bumper = box("Bumper", {0, 0, 0});
+    bumper.transform().setParent(&car.transform(), false);
+    bumper.transform().setLocalPosition({1, 0, 0});
+    PhRecorder& carLog = recorder(car);
+    PhRecorder& bumperLog = recorder(bumper);
+    PhRecorder& zoneLog = recorder(zone);
+    rb.setVelocity({5, 0, 0});
+    w.frames(30);  // the bumper (x = car + 1) reaches the zone first
+    EXPECT_EQ(bumper.getComponent<Collider>()->attachedRigidbody(), &rb);
+    ASSERT_EQ(carLog.count("enter"), 1);
+    EXPECT_EQ(bumperLog.count("enter"), 1);
+    EXPECT_EQ(carLog.events[0].other, "Zone");
+    EXPECT_EQ(zoneLog.events[0].other, "Bumper");  // the collider's object, not the body's
+    EXPECT_EQ(carLog.events.size(), bumperLog.events.size());
+}
+
+TEST(PhysicsTriggers, PairsReportOnlyWhenOneSideHasABody) {
+    struct Case {
+        const char* what;
+        bool aTrigger, aBody, aKinematic, bTrigger, bBody;
+        bool reports;
+    };
+    const Case cases[] = {
+        {"static trigger vs static collider", true, false, false, false, false, false},
+        {"static trigger vs static trigger", true, false, false, true, false, false},
+        {"static trigger vs kinematic body", true, false, false, false, true, true},
+        {"trigger vs trigger on a body", true, false, false, true, true, true},
+        {"kinematic trigger vs static collider", true, true, true, false, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestWorld w;
+        registerTypes();
+        GameObject& a = box("A", {0, 0, 0}, {2, 2, 2}, k.aTrigger);
+        if (k.aBody) body(a, false, k.aKinematic);
+        GameObject& b = box("B", {0.5f, 0, 0}, {1, 1, 1}, k.bTrigger);
+        if (k.bBody) body(b, false, true);
+        PhRecorder& la = recorder(a);
+        PhRecorder& lb = recorder(b);
+        w.frames(5);
+        EXPECT_EQ(la.count("enter"), k.reports ? 1 : 0);
+        EXPECT_EQ(lb.count("enter"), k.reports ? 1 : 0);
+        EXPECT_EQ(la.count("contact") + lb.count("contact"), 0);
+    }
+}
+
+TEST(PhysicsTriggers, TriggersPushNothing) {
+    TestWorld w;
+    registerTypes();
+    box("Ghost floor", {0, -0.5f, 0}, {10, 1, 10}, true);
+    GameObject& ball = box("Ball", {0, 2, 0});
+    body(ball);
+    w.seconds(1.0f);
+    EXPECT_LT(ball.transform().position().y, -1.0f);  // fell through
+}
