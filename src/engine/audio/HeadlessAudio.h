@@ -38,11 +38,13 @@ class HeadlessAudio final : public System, public platform::AudioService {
     void setListenerPaused(bool paused) override { paused_ = paused; }
     void started(const platform::AudioSource& source, const platform::AudioClip& clip, bool oneShot,
                  float volumeScale) override;
+    // Nothing is mixed headless, so a stop has nothing to end (isPlaying is the source's own).
     void stopped(const platform::AudioSource& source) override {}
 
     const std::vector<PlayedSound>& played() const { return played_; }
     // Clip names started since `from` (an index into played()), heard or muted ones only.
     std::vector<std::string> clipsSince(size_t from, bool heard) const;
+    std::vector<const PlayedSound*> since(size_t from, bool heard) const;
     // Where the scenario's "since the last expect" view starts.
     size_t mark = 0;
 

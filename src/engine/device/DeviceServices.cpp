@@ -90,14 +90,52 @@ std::string enumText(E e) {
     return platform::typeDesc<E>()->enumName(static_cast<int64_t>(e));
 }
 
+// Each item is a clip name, or {clip: name, object: path, oneShot: bool} naming what it must match.
+void expectSounds(ScenarioRun& run, const yaml::Node& v, const char* what, bool heard) {
+    auto& a = backend(run, v, headlessAudio(run.world()), what);
+    if (!v.isSequence()) run.fail(v, std::string(what) + ": expected a list of clips");
+    const auto seen = a.since(a.mark, heard);
+    std::vector<std::string> names;
+    for (const PlayedSound* p : seen)
+        names.push_back(p->clip + " (" + (p->oneShot ? "one-shot " : "") + "on " + p->object + ")");
+    auto mismatch = [&](const yaml::Node& at, const std::string& why) {
+        run.fail(at, std::string(what) + ": " + why + "; saw " + listText(names));
+    };
+    if (v.size() != seen.size())
+        mismatch(v, "expected " + std::to_string(v.size()) + " clip(s), " + std::to_string(seen.size()) +
+                        " started");
+    size_t i = 0;
+    for (yaml::Node item : v) {
+        const PlayedSound& p = *seen[i++];
+        if (item.isScalar()) {
+            if (item.scalar() != p.clip)
+                mismatch(item, "expected " + text(item) + " at " + std::to_string(i));
+            continue;
+        }
+        if (!item.isMapping())
+            run.fail(item, std::string(what) + ": expected a clip name or {clip, object, oneShot}");
+        for (auto [k, x] : item.entries()) {
+            const std::string key(k.scalar());
+            bool ok;
+            if (key == "clip")
+                ok = x.isScalar() && x.scalar() == p.clip;
+            else if (key == "object")
+                ok = x.isScalar() && x.scalar() == p.object;
+            else if (key == "oneShot")
+                ok = boolean(run, x, "oneShot") == p.oneShot;
+            else
+                run.fail(k, std::string(what) + ": unknown entry " + key + " (clip, object, oneShot)");
+            if (!ok) mismatch(x, "expected " + key + " " + text(x) + " at " + std::to_string(i));
+        }
+    }
+}
+
 void expectPlayed(ScenarioRun& run, const yaml::Node& v) {
-    auto& a = backend(run, v, headlessAudio(run.world()), "played");
-    expectList(run, v, "played", a.clipsSince(a.mark, true));
+    expectSounds(run, v, "played", true);
 }
 
 void expectMuted(ScenarioRun& run, const yaml::Node& v) {
-    auto& a = backend(run, v, headlessAudio(run.world()), "muted");
-    expectList(run, v, "muted", a.clipsSince(a.mark, false));
+    expectSounds(run, v, "muted", false);
 }
 
 void expectLink(ScenarioRun& run, const yaml::Node& v) {

@@ -3,7 +3,8 @@
 //
 //   expect:
 //     played: [mission_complete, cash]     # clips heard since the last expect, in order
-//     muted: [engine]                      # clips started unheard since the last expect
+//     played: [{clip: cash, object: Player, oneShot: true}]   # or naming more than the clip
+//     muted: [engine]                      # clips started unheard since the last expect (same forms)
 //     link: "https://example.com/more"     # the last link opened since the last expect
 //     link: ["https://a", "https://b"]     # or every one, in order ([] for none)
 //     share: {type: text/plain, action: ACTION_SEND, extras: {EXTRA_TEXT: "..."}}

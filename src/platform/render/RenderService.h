@@ -1,7 +1,7 @@
 #pragma once
-// The render service behind Camera, Material, QualitySettings and ScreenCapture: the graphics
-// quality level and screen capture requests. The headless backend records them; the desktop front end will
-// draw and write pictures.
+// The render service behind QualitySettings and ScreenCapture: the graphics quality level and
+// screen capture requests. The headless backend records them; the desktop front end will draw
+// and write the pictures.
 #include <string>
 
 #include "platform/core/Service.h"

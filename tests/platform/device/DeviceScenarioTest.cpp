@@ -128,7 +128,7 @@ TEST_F(DeviceScenario, FailuresSayWhatWasExpectedAndWhatWasSeen) {
          "share.type: expected text/html, saw text/plain"},
         {"  - call: Panel.Share\n  - expect: {share: {extras: {EXTRA_TITLE: x}}}\n",
          "share.extras: the intent has no extra android.intent.extra.TITLE"},
-        {"  - expect: {played: [beep]}\n", "played: expected [beep], saw []"},
+        {"  - expect: {played: [beep]}\n", "played: expected 1 clip(s), 0 started; saw []"},
         {"  - call: Panel.Shot\n  - expect: {captured: [a.png]}\n",
          "captured: expected [a.png], saw [ScreenShot-1280X720-0.png]"},
         {"  - expect: {quality: 1}\n", "quality: expected 1, saw 2"},
@@ -142,6 +142,37 @@ TEST_F(DeviceScenario, FailuresSayWhatWasExpectedAndWhatWasSeen) {
         SCOPED_TRACE(c.steps);
         auto r = run(c.steps);
         EXPECT_FALSE(r.passed);
+        EXPECT_NE(r.failure.find(c.message), std::string::npos) << r.failure;
+    }
+}
+
+// Sounds, against the game's content (its menu clips) and the sound scenario's scene.
+TEST(SoundScenario, PlayedAndMutedCompareClipsObjectsAndOneShots) {
+    testing_support::TempDir dir;
+    struct Case {
+        const char* expect;
+        const char* message;  // empty: passes
+    };
+    const Case cases[] = {
+        {"{played: [menu_music], muted: []}", ""},
+        {"{played: [{clip: menu_music, object: Main Camera, oneShot: false}]}", ""},
+        {"{played: [{object: Buttons}]}",
+         "played: expected object Buttons at 1; saw [menu_music (on Main Camera)]"},
+        {"{played: [{oneShot: true}]}", "played: expected oneShot true at 1"},
+        {"{played: [button_click]}", "played: expected button_click at 1"},
+        {"{played: []}", "played: expected 0 clip(s), 1 started"},
+        {"{muted: [menu_music]}", "muted: expected 1 clip(s), 0 started; saw []"},
+        {"{played: [{volume: 1}]}", "played: unknown entry volume"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expect);
+        std::ofstream(dir.file("s.yaml"))
+            << "file: " << testing_support::sourcePath("tests/scenarios/services/sound.scene.yml")
+            << "\nsteps:\n  - frames: 1\n  - expect: " << c.expect << "\n";
+        engine::ScenarioRunner::Options o;
+        o.contentRoot = testing_support::sourcePath("content");
+        auto r = engine::ScenarioRunner::run(dir.file("s.yaml"), o);
+        EXPECT_EQ(r.passed, std::string(c.message).empty()) << r.failure;
         EXPECT_NE(r.failure.find(c.message), std::string::npos) << r.failure;
     }
 }
