@@ -30,9 +30,6 @@ float stateAlpha(const Controller::State& s, double time, float incoming, float 
     return static_cast<float>(from + (s.fadeTo - from) * u);
 }
 
-bool creationLess(const Animator* a, const Animator* b) {
-    return a->creationId() < b->creationId();
-}
 }  // namespace
 
 void installAnimation(World& world) {
@@ -60,10 +57,12 @@ const Controller* AnimatorSystem::controller(std::string_view name, std::string*
 void AnimatorSystem::attach(Animator& a) {
     if (!a.attached_ && (a.flags() & Component::kLive) && !(a.flags() & Component::kDead)) {
         a.attached_ = true;
+        a.attachment_ = nextAttachment_++;
+        const Entry e{&a, a.handle(), a.creationId(), a.attachment_};
         if (animating_)
-            pending_.push_back(&a);
+            pending_.push_back(e);
         else
-            insertSorted(&a);
+            insertSorted(e);
     }
     if (a.controller_ && a.controller_->usesFades) {
         const float present = presentAlpha(a);
@@ -86,46 +85,37 @@ float AnimatorSystem::presentAlpha(Animator& a) {
     return g ? g->alpha : 1.0f;
 }
 
-void AnimatorSystem::insertSorted(Animator* a) {
-    if (animators_.empty() || creationLess(animators_.back(), a)) {
-        animators_.push_back(a);
-        return;
-    }
-    if (holes_) compact();
-    animators_.insert(std::upper_bound(animators_.begin(), animators_.end(), a, creationLess), a);
+bool AnimatorSystem::live(const Entry& e) {
+    return platform::HandleTable::resolve(e.handle) == e.animator && e.animator->attached_ &&
+           e.animator->attachment_ == e.attachment;
+}
+
+void AnimatorSystem::insertSorted(const Entry& e) {
+    if (lapsed_) compact();
+    auto byId = [](const Entry& x, const Entry& y) { return x.creationId < y.creationId; };
+    if (animators_.empty() || animators_.back().creationId < e.creationId)
+        animators_.push_back(e);
+    else
+        animators_.insert(std::upper_bound(animators_.begin(), animators_.end(), e, byId), e);
 }
 
 void AnimatorSystem::detach(Animator& a) {
     if (!a.attached_) return;
     a.attached_ = false;
-    if (auto p = std::find(pending_.begin(), pending_.end(), &a); p != pending_.end()) {
-        pending_.erase(p);
-        return;
-    }
-    // The list is sorted apart from its holes: search the run of equal ids, else scan.
-    auto it = std::find(animators_.begin(), animators_.end(), &a);
-    if (!holes_) {
-        auto lo = std::lower_bound(animators_.begin(), animators_.end(), &a, creationLess);
-        if (lo != animators_.end() && *lo == &a) it = lo;
-    }
-    if (it != animators_.end()) {
-        *it = nullptr;
-        holes_ = true;
-    }
+    lapsed_ = true;
 }
 
 void AnimatorSystem::compact() {
-    animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
-    holes_ = false;
-}
-
-void AnimatorSystem::componentDestroyed(World&, Component& c) {
-    if (auto* a = dynamic_cast<Animator*>(&c)) detach(*a);
+    animators_.erase(
+        std::remove_if(animators_.begin(), animators_.end(), [](const Entry& e) { return !live(e); }),
+        animators_.end());
+    lapsed_ = false;
 }
 
 size_t AnimatorSystem::animatorCount() const {
-    size_t n = pending_.size();
-    for (const Animator* a : animators_) n += a != nullptr;
+    size_t n = 0;
+    for (const Entry& e : animators_) n += live(e);
+    for (const Entry& e : pending_) n += live(e);
     return n;
 }
 
@@ -133,16 +123,19 @@ size_t AnimatorSystem::animatorCount() const {
 
 void AnimatorSystem::animate(World& world, float dt) {
     const float unscaled = world.timeState().unscaledDeltaTime;
-    if (holes_) compact();
+    if (lapsed_) compact();
     animating_ = true;
     for (size_t i = 0; i < animators_.size(); ++i) {
-        Animator* a = animators_[i];
-        if (!a || (a->flags() & Component::kRunnable) != Component::kRunnable) continue;
+        const Entry& e = animators_[i];
+        if (!live(e)) continue;
+        Animator* a = e.animator;
+        if ((a->flags() & Component::kRunnable) != Component::kRunnable) continue;
         const float step = a->controller_->unscaledTime ? unscaled : dt;
         if (step > 0.0f) advance(*a, step);
     }
     animating_ = false;
-    for (Animator* a : pending_) insertSorted(a);
+    for (const Entry& e : pending_)
+        if (live(e)) insertSorted(e);
     pending_.clear();
 }
 

@@ -23,7 +23,6 @@ class AnimatorSystem final : public System, public platform::AnimationService {
 
     // System
     void animate(World& world, float dt) override;
-    void componentDestroyed(World& world, platform::Component& component) override;
 
     // AnimationService
     const platform::AnimatorController* controller(std::string_view name, std::string* error) override;
@@ -40,6 +39,16 @@ class AnimatorSystem final : public System, public platform::AnimationService {
         std::unique_ptr<Controller> controller;
         std::string error;
     };
+    // One attachment of an animator. It lapses when the animator goes (its handle no longer
+    // resolves) or is detached (or detached and attached again: the attachment number differs),
+    // so detaching never searches the list.
+    struct Entry {
+        Animator* animator;
+        platform::Handle handle;
+        uint64_t creationId;
+        uint32_t attachment;
+    };
+    static bool live(const Entry& e);
 
     // Advances one animator by `dt` seconds of its time.
     void advance(Animator& a, double dt);
@@ -54,15 +63,16 @@ class AnimatorSystem final : public System, public platform::AnimationService {
     // The object's CanvasGroup (looked up again while it has none), and its alpha (1 without one).
     platform::CanvasGroup* group(Animator& a);
     float presentAlpha(Animator& a);
-    void insertSorted(Animator* a);
+    void insertSorted(const Entry& e);
     void compact();
 
     World& world_;
     std::unordered_map<std::string, Cached, platform::StringHash, std::equal_to<>> controllers_;
-    std::vector<Animator*> animators_;  // by creation id; null where one left (compacted later)
-    std::vector<Animator*> pending_;    // attached while a step ran; join after it
+    std::vector<Entry> animators_;  // by creation id; lapsed entries go at the next compaction
+    std::vector<Entry> pending_;    // attached while a step ran; join after it
     bool animating_ = false;
-    bool holes_ = false;
+    bool lapsed_ = false;  // some entry may have lapsed
+    uint32_t nextAttachment_ = 1;
 };
 
 // Installs the animation backend in `world` and provides it as its AnimationService.

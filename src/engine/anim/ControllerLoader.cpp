@@ -24,13 +24,18 @@ std::string quote(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
 
+// A node as a message shows it: a scalar as written, anything else in flow style.
+std::string shown(const yaml::Node& n) {
+    return n.isScalar() ? std::string(n.scalar()) : yaml::toString(n);
+}
+
 [[noreturn]] void unknownKey(const yaml::Node& key, const char* where, const char* expected) {
     key.fail(std::string(where) + ": unknown key " + quote(key.scalar()) + " (expected " + expected + ")");
 }
 
 double number(const yaml::Node& n, const std::string& what) {
     auto d = n.isScalar() && !n.quoted() ? n.asDouble() : std::nullopt;
-    if (!d || !std::isfinite(*d)) n.fail(what + ": expected a number, got " + yaml::toString(n));
+    if (!d || !std::isfinite(*d)) n.fail(what + ": expected a number, got " + shown(n));
     return *d;
 }
 
@@ -39,20 +44,20 @@ double numberIn(const yaml::Node& n, const std::string& what, double lo, double 
     if (d < lo || d > hi) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "%g to %g", lo, hi);
-        n.fail(what + ": expected " + buf + ", got " + yaml::toString(n));
+        n.fail(what + ": expected " + buf + ", got " + shown(n));
     }
     return d;
 }
 
 bool boolean(const yaml::Node& n, const std::string& what) {
     auto b = n.isScalar() && !n.quoted() ? n.asBool() : std::nullopt;
-    if (!b) n.fail(what + ": expected true or false, got " + yaml::toString(n));
+    if (!b) n.fail(what + ": expected true or false, got " + shown(n));
     return *b;
 }
 
 std::string name(const yaml::Node& n, const std::string& what) {
     if (!n.isScalar() || n.isNullScalar() || n.scalar().empty())
-        n.fail(what + ": expected a name, got " + yaml::toString(n));
+        n.fail(what + ": expected a name, got " + shown(n));
     return std::string(n.scalar());
 }
 
@@ -226,7 +231,7 @@ std::unique_ptr<AnimatorController> compileAnimatorController(const yaml::Docume
         const std::string_view key = k.scalar();
         if (key == "time") {
             if (!v.isScalar() || (v.scalar() != "game" && v.scalar() != "unscaled"))
-                v.fail("time: expected game or unscaled, got " + yaml::toString(v));
+                v.fail("time: expected game or unscaled, got " + shown(v));
             c->unscaledTime = v.scalar() == "unscaled";
         } else if (key == "parameters") {
             if (!v.isSequence()) v.fail("parameters: expected a list of {name, default}");

@@ -31,7 +31,12 @@ Animator::~Animator() {
 }
 
 void Animator::awake() {
-    if (!bindTried_) bindNow();
+    if (!bindTried_) {
+        bindNow();
+    } else if (controller_ && !attached_) {
+        // Bound by an early call while the object was not yet part of the running scene.
+        if (auto* service = findService<AnimationService>()) service->attach(*this);
+    }
 }
 
 void Animator::onDestroy() {

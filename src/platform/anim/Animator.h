@@ -22,9 +22,10 @@
 //     transition whose conditions hold fires at the start of the step, and its target plays for
 //     the whole frame time. A transition with an exit time fires at the exact moment within the
 //     step when the state's time reaches length x exitTime (within 1e-5 s) and the remainder of the
-//     step goes to the target. The first transition that can fire earliest wins; at equal moments
-//     the one listed first (`any` transitions before the state's own). A transition from `any`
-//     never fires into the state that is current or being faded into. At most 16 transitions fire
+//     step goes to the target; the state's time is not wrapped by loops, so once that moment has
+//     passed the transition fires as soon as its conditions hold. The first transition that can fire earliest
+//     wins; at equal moments the one listed first (`any` transitions before the state's own). A transition
+//     from `any` never fires into the state that is current or being faded into. At most 16 transitions fire
 //     per layer per step.
 //   - A transition with duration 0 switches at once. With a duration d, both states play for d
 //     seconds (their times, events and root motion go on; alpha and root-motion speed blend
@@ -44,7 +45,9 @@
 //     once per loop for a looping state, several times in one step when a long step spans several
 //     loops (in time order), and an event at time 0 when the state is entered. It calls the
 //     operation on every component of the object that has it, like a message. If an event disables
-//     the animator, deactivates its object or rebinds it, the rest of that step is dropped.
+//     the animator, deactivates its object or rebinds it, the rest of that step is dropped: later
+//     events of the step do not fire and its root motion is not applied (the state times keep
+//     the step's advance).
 //
 // Names given by game code that the controller lacks (a parameter, a layer, a state) log one line
 // naming the animator and change nothing; reads then give false, "" or 0.
@@ -137,6 +140,7 @@ class Animator : public Behaviour {
     uint32_t generation_ = 0;  // bumped by every bind, so a step can tell it was rebound
     bool bindTried_ = false;
     bool attached_ = false;
+    uint32_t attachment_ = 0;  // which attachment to the animation step is current
 };
 
 }  // namespace platform
