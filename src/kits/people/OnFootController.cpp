@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace kits {
@@ -22,6 +23,8 @@ void OnFootController::reflect(Reflect<OnFootController>& r) {
         .field("runSpeed", &OnFootController::runSpeed)
         .field("crouchSpeed", &OnFootController::crouchSpeed)
         .field("ragdollTime", &OnFootController::ragdollTime)
+        .field("jumpSpeed", &OnFootController::jumpSpeed)
+        .field("groundDistance", &OnFootController::groundDistance)
         .field("readKeyboard", &OnFootController::readKeyboard)
         .field("horizontal", &OnFootController::horizontal)
         .field("vertical", &OnFootController::vertical)
@@ -31,6 +34,8 @@ void OnFootController::reflect(Reflect<OnFootController>& r) {
         .field("running", &OnFootController::running)
         .field("crouching", &OnFootController::crouching)
         .field("aiming", &OnFootController::aiming)
+        .field("grounded", &OnFootController::grounded)
+        .field("jumps", &OnFootController::jumps)
         .field("health", &OnFootController::health)
         .field("dead", &OnFootController::dead)
         .field("ragdollActive", &OnFootController::ragdollActive)
@@ -49,6 +54,7 @@ void OnFootController::reflect(Reflect<OnFootController>& r) {
         .op("SetRun", &OnFootController::SetRun)
         .op("SetCrouch", &OnFootController::SetCrouch)
         .op("SetAim", &OnFootController::SetAim)
+        .op("Jump", &OnFootController::Jump)
         .op("TakeDamage", &OnFootController::TakeDamage)
         .op("ActivateRagdoll", &OnFootController::ActivateRagdoll)
         .op("RecoverFromRagdoll", &OnFootController::RecoverFromRagdoll)
@@ -94,6 +100,7 @@ void OnFootController::registerType(Registry& registry) {
 }
 
 void OnFootController::update() {
+    checkGround();
     if (readKeyboard) readKeys();
     if (!dead && !ragdollActive) {
         move();
@@ -123,6 +130,28 @@ void OnFootController::readKeys() {
     running = Input::getKey(KeyCode::LeftShift);
     aiming = Input::getKey(KeyCode::LeftControl);
     if (Input::getKeyDown(KeyCode::C)) crouching = !crouching;
+    if (Input::getKeyDown(KeyCode::Space)) Jump();
+}
+
+bool OnFootController::checkGround() {
+    grounded = false;
+    Transform& t = transform();
+    for (const RaycastHit& hit : Physics::raycastAll(t.position(), Vector3::down(), groundDistance)) {
+        const Collider* c = hit.collider.get();
+        if (!c || c->transform().isChildOf(t)) continue;  // the character's own colliders
+        grounded = true;
+        break;
+    }
+    return grounded;
+}
+
+void OnFootController::Jump() {
+    if (dead || ragdollActive) return;
+    Rigidbody* rb = getComponent<Rigidbody>();
+    if (!rb || rb->isKinematic || !checkGround()) return;
+    const Vector3 v = rb->velocity();
+    rb->setVelocity({v.x, jumpSpeed, v.z});
+    ++jumps;
 }
 
 void OnFootController::move() {

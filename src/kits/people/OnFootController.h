@@ -17,6 +17,11 @@
 // direction; while aiming it faces the camera's horizontal forward instead. Dead or in ragdoll, a
 // simulated body's horizontal velocity is set to zero once per step.
 //
+// Jump ("Jump", or Space going down with `readKeyboard`): only with a simulated Rigidbody, while
+// alive, not in ragdoll and grounded (a ray cast straight down from the object's position finds a
+// collider other than the character's own within `groundDistance`): the body's vertical velocity
+// becomes `jumpSpeed`. `grounded` is refreshed by every per-frame step and every jump request.
+//
 // Camera, each per-frame step (also while dead or in ragdoll): on the `camera` object the
 // controller asks for the state "CrouchAim", "Crouch", "Aim" or "Default" (crouching and aiming,
 // crouching, aiming, neither) with smoothing, passes the look axes and the zoom axis. It calls, on
@@ -66,6 +71,8 @@ class OnFootController : public platform::Behaviour {
     float runSpeed = 5.0f;
     float crouchSpeed = 1.0f;
     float ragdollTime = 3.0f;  // seconds of game time before a living character gets up
+    float jumpSpeed = 5.0f;
+    float groundDistance = 1.1f;  // from the object's origin down to the ground when standing
     bool readKeyboard = false;
 
     float horizontal = 0.0f;
@@ -76,6 +83,8 @@ class OnFootController : public platform::Behaviour {
     bool running = false;
     bool crouching = false;
     bool aiming = false;
+    bool grounded = false;
+    int32_t jumps = 0;
 
     int32_t health = 100;
     bool dead = false;
@@ -105,6 +114,7 @@ class OnFootController : public platform::Behaviour {
     void SetRun(bool on) { running = on; }
     void SetCrouch(bool on) { crouching = on; }
     void SetAim(bool on) { aiming = on; }
+    void Jump();
 
     // Message receivers.
     void TakeDamage(int32_t amount);
@@ -124,6 +134,7 @@ class OnFootController : public platform::Behaviour {
     std::string wantedCameraState() const;
 
   private:
+    bool checkGround();
     void readKeys();
     void move();
     void driveCamera();

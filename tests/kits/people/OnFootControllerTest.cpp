@@ -364,3 +364,43 @@ objects:
     w.seconds(0.5f);
     EXPECT_NEAR(player->transform().position().z, z, 0.05f);
 }
+
+TEST(OnFootController, JumpsFromTheGroundOnlyWithASimulatedBody) {
+    registerTypes();
+    TestWorld w;
+    w.loadYaml(R"(scene: Yard
+objects:
+  - name: Ground
+    components: [TerrainCollider: {}]
+  - name: Player
+    position: [0, 1, 0]
+    components:
+      - Rigidbody: {constraints: FreezeRotation}
+      - CapsuleCollider: {radius: 0.3, height: 2}
+      - OnFootController: {jumpSpeed: 5}
+  - name: Statue
+    position: [5, 1, 0]
+    components:
+      - CapsuleCollider: {radius: 0.3, height: 2}
+      - OnFootController: {}
+)");
+    auto* player = find("Player")->getComponent<OnFootController>();
+    w.seconds(0.5f);
+    EXPECT_TRUE(player->grounded);
+    const float standing = player->transform().position().y;
+    player->Jump();
+    EXPECT_EQ(player->jumps, 1);
+    w.seconds(0.1f);
+    EXPECT_FALSE(player->grounded);
+    player->Jump();  // in the air: no second jump
+    EXPECT_EQ(player->jumps, 1);
+    w.seconds(0.4f);  // near the top: 5 x 0.5 - 4.9 x 0.25, about 1.3 up
+    EXPECT_GT(player->transform().position().y, standing + 1.0f);
+    w.seconds(1.0f);
+    EXPECT_TRUE(player->grounded);
+    EXPECT_NEAR(player->transform().position().y, standing, 0.05f);
+    // Without a simulated body there is nothing to jump with.
+    auto* statue = find("Statue")->getComponent<OnFootController>();
+    statue->Jump();
+    EXPECT_EQ(statue->jumps, 0);
+}
