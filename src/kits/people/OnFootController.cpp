@@ -1,6 +1,7 @@
 #include "kits/people/OnFootController.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "kits/people/CameraStateRequest.h"
 #include "platform/core/GameObject.h"
@@ -284,7 +285,15 @@ void OnFootController::onRagdollCollision(const Value& collision) {
     lastRagdollCollision_ = collision;
 }
 
-void OnFootController::enterActionSpot(GameObject& spot) {
+namespace {
+// The action-spot fields of the first component of `spot` that has all three with the right types.
+struct ActionFields {
+    bool autoAction = false;
+    std::string message;
+    GameObject* target = nullptr;
+};
+
+std::optional<ActionFields> readActionFields(const GameObject& spot) {
     for (Component* c : spot.components()) {
         const TypeInfo& type = c->type();
         const FieldInfo* autoF = type.field("autoAction");
@@ -295,16 +304,25 @@ void OnFootController::enterActionSpot(GameObject& spot) {
             targetF->type->kind != Kind::Ref || targetF->type->refTarget != RefTarget::GameObject)
             continue;
         void* self = static_cast<Object*>(c);
-        const bool autoAction = *static_cast<const bool*>(autoF->address(self));
-        const std::string& message = *static_cast<const std::string*>(messageF->address(self));
-        actionSpot = &spot;
-        if (autoAction) {
-            startAction();
-        } else {
-            actionWaiting = true;
-            actionPrompt = message;
-        }
-        return;
+        ActionFields f;
+        f.autoAction = *static_cast<const bool*>(autoF->address(self));
+        f.message = *static_cast<const std::string*>(messageF->address(self));
+        f.target = dynamic_cast<GameObject*>(targetF->type->getRef(targetF->address(self)));
+        return f;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+void OnFootController::enterActionSpot(GameObject& spot) {
+    const auto fields = readActionFields(spot);
+    if (!fields) return;
+    actionSpot = &spot;
+    if (fields->autoAction) {
+        startAction();
+    } else {
+        actionWaiting = true;
+        actionPrompt = fields->message;
     }
 }
 
@@ -323,17 +341,11 @@ void OnFootController::startAction() {
     actionWaiting = false;
     actionPrompt.clear();
     ++actionsStarted;
+    // The target is read when the action starts: the spot may have been re-aimed meanwhile.
     GameObject* spot = actionSpot.get();
     if (!spot) return;
-    for (Component* c : spot->components()) {
-        const FieldInfo* targetF = c->type().field("target");
-        const FieldInfo* autoF = c->type().field("autoAction");
-        if (!targetF || !autoF || targetF->type->kind != Kind::Ref) continue;
-        Object* o = targetF->type->getRef(targetF->address(static_cast<Object*>(c)));
-        if (auto* target = dynamic_cast<GameObject*>(o))
-            transform().setRotation(target->transform().rotation());
-        return;
-    }
+    if (const auto fields = readActionFields(*spot); fields && fields->target)
+        transform().setRotation(fields->target->transform().rotation());
 }
 
 }  // namespace kits
