@@ -14,12 +14,13 @@
 //     `liveCount` drops by one, its character movement is switched off, one of `deathClips`
 //     (uniformly at random) plays, a copy of `ragdoll` is placed at its position and rotation and
 //     its object is removed (end of the frame).
+// RunOver(), the death under a vehicle, is virtual too; its default is defaultRunOver(): AI
+// control and walking agent removed, movement switched off, a random death clip, the ragdoll
+// copy, the object removed; `liveCount` is not touched.
 // Contact: a collider tagged "Vehicle" that belongs to a rigid body and struck faster than
 // `vehicleKillSpeed` (strictly) calls RunOver(). The speed is the vehicle's as it struck (the
-// contact's relative velocity plus this pedestrian's own body velocity, if it has a body), since
-// the contact may already have stopped the vehicle by the time it is reported. RunOver(), the death under a
-// vehicle, is virtual too; its default is defaultRunOver(): AI control and walking agent removed, movement
-// switched off, a random death clip, the ragdoll copy, the object removed; `liveCount` is not touched.
+// contact's relative velocity plus this pedestrian's own body velocity, if it has one), since the
+// contact may already have stopped the vehicle by the time it is reported.
 //
 // Extending the damage: a game type derives from Pedestrian, registers itself with
 // `inherit<kits::Pedestrian>()` and overrides Damage and/or RunOver; callers (a gun, a message
