@@ -2,6 +2,7 @@
 
 #include "platform/anim/RegisterAnim.h"
 #include "platform/device/ServiceTypes.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/RegisterUi.h"
 
@@ -12,6 +13,7 @@ void registerPlatform(Registry& registry) {
     registerServiceTypes(registry);
     registerAnim(registry);
     registerUi(registry);
+    registerNav(registry);
     // Services (audio, UI, render, physics, ...) register their components here as they arrive.
 }
 }  // namespace platform

@@ -1,0 +1,366 @@
+#include "kits/people/OnFootController.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/math/Quaternion.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace kits {
+
+using namespace platform;
+
+void OnFootController::reflect(Reflect<OnFootController>& r) {
+    r.field("camera", &OnFootController::camera)
+        .field("footstepPlayer", &OnFootController::footstepPlayer)
+        .field("walkSpeed", &OnFootController::walkSpeed)
+        .field("runSpeed", &OnFootController::runSpeed)
+        .field("crouchSpeed", &OnFootController::crouchSpeed)
+        .field("ragdollTime", &OnFootController::ragdollTime)
+        .field("jumpSpeed", &OnFootController::jumpSpeed)
+        .field("groundDistance", &OnFootController::groundDistance)
+        .field("readKeyboard", &OnFootController::readKeyboard)
+        .field("horizontal", &OnFootController::horizontal)
+        .field("vertical", &OnFootController::vertical)
+        .field("lookX", &OnFootController::lookX)
+        .field("lookY", &OnFootController::lookY)
+        .field("zoom", &OnFootController::zoom)
+        .field("running", &OnFootController::running)
+        .field("crouching", &OnFootController::crouching)
+        .field("aiming", &OnFootController::aiming)
+        .field("grounded", &OnFootController::grounded)
+        .field("jumps", &OnFootController::jumps)
+        .field("health", &OnFootController::health)
+        .field("dead", &OnFootController::dead)
+        .field("ragdollActive", &OnFootController::ragdollActive)
+        .field("ragdollHits", &OnFootController::ragdollHits)
+        .field("footsteps", &OnFootController::footsteps)
+        .field("lastStepSurface", &OnFootController::lastStepSurface)
+        .field("lastStepOnTerrain", &OnFootController::lastStepOnTerrain)
+        .field("cameraState", &OnFootController::cameraState)
+        .field("actionSpot", &OnFootController::actionSpot)
+        .field("actionPrompt", &OnFootController::actionPrompt)
+        .field("actionWaiting", &OnFootController::actionWaiting)
+        .field("actionsStarted", &OnFootController::actionsStarted)
+        .op("Move", &OnFootController::Move)
+        .op("Look", &OnFootController::Look)
+        .op("SetZoom", &OnFootController::SetZoom)
+        .op("SetRun", &OnFootController::SetRun)
+        .op("SetCrouch", &OnFootController::SetCrouch)
+        .op("SetAim", &OnFootController::SetAim)
+        .op("Jump", &OnFootController::Jump)
+        .op("TakeDamage", &OnFootController::TakeDamage)
+        .op("ActivateRagdoll", &OnFootController::ActivateRagdoll)
+        .op("RecoverFromRagdoll", &OnFootController::RecoverFromRagdoll)
+        .op("StepOnTerrain", &OnFootController::StepOnTerrain)
+        .op("StepOnMesh", &OnFootController::StepOnMesh)
+        .op("Action", &OnFootController::Action)
+        .validate([](const OnFootController& c) -> std::optional<Invalid> {
+            if (c.walkSpeed < 0.0f) return Invalid{"walkSpeed", "must not be negative"};
+            if (c.runSpeed < 0.0f) return Invalid{"runSpeed", "must not be negative"};
+            if (c.crouchSpeed < 0.0f) return Invalid{"crouchSpeed", "must not be negative"};
+            return std::nullopt;
+        });
+}
+
+namespace {
+// The argument type of a receiver that takes whatever record its sender builds.
+const TypeDesc* anyArgument() {
+    static const TypeDesc* d = [] {
+        auto* t = new TypeDesc();
+        t->kind = Kind::Opaque;
+        t->name = "any";
+        return t;
+    }();
+    return d;
+}
+
+Vector3 flat(const Vector3& v) {
+    const Vector3 f{v.x, 0.0f, v.z};
+    const float m = f.magnitude();
+    return m > 1e-5f ? f / m : Vector3::zero();
+}
+}  // namespace
+
+void OnFootController::registerType(Registry& registry) {
+    TypeInfo& info = registry.component<OnFootController>("OnFootController");
+    if (info.op("OnRagdollCollisionEnter")) return;
+    OpInfo o;
+    o.name = "OnRagdollCollisionEnter";
+    o.arg = anyArgument();
+    o.arity = 1;
+    o.params = {o.arg};
+    o.call = [](Component& c, const Value& v) { static_cast<OnFootController&>(c).onRagdollCollision(v); };
+    o.callWith = [](Component& c, const std::vector<Value>& args) {
+        if (args.size() != 1) throw std::invalid_argument("OnRagdollCollisionEnter takes 1 argument");
+        static_cast<OnFootController&>(c).onRagdollCollision(args[0]);
+    };
+    info.opIndex[o.name] = info.ops.size();
+    info.ops.push_back(std::move(o));
+}
+
+void OnFootController::update() {
+    checkGround();
+    if (readKeyboard) readKeys();
+    if (!dead && !ragdollActive) {
+        move();
+    } else if (Rigidbody* rb = getComponent<Rigidbody>(); rb && !rb->isKinematic) {
+        rb->setVelocity({0.0f, rb->velocity().y, 0.0f});
+    }
+    driveCamera();
+}
+
+void OnFootController::onTriggerEnter(Collider& other) {
+    enterActionSpot(other.gameObject());
+}
+
+void OnFootController::onTriggerExit(Collider& other) {
+    exitActionSpot(other.gameObject());
+}
+
+void OnFootController::readKeys() {
+    auto axis = [](KeyCode plus, KeyCode plusAlt, KeyCode minus, KeyCode minusAlt) {
+        float v = 0.0f;
+        if (Input::getKey(plus) || Input::getKey(plusAlt)) v += 1.0f;
+        if (Input::getKey(minus) || Input::getKey(minusAlt)) v -= 1.0f;
+        return v;
+    };
+    vertical = axis(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow);
+    horizontal = axis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow);
+    running = Input::getKey(KeyCode::LeftShift);
+    aiming = Input::getKey(KeyCode::LeftControl);
+    if (Input::getKeyDown(KeyCode::C)) crouching = !crouching;
+    if (Input::getKeyDown(KeyCode::Space)) Jump();
+}
+
+bool OnFootController::checkGround() {
+    grounded = false;
+    Transform& t = transform();
+    for (const RaycastHit& hit : Physics::raycastAll(t.position(), Vector3::down(), groundDistance)) {
+        const Collider* c = hit.collider.get();
+        if (!c || c->transform().isChildOf(t)) continue;  // the character's own colliders
+        grounded = true;
+        break;
+    }
+    return grounded;
+}
+
+void OnFootController::Jump() {
+    if (dead || ragdollActive) return;
+    Rigidbody* rb = getComponent<Rigidbody>();
+    if (!rb || rb->isKinematic || !checkGround()) return;
+    const Vector3 v = rb->velocity();
+    rb->setVelocity({v.x, jumpSpeed, v.z});
+    ++jumps;
+}
+
+void OnFootController::move() {
+    Transform& t = transform();
+    Vector3 fwd = Vector3::forward();
+    Vector3 right = Vector3::right();
+    if (GameObject* cam = camera.get()) {
+        const Vector3 f = flat(cam->transform().forward());
+        if (f != Vector3::zero()) {
+            fwd = f;
+            right = Vector3::cross(Vector3::up(), fwd);
+        }
+    }
+    Vector2 axes{horizontal, vertical};
+    if (axes.magnitude() > 1.0f) axes = axes / axes.magnitude();
+    const Vector3 dir = right * axes.x + fwd * axes.y;
+    const float speed = crouching ? crouchSpeed : running ? runSpeed : walkSpeed;
+    const float dt = Time::deltaTime();
+    if (Rigidbody* rb = getComponent<Rigidbody>(); rb && !rb->isKinematic) {
+        rb->setVelocity({dir.x * speed, rb->velocity().y, dir.z * speed});
+    } else if (dir.magnitude() > 1e-5f && dt > 0.0f) {
+        t.setPosition(t.position() + dir * (speed * dt));
+    }
+    if (aiming && camera) {
+        t.setRotation(Quaternion::lookRotation(fwd, Vector3::up()));
+    } else if (dir.magnitude() > 1e-5f) {
+        t.setRotation(Quaternion::lookRotation(flat(dir), Vector3::up()));
+    }
+}
+
+std::string OnFootController::wantedCameraState() const {
+    if (crouching) return aiming ? "CrouchAim" : "Crouch";
+    return aiming ? "Aim" : "Default";
+}
+
+const OpInfo* OnFootController::cameraOp(const char* op, Component*& owner) const {
+    owner = nullptr;
+    GameObject* cam = camera.get();
+    if (!cam) return nullptr;
+    for (Component* c : cam->components()) {
+        if (const OpInfo* info = c->type().op(op)) {
+            owner = c;
+            return info;
+        }
+    }
+    return nullptr;
+}
+
+void OnFootController::warnOnce(const std::string& op, const OpInfo& info) {
+    const std::string mark = "|" + op + "|";
+    if (warned_.find(mark) != std::string::npos) return;
+    warned_ += mark;
+    std::string params;
+    for (const TypeDesc* t : info.params) params += (params.empty() ? "" : ", ") + t->name;
+    log(gameObject().path() + ": OnFootController: camera operation " + op + " takes " +
+        (params.empty() ? std::string("no argument") : params) + ", skipped");
+}
+
+void OnFootController::driveCamera() {
+    cameraState = wantedCameraState();
+    if (!camera) return;
+    Component* owner = nullptr;
+    auto takes = [](const OpInfo& op, std::initializer_list<Kind> kinds) {
+        if (op.params.size() != kinds.size()) return false;
+        size_t i = 0;
+        for (Kind k : kinds)
+            if (op.params[i++]->kind != k) return false;
+        return true;
+    };
+    if (const OpInfo* op = cameraOp("ChangeState", owner)) {
+        if (takes(*op, {Kind::String, Kind::Bool}))
+            op->callWith(*owner, {Value(cameraState), Value(true)});
+        else if (takes(*op, {Kind::String}))
+            op->call(*owner, cameraState);
+        else
+            warnOnce("ChangeState", *op);
+    }
+    if (const OpInfo* op = cameraOp("RotateCamera", owner)) {
+        if (takes(*op, {Kind::Float, Kind::Float}))
+            op->callWith(*owner, {Value(lookX), Value(lookY)});
+        else
+            warnOnce("RotateCamera", *op);
+    }
+    if (const OpInfo* op = cameraOp("Zoom", owner)) {
+        if (op->arg && op->arg->kind == Kind::Float)
+            op->call(*owner, zoom);
+        else
+            warnOnce("Zoom", *op);
+    }
+}
+
+void OnFootController::Move(const Vector2& axes) {
+    horizontal = axes.x;
+    vertical = axes.y;
+}
+
+void OnFootController::Look(const Vector2& axes) {
+    lookX = axes.x;
+    lookY = axes.y;
+}
+
+void OnFootController::TakeDamage(int32_t amount) {
+    if (dead) return;
+    health = std::max(0, health - std::max(0, amount));
+    if (health > 0) return;
+    dead = true;
+    ActivateRagdoll();
+}
+
+void OnFootController::ActivateRagdoll() {
+    ragdollActive = true;
+    cancelInvoke(&OnFootController::RecoverFromRagdoll);
+    if (!dead) invoke(&OnFootController::RecoverFromRagdoll, ragdollTime);
+}
+
+void OnFootController::RecoverFromRagdoll() {
+    if (dead) return;
+    ragdollActive = false;
+}
+
+void OnFootController::StepOnTerrain() {
+    if (ragdollActive) return;
+    ++footsteps;
+    lastStepSurface.clear();
+    lastStepOnTerrain = true;
+    if (GameObject* p = footstepPlayer.get(); p && p != &gameObject()) p->sendMessage("StepOnTerrain");
+}
+
+void OnFootController::StepOnMesh(const std::string& surface) {
+    if (ragdollActive) return;
+    ++footsteps;
+    lastStepSurface = surface;
+    lastStepOnTerrain = false;
+    if (GameObject* p = footstepPlayer.get(); p && p != &gameObject()) p->sendMessage("StepOnMesh", surface);
+}
+
+void OnFootController::onRagdollCollision(const Value& collision) {
+    ++ragdollHits;
+    lastRagdollCollision_ = collision;
+}
+
+namespace {
+// The action-spot fields of the first component of `spot` that has all three with the right types.
+struct ActionFields {
+    bool autoAction = false;
+    std::string message;
+    GameObject* target = nullptr;
+};
+
+std::optional<ActionFields> readActionFields(const GameObject& spot) {
+    for (Component* c : spot.components()) {
+        const TypeInfo& type = c->type();
+        const FieldInfo* autoF = type.field("autoAction");
+        const FieldInfo* messageF = type.field("message");
+        const FieldInfo* targetF = type.field("target");
+        if (!autoF || !messageF || !targetF) continue;
+        if (autoF->type->kind != Kind::Bool || messageF->type->kind != Kind::String ||
+            targetF->type->kind != Kind::Ref || targetF->type->refTarget != RefTarget::GameObject)
+            continue;
+        void* self = static_cast<Object*>(c);
+        ActionFields f;
+        f.autoAction = *static_cast<const bool*>(autoF->address(self));
+        f.message = *static_cast<const std::string*>(messageF->address(self));
+        f.target = dynamic_cast<GameObject*>(targetF->type->getRef(targetF->address(self)));
+        return f;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+void OnFootController::enterActionSpot(GameObject& spot) {
+    const auto fields = readActionFields(spot);
+    if (!fields) return;
+    actionSpot = &spot;
+    if (fields->autoAction) {
+        startAction();
+    } else {
+        actionWaiting = true;
+        actionPrompt = fields->message;
+    }
+}
+
+void OnFootController::exitActionSpot(GameObject& spot) {
+    if (actionSpot.get() != &spot) return;
+    actionSpot.reset();
+    actionWaiting = false;
+    actionPrompt.clear();
+}
+
+void OnFootController::Action() {
+    if (actionWaiting) startAction();
+}
+
+void OnFootController::startAction() {
+    actionWaiting = false;
+    actionPrompt.clear();
+    ++actionsStarted;
+    // The target is read when the action starts: the spot may have been re-aimed meanwhile.
+    GameObject* spot = actionSpot.get();
+    if (!spot) return;
+    if (const auto fields = readActionFields(*spot); fields && fields->target)
+        transform().setRotation(fields->target->transform().rotation());
+}
+
+}  // namespace kits
