@@ -232,4 +232,49 @@ void BM_Step300Bodies200TriggersFarStatics(benchmark::State& state) {
 }
 BENCHMARK(BM_Step300Bodies200TriggersFarStatics)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same scene in a plain Bullet world, stepped without any bookkeeping (the baseline).
+void BM_StockBulletStep300Bodies200Triggers(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    btBoxShape groundShape(btVector3(100, 0.5f, 100)), unit(btVector3(0.5f, 0.5f, 0.5f)),
+        zone(btVector3(2, 1, 2));
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    auto addStatic = [&](btCollisionShape* shape, btVector3 at, bool trigger) {
+        statics.push_back(std::make_unique<btCollisionObject>());
+        statics.back()->setCollisionShape(shape);
+        statics.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        if (trigger) statics.back()->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        world.addCollisionObject(statics.back().get());
+    };
+    addStatic(&groundShape, btVector3(0, -0.5f, 0), false);
+    btVector3 inertia;
+    unit.calculateLocalInertia(1.0f, inertia);
+    for (int i = 0; i < 300; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, &unit, inertia);
+        ci.m_startWorldTransform.setOrigin(btVector3(-30.0f + 3.0f * static_cast<float>(i % 20), 0.5f,
+                                                     -20.0f + 3.0f * static_cast<float>(i / 20)));
+        bodies.push_back(std::make_unique<btRigidBody>(ci));
+        world.addRigidBody(bodies.back().get());
+    }
+    for (int i = 0; i < 200; ++i)
+        addStatic(&zone,
+                  btVector3(-30.0f + 3.0f * static_cast<float>(i % 20) + 1.5f, 1.0f,
+                            -20.0f + 4.5f * static_cast<float>(i / 20)),
+                  true);
+    world.stepSimulation(0.02f, 0, 0.02f);
+    for (auto _ : state) {
+        for (auto& b : bodies) b->activate(true);
+        world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    state.counters["manifolds"] = dispatcher.getNumManifolds();
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& o : statics) world.removeCollisionObject(o.get());
+}
+BENCHMARK(BM_StockBulletStep300Bodies200Triggers)->Unit(benchmark::kMillisecond);
+
 }  // namespace

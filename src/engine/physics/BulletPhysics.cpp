@@ -4,6 +4,9 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -172,14 +175,19 @@ struct PairState {
     bool trigger = false;
 };
 
+// One manifold's say about one pair of colliders (a compound body's manifold may speak of several).
 struct Touch {
     PairKey key;
     ColliderEntry* a = nullptr;
     ColliderEntry* b = nullptr;
-    float distance = 0.0f;
+    float distance = 0.0f;  // the deepest point
+    const btPersistentManifold* manifold = nullptr;
+};
+
+struct ContactData {
     btVector3 point{0, 0, 0};
     btVector3 normalOnB{0, 0, 0};  // from b towards a
-    bool swapped = false;          // a was Bullet's body 1
+    float distance = 0.0f;
 };
 
 // A trigger exit waiting for delivery: the two colliders and the objects that hear of it.
@@ -266,11 +274,81 @@ struct ClosestShapeHit : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
+// The dispatcher knows its backend, so the near callback can reach it.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void* owner = nullptr;  // the backend's Impl
+};
+
+// Overlap of two convex shapes: the separation (negative when they overlap; for separated boxes a
+// lower bound of the distance).
+float boxBoxSeparation(const btVector3& ha, const btTransform& ta, const btVector3& hb,
+                       const btTransform& tb) {
+    const btMatrix3x3& A = ta.getBasis();
+    const btMatrix3x3& B = tb.getBasis();
+    const btVector3 t = tb.getOrigin() - ta.getOrigin();
+    btVector3 ax[3] = {A.getColumn(0), A.getColumn(1), A.getColumn(2)};
+    btVector3 bx[3] = {B.getColumn(0), B.getColumn(1), B.getColumn(2)};
+    float worst = -BT_LARGE_FLOAT;
+    auto axis = [&](const btVector3& l) {
+        const float ra = ha[0] * std::fabs(l.dot(ax[0])) + ha[1] * std::fabs(l.dot(ax[1])) +
+                         ha[2] * std::fabs(l.dot(ax[2]));
+        const float rb = hb[0] * std::fabs(l.dot(bx[0])) + hb[1] * std::fabs(l.dot(bx[1])) +
+                         hb[2] * std::fabs(l.dot(bx[2]));
+        worst = std::max(worst, std::fabs(t.dot(l)) - ra - rb);
+    };
+    for (int i = 0; i < 3; ++i) axis(ax[i]);
+    for (int i = 0; i < 3; ++i) axis(bx[i]);
+    if (worst > 0.0f) return worst;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            btVector3 l = ax[i].cross(bx[j]);
+            const float len = l.length();
+            if (len < 1e-5f) continue;
+            axis(l / len);
+        }
+    return worst;
+}
+
+float sphereBoxSeparation(const btVector3& c, float r, const btVector3& h, const btTransform& tb) {
+    const btVector3 p = (c - tb.getOrigin()) * tb.getBasis();
+    const btVector3 q(std::clamp(p.x(), -h.x(), h.x()), std::clamp(p.y(), -h.y(), h.y()),
+                      std::clamp(p.z(), -h.z(), h.z()));
+    const float outside = (p - q).length();
+    if (outside > 0.0f) return outside - r;
+    const float inside =
+        std::min({h.x() - std::fabs(p.x()), h.y() - std::fabs(p.y()), h.z() - std::fabs(p.z())});
+    return -inside - r;
+}
+
+struct DepthResult : btDiscreteCollisionDetectorInterface::Result {
+    float depth = BT_LARGE_FLOAT;
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar d) override {
+        depth = std::min(depth, d);
+    }
+};
+
+float convexSeparation(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
+                       const btTransform& tb) {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a), static_cast<const btConvexShape*>(b),
+                          &simplex, &epa);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+    in.m_transformA = ta;
+    in.m_transformB = tb;
+    DepthResult r;
+    gjk.getClosestPoints(in, r, nullptr);
+    return r.depth;
+}
+
 struct BulletPhysics::Impl {
     World& world;
     BulletPhysics& owner;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
@@ -288,12 +366,15 @@ struct BulletPhysics::Impl {
     std::vector<PairState> pairs;  // sorted by key
     std::vector<QueuedExit> exits;
     std::vector<Touch> touches;
+    std::vector<Touch> triggerTouches;  // found by the near callback in this step
     bool delivering = false;
 
     Impl(World& w, BulletPhysics& o) : world(w), owner(o) {
         dynamics.setGravity(gravity);
         dynamics.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.owner = this;
+        dispatcher.setNearCallback(&Impl::nearCallback);
     }
 
     ~Impl() { clearAll(); }
@@ -932,49 +1013,144 @@ struct BulletPhysics::Impl {
         return b->solids[0];
     }
 
+    // Pairs with a trigger only need to know whether the shapes overlap: they skip Bullet's contact
+    // generation (and its manifolds) and are tested here, every step, sleeping or not. Pairs with a
+    // height field or plane go the usual way.
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const bool trigger0 = o0->getUserIndex() == kKindCollider &&
+                              static_cast<ColliderEntry*>(o0->getUserPointer())->trigger();
+        const bool trigger1 = o1->getUserIndex() == kKindCollider &&
+                              static_cast<ColliderEntry*>(o1->getUserPointer())->trigger();
+        if ((trigger0 || trigger1) && !o0->getCollisionShape()->isConcave() &&
+            !o1->getCollisionShape()->isConcave()) {
+            static_cast<Impl*>(static_cast<Dispatcher&>(d).owner)->testTriggerPair(o0, o1);
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+
+    template <class F>
+    static void eachCollider(const btCollisionObject* o, F f) {
+        if (o->getUserIndex() == kKindCollider) {
+            f(static_cast<ColliderEntry*>(o->getUserPointer()), o->getWorldTransform());
+        } else if (o->getUserIndex() == kKindBody) {
+            auto* b = static_cast<BodyEntry*>(o->getUserPointer());
+            if (b->usesCompound) {
+                for (ColliderEntry* e : b->solids) f(e, o->getWorldTransform() * e->local);
+            } else if (!b->solids.empty()) {
+                f(b->solids[0], o->getWorldTransform());
+            }
+        }
+    }
+
+    static float separation(const ColliderEntry& a, const btTransform& ta, const ColliderEntry& b,
+                            const btTransform& tb) {
+        const int sa = a.shape->getShapeType(), sb = b.shape->getShapeType();
+        if (sa == BOX_SHAPE_PROXYTYPE && sb == BOX_SHAPE_PROXYTYPE)
+            return boxBoxSeparation(a.half, ta, b.half, tb);
+        if (sa == SPHERE_SHAPE_PROXYTYPE && sb == SPHERE_SHAPE_PROXYTYPE)
+            return (ta.getOrigin() - tb.getOrigin()).length() - a.radius - b.radius;
+        if (sa == SPHERE_SHAPE_PROXYTYPE && sb == BOX_SHAPE_PROXYTYPE)
+            return sphereBoxSeparation(ta.getOrigin(), a.radius, b.half, tb);
+        if (sa == BOX_SHAPE_PROXYTYPE && sb == SPHERE_SHAPE_PROXYTYPE)
+            return sphereBoxSeparation(tb.getOrigin(), b.radius, a.half, ta);
+        return convexSeparation(a.shape.get(), ta, b.shape.get(), tb);
+    }
+
+    void testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+        eachCollider(o0, [&](ColliderEntry* a, const btTransform& ta) {
+            eachCollider(o1, [&](ColliderEntry* b, const btTransform& tb) {
+                if (!a->trigger() && !b->trigger()) return;
+                const float d = separation(*a, ta, *b, tb);
+                if (!(d < kTriggerKeep)) return;
+                addTouch(triggerTouches, a, b, d, nullptr);
+            });
+        });
+    }
+
+    static bool isCompound(const btCollisionObject* o) {
+        return o->getUserIndex() == kKindBody && static_cast<BodyEntry*>(o->getUserPointer())->usesCompound;
+    }
+
+    static void addTouch(std::vector<Touch>& out, ColliderEntry* c0, ColliderEntry* c1, float distance,
+                         const btPersistentManifold* m) {
+        if (!c0 || !c1 || c0 == c1) return;
+        Touch t;
+        const bool swapped = c0->id > c1->id;
+        t.a = swapped ? c1 : c0;
+        t.b = swapped ? c0 : c1;
+        t.key = {t.a->id, t.b->id};
+        t.distance = distance;
+        t.manifold = m;
+        out.push_back(t);
+    }
+
     void gatherTouches() {
-        touches.clear();
+        touches.swap(triggerTouches);
+        triggerTouches.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const int points = m->getNumContacts();
             if (points == 0) continue;
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
+            if (!isCompound(o0) && !isCompound(o1)) {
+                float d = m->getContactPoint(0).getDistance();
+                for (int j = 1; j < points; ++j) d = std::min(d, m->getContactPoint(j).getDistance());
+                addTouch(touches, colliderOf(o0, 0), colliderOf(o1, 0), d, m);
+                continue;
+            }
             for (int j = 0; j < points; ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
-                ColliderEntry* c0 = colliderOf(o0, pt.m_index0);
-                ColliderEntry* c1 = colliderOf(o1, pt.m_index1);
-                if (!c0 || !c1 || c0 == c1) continue;
-                Touch t;
-                t.swapped = c0->id > c1->id;
-                t.a = t.swapped ? c1 : c0;
-                t.b = t.swapped ? c0 : c1;
-                t.key = {t.a->id, t.b->id};
-                t.distance = pt.getDistance();
-                // Bullet's normal points from body 1 towards body 0.
-                if (!t.swapped) {
-                    t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                    t.normalOnB = pt.m_normalWorldOnB;
-                } else {
-                    t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                    t.normalOnB = -pt.m_normalWorldOnB;
-                }
-                touches.push_back(t);
+                addTouch(touches, colliderOf(o0, pt.m_index0), colliderOf(o1, pt.m_index1), pt.getDistance(),
+                         m);
             }
         }
-        std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+        std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
             if (!(x.key == y.key)) return x.key < y.key;
             return x.distance < y.distance;
         });
+    }
+
+    // The contact points of one pair, from the manifolds that speak of it, deepest first.
+    void contactPoints(const Touch* first, const Touch* last, std::vector<ContactData>& out) const {
+        for (const Touch* t = first; t != last; ++t) {
+            bool seen = false;
+            for (const Touch* u = first; u != t; ++u) seen = seen || u->manifold == t->manifold;
+            if (seen) continue;
+            const btPersistentManifold* m = t->manifold;
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                ColliderEntry* c0 = colliderOf(o0, pt.m_index0);
+                ColliderEntry* c1 = colliderOf(o1, pt.m_index1);
+                ContactData d;
+                d.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+                d.distance = pt.getDistance();
+                // Bullet's normal points from body 1 towards body 0.
+                if (c0 == first->a && c1 == first->b)
+                    d.normalOnB = pt.m_normalWorldOnB;
+                else if (c0 == first->b && c1 == first->a)
+                    d.normalOnB = -pt.m_normalWorldOnB;
+                else
+                    continue;
+                out.push_back(d);
+            }
+        }
+        std::stable_sort(out.begin(), out.end(),
+                         [](const ContactData& x, const ContactData& y) { return x.distance < y.distance; });
     }
 
     struct StepEvent {
         enum Kind { Enter, Stay, Exit, Contact } kind;
         PairKey key;
         Handle a, b;
-        size_t firstTouch = 0, touchCount = 0;
         QueuedExit exit;
+        std::vector<ContactData> points;  // contacts, deepest first
     };
 
     void stepPairs(std::vector<StepEvent>& events) {
@@ -994,14 +1170,16 @@ struct BulletPhysics::Impl {
                                     : (t.distance <= kTouch || was);
             if (on) {
                 next.push_back({t.key, t.a, t.b, trigger});
-                StepEvent ev{trigger ? (was ? StepEvent::Stay : StepEvent::Enter) : StepEvent::Contact,
-                             t.key,
-                             t.a->handle,
-                             t.b->handle,
-                             i,
-                             j - i,
-                             {}};
-                if (trigger || !was) events.push_back(ev);
+                if (trigger || !was) {
+                    StepEvent ev{trigger ? (was ? StepEvent::Stay : StepEvent::Enter) : StepEvent::Contact,
+                                 t.key,
+                                 t.a->handle,
+                                 t.b->handle,
+                                 {},
+                                 {}};
+                    if (!trigger) contactPoints(&touches[i], touches.data() + j, ev.points);
+                    events.push_back(std::move(ev));
+                }
             } else if (was && trigger) {
                 events.push_back(exitEvent(pairs[pi]));
             }
@@ -1011,14 +1189,14 @@ struct BulletPhysics::Impl {
         for (; pi < pairs.size(); ++pi)
             if (pairs[pi].trigger) events.push_back(exitEvent(pairs[pi]));
         pairs = std::move(next);
-        std::stable_sort(events.begin(), events.end(), [](const StepEvent& x, const StepEvent& y) {
+        std::sort(events.begin(), events.end(), [](const StepEvent& x, const StepEvent& y) {
             if (x.kind != y.kind) return x.kind < y.kind;
             return x.key < y.key;
         });
     }
 
     StepEvent exitEvent(const PairState& p) {
-        StepEvent ev{StepEvent::Exit, p.key, p.a->handle, p.b->handle, 0, 0, {}};
+        StepEvent ev{StepEvent::Exit, p.key, p.a->handle, p.b->handle, {}, {}};
         ev.exit.a = p.a->handle;
         ev.exit.b = p.b->handle;
         ev.exit.aObject = p.a->collider->gameObject().handle();
@@ -1151,8 +1329,8 @@ struct BulletPhysics::Impl {
     }
 
     void deliverContact(const StepEvent& ev, ColliderEntry& a, ColliderEntry& b) {
-        const Touch& first = touches[ev.firstTouch];
-        const btVector3 rel = velocityAt(b, first.point) - velocityAt(a, first.point);
+        const btVector3 at = ev.points.empty() ? btVector3(0, 0, 0) : ev.points[0].point;
+        const btVector3 rel = velocityAt(b, at) - velocityAt(a, at);
         auto make = [&](ColliderEntry& self, ColliderEntry& other, bool selfIsA) {
             platform::Collision c;
             c.collider = other.collider;
@@ -1160,8 +1338,7 @@ struct BulletPhysics::Impl {
             if (other.body) c.rigidbody = other.body->rb;
             c.thisCollider = self.collider;
             c.relativeVelocity = vec(selfIsA ? rel : -rel);
-            for (size_t i = 0; i < ev.touchCount; ++i) {
-                const Touch& t = touches[ev.firstTouch + i];
+            for (const ContactData& t : ev.points) {
                 platform::ContactPoint p;
                 p.point = vec(t.point);
                 p.normal = vec(selfIsA ? t.normalOnB : -t.normalOnB);
@@ -1198,6 +1375,7 @@ struct BulletPhysics::Impl {
             b->preAng = r.getAngularVelocity();
             b->preCom = r.getCenterOfMassPosition();
         }
+        triggerTouches.clear();
         dynamics.stepSimulation(dt, 0, dt);
         aabbsStale = true;
         writeBack();
