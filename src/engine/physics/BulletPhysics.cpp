@@ -365,6 +365,7 @@ struct BulletPhysics::Impl {
     bool fresh = false;            // colliders or bodies joined since the last sync
     std::vector<PairState> pairs;  // sorted by key
     std::vector<QueuedExit> exits;
+    std::vector<std::string> pendingLog;
     std::vector<Touch> touches;
     std::vector<Touch> triggerTouches;  // found by the near callback in this step
     bool delivering = false;
@@ -757,7 +758,6 @@ struct BulletPhysics::Impl {
             if (p.a->body) q.aBody = p.a->body->rb->gameObject().handle();
             if (p.b->body) q.bBody = p.b->body->rb->gameObject().handle();
             exits.push_back(q);
-            logEvent("exit", *p.a, *p.b);
         }
         pairs.erase(std::remove_if(pairs.begin(), pairs.end(), gone), pairs.end());
     }
@@ -1210,13 +1210,16 @@ struct BulletPhysics::Impl {
         logEvent(kind, a.collider->gameObject().name(), b.collider->gameObject().name());
     }
     void logEvent(const char* kind, const std::string& a, const std::string& b) {
+        logLine(std::string(kind) + " " + a + " " + b);
+    }
+    void logLine(std::string line) {
         auto& log = owner.eventLog_;
         if (log.size() >= kEventLogCap) {
             const size_t drop = kEventLogCap / 2;
             log.erase(log.begin(), log.begin() + drop);
             owner.mark_ = owner.mark_ > drop ? owner.mark_ - drop : 0;
         }
-        log.push_back(std::string(kind) + " " + a + " " + b);
+        log.push_back(std::move(line));
     }
 
     // The objects that hear of a collider's events: its own and its body's (when another).
@@ -1260,15 +1263,31 @@ struct BulletPhysics::Impl {
         }
     }
 
-    void flushExits() {
+    // Delivers the queued exits. Outside a step (a collider destroyed at the end of a frame) their
+    // log lines wait for the next step, so a scene change can drop them with the scene.
+    void flushExits(bool inStep) {
         if (delivering) return;
         delivering = true;
         for (size_t i = 0; i < exits.size(); ++i) {
             const QueuedExit q = exits[i];
+            auto* a = static_cast<Collider*>(HandleTable::resolve(q.a));
+            auto* b = static_cast<Collider*>(HandleTable::resolve(q.b));
+            if (a && b) {
+                std::string line = "exit " + a->gameObject().name() + " " + b->gameObject().name();
+                if (inStep)
+                    logLine(std::move(line));
+                else
+                    pendingLog.push_back(std::move(line));
+            }
             deliverExit(q);
         }
         exits.clear();
         delivering = false;
+    }
+
+    void flushPendingLog() {
+        for (std::string& l : pendingLog) logLine(std::move(l));
+        pendingLog.clear();
     }
 
     // The entry of a collider still taking part, by handle.
@@ -1365,7 +1384,8 @@ struct BulletPhysics::Impl {
     }
 
     void step(float dt) {
-        flushExits();
+        flushPendingLog();
+        flushExits(true);
         syncFromComponents();
         for (BodyEntry* b : bodyList) {
             if (b->kinematic) continue;
@@ -1385,7 +1405,7 @@ struct BulletPhysics::Impl {
         delivering = true;
         deliverStep(events);
         delivering = false;
-        flushExits();
+        flushExits(true);
     }
 
     // ---- ray casts -----------------------------------------------------------------------------
@@ -1652,12 +1672,13 @@ void BulletPhysics::physicsStep(World&, float dt) {
 
 void BulletPhysics::sceneChanged(World&) {
     impl_->clearAll();
+    impl_->pendingLog.clear();
 }
 
 void BulletPhysics::componentDestroyed(World&, Component& component) {
     if (auto* c = dynamic_cast<Collider*>(&component)) {
         impl_->disableCollider(*c);
-        impl_->flushExits();
+        impl_->flushExits(false);
     } else if (auto* rb = dynamic_cast<Rigidbody*>(&component)) {
         impl_->disableBody(*rb);
     }
@@ -1735,9 +1756,19 @@ Rigidbody* BulletPhysics::bodyOf(const Collider& c) const {
     return it->second->body->rb;
 }
 
+std::vector<std::string> BulletPhysics::eventLog() const {
+    std::vector<std::string> all = eventLog_;
+    all.insert(all.end(), impl_->pendingLog.begin(), impl_->pendingLog.end());
+    return all;
+}
+
 std::vector<std::string> BulletPhysics::eventsSinceMark() const {
-    return {eventLog_.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, eventLog_.size())),
-            eventLog_.end()};
+    const std::vector<std::string> all = eventLog();
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, all.size())), all.end()};
+}
+
+void BulletPhysics::mark() {
+    mark_ = eventLog_.size() + impl_->pendingLog.size();
 }
 
 size_t BulletPhysics::colliderCount() const {

@@ -13,8 +13,8 @@
 // - constraints: a set of RigidbodyConstraints flags freezing motion along / about world axes.
 // - A switched-off Rigidbody (or one on an inactive object) takes no part; its colliders become
 //   static (or join a Rigidbody further up).
-// mass is above or equal to 0 (0 counts as 1 for a simulated body, as in a unit mass), drag and
-// angularDrag are 0 or more.
+// mass is 0 or more (a simulated body lighter than 0.0001 counts as 0.0001); drag and angularDrag
+// are 0 or more (drag d slows a free body by the factor e^(-d) per second).
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"

@@ -46,6 +46,29 @@ TEST(PhysicsBodies, AFallingBodyTouchesTheGroundOnceWithTheSpeedItFellWith) {
     EXPECT_EQ(backend(w).eventLog(), (std::vector<std::string>{"contact Ground Ball"}));
 }
 
+TEST(PhysicsBodies, AChildColliderTouchingTheGroundReportsToTheBodyToo) {
+    TestWorld w;
+    registerTypes();
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& car = GameObject::create("Car");
+    car.transform().setPosition({0, 2, 0});
+    Rigidbody& rb = body(car);
+    GameObject& wheel = GameObject::create("Wheel");
+    wheel.transform().setParent(&car.transform(), false);
+    wheel.transform().setLocalPosition({0, -0.5f, 0});
+    wheel.addComponent<SphereCollider>().radius = 0.5f;
+    PhRecorder& carLog = recorder(car);
+    PhRecorder& wheelLog = recorder(wheel);
+    w.seconds(2.0f);
+    ASSERT_EQ(carLog.count("contact"), 1);
+    ASSERT_EQ(wheelLog.count("contact"), 1);
+    EXPECT_EQ(carLog.contacts[0].thisCollider.get(), wheel.getComponent<Collider>());
+    EXPECT_EQ(carLog.contacts[0].gameObject->name(), "Ground");
+    EXPECT_GT(carLog.contacts[0].relativeVelocity.y, 3.0f);
+    EXPECT_NEAR(car.transform().position().y, 1.0f, 0.02f);  // the wheel's bottom on the ground
+    EXPECT_EQ(wheel.getComponent<Collider>()->attachedRigidbody(), &rb);
+}
+
 TEST(PhysicsBodies, AKinematicBodyStaysWhereGameCodePutsIt) {
     TestWorld w;
     registerTypes();
