@@ -133,6 +133,7 @@ struct ColliderEntry {
     // Where it hung when its body was resolved.
     Transform* parentSeen = nullptr;
     Transform* rootSeen = nullptr;
+    size_t slot = 0;  // index in the static list
     // Exact ray tests.
     btVector3 half{0, 0, 0};
     float radius = 0.0f;
@@ -357,7 +358,7 @@ struct BulletPhysics::Impl {
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliders;
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
-    // Deterministic walk orders (enable order), compacted lazily.
+    // Walk orders: the same sequence of changes always gives the same order.
     std::vector<ColliderEntry*> statics;
     std::vector<BodyEntry*> bodyList;
     bool anyDirty = false;
@@ -369,6 +370,10 @@ struct BulletPhysics::Impl {
     std::vector<Touch> touches;
     std::vector<Touch> triggerTouches;  // found by the near callback in this step
     bool delivering = false;
+    std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes, freed after rebuilds
+    std::vector<std::vector<float>> retiredHeights;
+    std::vector<std::pair<int, BodyEntry*>> ordered;
+    std::vector<BodyEntry*> orderedBodies;
 
     Impl(World& w, BulletPhysics& o) : world(w), owner(o) {
         dynamics.setGravity(gravity);
@@ -391,9 +396,12 @@ struct BulletPhysics::Impl {
         return nullptr;
     }
 
-    // Builds the collider's shape from its current values; returns false when it cannot.
+    // Builds the collider's shape from its current values.
     void buildShape(ColliderEntry& e) {
         Collider& c = *e.collider;
+        // A body may still point at the old shape until it is rebuilt.
+        if (e.shape) retired.push_back(std::move(e.shape));
+        if (!e.heights.empty()) retiredHeights.push_back(std::move(e.heights));
         e.key = keyOf(c);
         const Vector3 scale = absV(e.key.scale);
         const float maxScale = std::max({scale.x, scale.y, scale.z});
@@ -508,6 +516,7 @@ struct BulletPhysics::Impl {
                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         e.object->setActivationState(ISLAND_SLEEPING);
         wakeAround(*e.object);
+        e.slot = statics.size();
         statics.push_back(&e);
     }
 
@@ -529,7 +538,12 @@ struct BulletPhysics::Impl {
         wakeAround(*e.object);
         dynamics.removeCollisionObject(e.object.get());
         e.object.reset();
-        if (!e.body) eraseOne(statics, &e);
+        if (!e.body && e.slot < statics.size() && statics[e.slot] == &e) {
+            // Swap with the last: removing many (a scene going) stays linear.
+            statics[e.slot] = statics.back();
+            statics[e.slot]->slot = e.slot;
+            statics.pop_back();
+        }
     }
 
     template <class T>
@@ -712,13 +726,16 @@ struct BulletPhysics::Impl {
     }
 
     void flushDirty() {
-        if (!anyDirty) return;
-        anyDirty = false;
-        std::vector<BodyEntry*> dirty;
-        for (BodyEntry* b : bodyList)
-            if (b->dirty) dirty.push_back(b);
-        std::sort(dirty.begin(), dirty.end(), [](auto* x, auto* y) { return x->id < y->id; });
-        for (BodyEntry* b : dirty) buildBody(*b);
+        if (anyDirty) {
+            anyDirty = false;
+            std::vector<BodyEntry*> dirty;
+            for (BodyEntry* b : bodyList)
+                if (b->dirty) dirty.push_back(b);
+            std::sort(dirty.begin(), dirty.end(), [](auto* x, auto* y) { return x->id < y->id; });
+            for (BodyEntry* b : dirty) buildBody(*b);
+        }
+        retired.clear();
+        retiredHeights.clear();
     }
 
     // ---- registration ----------------------------------------------------------------------
@@ -964,8 +981,27 @@ struct BulletPhysics::Impl {
         }
     }
 
-    void writeBack() {
+    // Bodies in hierarchy order (parents before their children), so a body inside another one's
+    // hierarchy is written after the one that carries it and lands where it was simulated.
+    const std::vector<BodyEntry*>& writeOrder() {
+        bool nested = false;
+        for (BodyEntry* b : bodyList) nested = nested || b->rb->transform().parent();
+        if (!nested) return bodyList;
+        ordered.clear();
         for (BodyEntry* b : bodyList) {
+            int depth = 0;
+            for (const Transform* t = b->rb->transform().parent(); t; t = t->parent()) ++depth;
+            ordered.emplace_back(depth, b);
+        }
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        orderedBodies.clear();
+        for (auto& [d, b] : ordered) orderedBodies.push_back(b);
+        return orderedBodies;
+    }
+
+    void writeBack() {
+        for (BodyEntry* b : writeOrder()) {
             if (b->kinematic) {
                 b->rb->setSimulatedState(b->rb->velocity(), b->rb->angularVelocity(), false);
                 continue;
@@ -991,7 +1027,7 @@ struct BulletPhysics::Impl {
             }
             b->rb->setSimulatedState(vec(body.getLinearVelocity()), vec(body.getAngularVelocity()), sleeping);
         }
-        // Poses as the transforms hold them now (a parent written after its child moves the child).
+        // Poses as the transforms hold them now.
         for (BodyEntry* b : bodyList) {
             if (b->kinematic || !b->body->isActive()) continue;
             const Transform& t = b->rb->transform();

@@ -230,3 +230,50 @@ TEST(PhysicsBodies, ForcesAndImpulsesChangeTheVelocity) {
     w.frames(2);
     EXPECT_NEAR(rb.velocity().z, 3.0f, 1e-4f);
 }
+
+TEST(PhysicsBodies, ABodyInsideAnotherBodysHierarchyLandsWhereItWasSimulated) {
+    TestWorld w;
+    registerTypes();
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    GameObject& torso = box("Torso", {0, 3, 0});
+    GameObject& hand = GameObject::create("Hand");
+    hand.transform().setParent(&torso.transform(), false);
+    hand.transform().setLocalPosition({3, 1, 0});
+    hand.addComponent<SphereCollider>().radius = 0.5f;
+    body(hand);
+    body(torso);  // the carrying body joins last
+    w.seconds(0.5f);
+    // Falling side by side, each where it was simulated.
+    EXPECT_NEAR(hand.transform().position().y - torso.transform().position().y, 1.0f, 1e-3f);
+    w.seconds(2.0f);
+    EXPECT_NEAR(torso.transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(hand.transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(hand.transform().position().x, 3.0f, 0.02f);
+    EXPECT_EQ(hand.getComponent<Collider>()->attachedRigidbody(), hand.getComponent<Rigidbody>());
+}
+
+TEST(PhysicsBodies, ShapeValuesChangedByGameCodeTakeEffect) {
+    TestWorld w;
+    registerTypes();
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& crate = box("Crate", {0, 0.5f, 0});
+    body(crate);
+    GameObject& post = box("Post", {5, 0.5f, 0});
+    w.seconds(1.0f);
+    crate.getComponent<BoxCollider>()->size = {1, 3, 1};
+    post.getComponent<BoxCollider>()->size = {1, 5, 1};
+    w.seconds(1.5f);
+    EXPECT_NEAR(crate.transform().position().y, 1.5f, 0.03f);  // pushed up out of the ground
+    auto hit = Physics::raycast({5, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 3.0f, 1e-4f);
+    // A collider turned into a trigger stops holding the crate up.
+    GameObject& shelf = box("Shelf", {10, 2, 0}, {2, 0.2f, 2});
+    GameObject& cup = box("Cup", {10, 2.7f, 0});
+    body(cup);
+    w.seconds(1.0f);
+    EXPECT_NEAR(cup.transform().position().y, 2.6f, 0.03f);
+    shelf.getComponent<BoxCollider>()->isTrigger = true;
+    w.seconds(1.0f);
+    EXPECT_LT(cup.transform().position().y, 1.0f);
+}
