@@ -1003,7 +1003,9 @@ struct BulletPhysics::Impl {
     void writeBack() {
         for (BodyEntry* b : writeOrder()) {
             if (b->kinematic) {
-                b->rb->setSimulatedState(b->rb->velocity(), b->rb->angularVelocity(), false);
+                // The speed of the pose change over the step.
+                b->rb->setSimulatedState(vec(b->body->getLinearVelocity()),
+                                         vec(b->body->getAngularVelocity()), false);
                 continue;
             }
             btRigidBody& body = *b->body;

@@ -6,7 +6,8 @@
 //   every physics step its pose is written to the object's transform and velocity /
 //   angularVelocity read the simulated values.
 // - Kinematic: physics never moves it; game code moves it through its transform and it pushes
-//   simulated bodies out of the way (its speed is taken from the pose change over the step).
+//   simulated bodies out of the way. Its speed is taken from the pose change over the step, and that
+//   is what velocity / angularVelocity read after a step (setting them has no effect).
 // - Poses set by game code (teleports, lookAt, a scenario move) reach the simulation before the next
 //   physics step; the body keeps its velocity. A non-finite pose is refused with one log line and the
 //   object is put back at its last pose.

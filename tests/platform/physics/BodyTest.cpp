@@ -277,3 +277,46 @@ TEST(PhysicsBodies, ShapeValuesChangedByGameCodeTakeEffect) {
     w.seconds(1.0f);
     EXPECT_LT(cup.transform().position().y, 1.0f);
 }
+
+TEST(PhysicsBodies, ABodyThatGoesLeavesItsCollidersStatic) {
+    struct Case {
+        const char* what;
+        void (*act)(Rigidbody&);
+    };
+    const Case cases[] = {
+        {"switched off", [](Rigidbody& rb) { rb.setEnabled(false); }},
+        {"destroyed", [](Rigidbody& rb) { destroy(rb); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestWorld w;
+        registerTypes();
+        GameObject& b = box("B", {0, 10, 0});
+        Rigidbody& rb = body(b);
+        w.seconds(0.5f);
+        const float y = b.transform().position().y;
+        EXPECT_LT(y, 9.0f);
+        EXPECT_EQ(b.getComponent<Collider>()->attachedRigidbody(), &rb);
+        k.act(rb);
+        w.seconds(0.5f);
+        EXPECT_EQ(b.transform().position().y, y);
+        EXPECT_EQ(b.getComponent<Collider>()->attachedRigidbody(), nullptr);
+        EXPECT_EQ(backend(w).bodyCount(), 0u);
+        auto hit = Physics::raycast({0, 20, 0}, {0, -1, 0});
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-4f);
+    }
+}
+
+TEST(PhysicsBodies, AKinematicBodyReadsTheSpeedOfItsMoves) {
+    TestWorld w;
+    registerTypes();
+    GameObject& car = box("Car", {0, 0, 0});
+    Rigidbody& rb = body(car, false, true);
+    for (int i = 1; i <= 10; ++i) {
+        car.transform().setPosition({0.2f * static_cast<float>(i), 0, 0});  // 0.2 per physics step
+        w.world().frame(0.02f);
+    }
+    EXPECT_NEAR(rb.velocity().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-4f);
+}
