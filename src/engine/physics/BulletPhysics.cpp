@@ -63,6 +63,12 @@ bool finite(const Vector3& v) {
 bool finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
+bool finiteTransform(const btTransform& t) {
+    const btVector3& o = t.getOrigin();
+    const btQuaternion q = t.getRotation();
+    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
+           std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
 Vector3 absV(const Vector3& v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
@@ -482,9 +488,19 @@ struct BulletPhysics::Impl {
         }
     }
 
-    btTransform objectPose(const Transform& t, Vector3& pos, Quaternion& rot) const {
-        pos = t.position();
-        rot = t.rotation();
+    // The object's world pose; a non-finite one is refused and the object goes back to `pos`/`rot`
+    // (its last pose, or the origin for one never seen).
+    btTransform objectPose(const Transform& t, Vector3& pos, Quaternion& rot) {
+        const Vector3 p = t.position();
+        const Quaternion q = t.rotation();
+        if (finite(p) && finite(q)) {
+            pos = p;
+            rot = q;
+        } else {
+            refuse(t.gameObject());
+            const_cast<Transform&>(t).setPosition(pos);
+            const_cast<Transform&>(t).setRotation(rot);
+        }
         return btTransform(bt(rot), bt(pos));
     }
 
@@ -620,8 +636,14 @@ struct BulletPhysics::Impl {
         }
         std::sort(b.solids.begin(), b.solids.end(), [](auto* x, auto* y) { return x->id < y->id; });
         std::sort(b.triggers.begin(), b.triggers.end(), [](auto* x, auto* y) { return x->id < y->id; });
-        for (ColliderEntry* e : b.solids) e->local = relativeToBody(*e, b);
-        for (ColliderEntry* e : b.triggers) e->local = relativeToBody(*e, b);
+        for (auto* list : {&b.solids, &b.triggers})
+            for (ColliderEntry* e : *list) {
+                const btTransform rel = relativeToBody(*e, b);
+                if (finiteTransform(rel))
+                    e->local = rel;
+                else
+                    refuse(e->collider->gameObject());  // keeps its last place in the body
+            }
 
         btCollisionShape* shape = nullptr;
         b.usesCompound = false;
@@ -859,6 +881,28 @@ struct BulletPhysics::Impl {
         platform::log(o.path() + ": physics: refused a non-finite pose; the object keeps its last pose");
     }
 
+    // A static collider moved by game code.
+    void syncStaticPose(ColliderEntry& e) {
+        const Transform& t = e.collider->transform();
+        const Vector3 p = t.position();
+        const Quaternion q = t.rotation();
+        if (p == e.pos && q == e.rot) return;
+        if (!finite(p) || !finite(q)) {
+            refuse(e.collider->gameObject());
+            const_cast<Transform&>(t).setPosition(e.pos);
+            const_cast<Transform&>(t).setRotation(e.rot);
+            e.pos = t.position();
+            e.rot = t.rotation();
+            return;
+        }
+        wakeAround(*e.object);
+        e.pos = p;
+        e.rot = q;
+        e.object->setWorldTransform(btTransform(bt(q), bt(p)) * e.offset);
+        dynamics.updateSingleAabb(e.object.get());
+        wakeAround(*e.object);
+    }
+
     // Reads what game code changed: shapes, hierarchy, body settings and poses.
     void syncFromComponents() {
         fresh = false;
@@ -866,13 +910,21 @@ struct BulletPhysics::Impl {
         std::vector<ColliderEntry*> rebuild, reattach;
         auto check = [&](ColliderEntry* e) {
             const Transform& t = e->collider->transform();
-            if (t.parent() != e->parentSeen || &const_cast<Transform&>(t).root() != e->rootSeen) {
+            if (t.parent() != e->parentSeen ||
+                (t.parent() && &const_cast<Transform&>(t).root() != e->rootSeen)) {
                 reattach.push_back(e);
-                return;
+                return false;
             }
-            if (!(keyOf(*e->collider) == e->key)) rebuild.push_back(e);
+            if (!(keyOf(*e->collider) == e->key)) {
+                rebuild.push_back(e);
+                return false;
+            }
+            return true;
         };
-        for (ColliderEntry* e : statics) check(e);
+        // Static colliders: one pass over each (values, place, pose); those rebuilt below are placed
+        // as they are rebuilt.
+        for (ColliderEntry* e : statics)
+            if (check(e)) syncStaticPose(*e);
         for (BodyEntry* b : bodyList) {
             for (ColliderEntry* e : b->solids) check(e);
             for (ColliderEntry* e : b->triggers) check(e);
@@ -896,15 +948,17 @@ struct BulletPhysics::Impl {
             else {
                 // Colliders on child objects moved by game code inside the body.
                 for (ColliderEntry* e : b->solids)
-                    if (&e->collider->gameObject() != &rb.gameObject() &&
-                        !(relativeToBody(*e, *b) == e->local)) {
-                        markDirty(*b);
-                        break;
+                    if (&e->collider->gameObject() != &rb.gameObject()) {
+                        const btTransform now = relativeToBody(*e, *b);
+                        if (finiteTransform(now) && !(now == e->local)) {
+                            markDirty(*b);
+                            break;
+                        }
                     }
                 for (ColliderEntry* e : b->triggers)
                     if (&e->collider->gameObject() != &rb.gameObject()) {
                         const btTransform now = relativeToBody(*e, *b);
-                        if (!(now == e->local)) {
+                        if (finiteTransform(now) && !(now == e->local)) {
                             e->local = now;
                             placeTriggers(*b);
                         }
@@ -913,27 +967,6 @@ struct BulletPhysics::Impl {
         }
         flushDirty();
 
-        // Static colliders moved by game code.
-        for (ColliderEntry* e : statics) {
-            const Transform& t = e->collider->transform();
-            const Vector3 p = t.position();
-            const Quaternion q = t.rotation();
-            if (p == e->pos && q == e->rot) continue;
-            if (!finite(p) || !finite(q)) {
-                refuse(e->collider->gameObject());
-                const_cast<Transform&>(t).setPosition(e->pos);
-                const_cast<Transform&>(t).setRotation(e->rot);
-                e->pos = t.position();
-                e->rot = t.rotation();
-                continue;
-            }
-            wakeAround(*e->object);
-            e->pos = p;
-            e->rot = q;
-            e->object->setWorldTransform(btTransform(bt(q), bt(p)) * e->offset);
-            dynamics.updateSingleAabb(e->object.get());
-            wakeAround(*e->object);
-        }
         // Bodies: teleports, kinematic targets, velocities and forces.
         for (BodyEntry* b : bodyList) {
             Rigidbody& rb = *b->rb;
