@@ -1409,7 +1409,9 @@ struct BulletPhysics::Impl {
                 deliver(recv, hook, "onTriggerEnter", [&](Behaviour& x) { x.onTriggerEnter(*cb); });
             else
                 deliver(recv, hook, "onTriggerStay", [&](Behaviour& x) { x.onTriggerStay(*cb); });
-            if (!live(ev.a) || !live(ev.b)) continue;
+            // The other side hears of it too, even when the first side's hooks switched a collider
+            // off meanwhile (its exit follows).
+            if (!HandleTable::resolve(ev.a) || !HandleTable::resolve(ev.b)) continue;
             receiversOf(bObj, bBody, recv);
             if (ev.kind == StepEvent::Enter)
                 deliver(recv, hook, "onTriggerEnter", [&](Behaviour& x) { x.onTriggerEnter(*ca); });
@@ -1448,7 +1450,7 @@ struct BulletPhysics::Impl {
                     recv);
         deliver(recv, platform::kHookCollision, "onCollisionEnter",
                 [&](Behaviour& x) { x.onCollisionEnter(forA); });
-        if (!live(ev.a) || !live(ev.b)) return;
+        if (!HandleTable::resolve(ev.a) || !HandleTable::resolve(ev.b)) return;
         receiversOf(bObj, bBody, recv);
         deliver(recv, platform::kHookCollision, "onCollisionEnter",
                 [&](Behaviour& x) { x.onCollisionEnter(forB); });

@@ -287,3 +287,25 @@ TEST(PhysicsTriggers, ASceneChangeDropsEverythingWithoutEvents) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider->gameObject().name(), "Floor");
 }
+
+namespace {
+// Switches its own zone off when something enters, as one-shot checkpoints do.
+struct PhOneShot : Behaviour {
+    int enters = 0;
+    void onTriggerEnter(Collider&) override {
+        ++enters;
+        gameObject().getComponent<Collider>()->setEnabled(false);
+    }
+};
+}  // namespace
+
+TEST(PhysicsTriggers, AZoneSwitchingItselfOffOnEntryIsEnteredOnceAndLeft) {
+    Registry::instance().component<PhOneShot>("PhOneShot");
+    Crossing c;
+    PhOneShot& shot = c.zone->addComponent<PhOneShot>();
+    c.w.frames(90);
+    EXPECT_EQ(shot.enters, 1);
+    EXPECT_EQ(c.moverLog->summary(), "enter:Zone exit:Zone");
+    EXPECT_EQ(c.zoneLog->summary(), "enter:Mover exit:Mover");
+    EXPECT_EQ(backend(c.w).eventLog(), (std::vector<std::string>{"enter Zone Mover", "exit Zone Mover"}));
+}
