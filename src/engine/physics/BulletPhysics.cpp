@@ -369,7 +369,8 @@ struct BulletPhysics::Impl {
     std::vector<BodyEntry*> bodyList;
     bool anyDirty = false;
     bool aabbsStale = false;
-    bool fresh = false;            // colliders or bodies joined since the last sync
+    bool fresh = false;  // colliders or bodies joined since the last sync
+    std::vector<Handle> freshColliders;
     std::vector<PairState> pairs;  // sorted by key
     std::vector<QueuedExit> exits;
     std::vector<std::string> pendingLog;
@@ -771,6 +772,7 @@ struct BulletPhysics::Impl {
         ColliderEntry& ref = *e;
         colliders.emplace(&c, std::move(e));
         fresh = true;
+        freshColliders.push_back(c.handle());
         buildShape(ref);
         attach(ref);
     }
@@ -904,23 +906,55 @@ struct BulletPhysics::Impl {
     }
 
     // Reads what game code changed: shapes, hierarchy, body settings and poses.
+    // Whether the collider kept its values and its place in the hierarchy; otherwise it goes on
+    // one of the lists, for applyChanges.
+    bool unchanged(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
+                   std::vector<ColliderEntry*>& reattach) {
+        const Transform& t = e->collider->transform();
+        if (t.parent() != e->parentSeen || (t.parent() && &const_cast<Transform&>(t).root() != e->rootSeen)) {
+            reattach.push_back(e);
+            return false;
+        }
+        if (!(keyOf(*e->collider) == e->key)) {
+            rebuild.push_back(e);
+            return false;
+        }
+        return true;
+    }
+
+    void applyChanges(const std::vector<ColliderEntry*>& rebuild,
+                      const std::vector<ColliderEntry*>& reattach) {
+        for (ColliderEntry* e : reattach) {
+            detach(*e);
+            attach(*e);
+        }
+        for (ColliderEntry* e : rebuild) {
+            if (e->trigger() != e->collider->isTrigger) endPairsOf(*e);
+            detach(*e);
+            buildShape(*e);
+            attach(*e);
+        }
+    }
+
+    // Before a query: only what joined since the last sync (usually set up right after it joined).
+    void syncFresh() {
+        fresh = false;
+        std::vector<ColliderEntry*> rebuild, reattach;
+        for (Handle h : freshColliders)
+            if (ColliderEntry* e = live(h))
+                if (unchanged(e, rebuild, reattach) && !e->body) syncStaticPose(*e);
+        freshColliders.clear();
+        applyChanges(rebuild, reattach);
+        flushDirty();  // bodies that joined are built from their current values and pose
+    }
+
+    // Reads what game code changed: shapes, hierarchy, body settings and poses.
     void syncFromComponents() {
         fresh = false;
+        freshColliders.clear();
         // Colliders whose values or place in the hierarchy changed.
         std::vector<ColliderEntry*> rebuild, reattach;
-        auto check = [&](ColliderEntry* e) {
-            const Transform& t = e->collider->transform();
-            if (t.parent() != e->parentSeen ||
-                (t.parent() && &const_cast<Transform&>(t).root() != e->rootSeen)) {
-                reattach.push_back(e);
-                return false;
-            }
-            if (!(keyOf(*e->collider) == e->key)) {
-                rebuild.push_back(e);
-                return false;
-            }
-            return true;
-        };
+        auto check = [&](ColliderEntry* e) { return unchanged(e, rebuild, reattach); };
         // Static colliders: one pass over each (values, place, pose); those rebuilt below are placed
         // as they are rebuilt.
         for (ColliderEntry* e : statics)
@@ -929,17 +963,7 @@ struct BulletPhysics::Impl {
             for (ColliderEntry* e : b->solids) check(e);
             for (ColliderEntry* e : b->triggers) check(e);
         }
-        for (ColliderEntry* e : reattach) {
-            detach(*e);
-            attach(*e);
-        }
-        for (ColliderEntry* e : rebuild) {
-            const bool wasTrigger = e->trigger();
-            if (wasTrigger != e->collider->isTrigger) endPairsOf(*e);
-            detach(*e);
-            buildShape(*e);
-            attach(*e);
-        }
+        applyChanges(rebuild, reattach);
         for (BodyEntry* b : bodyList) {
             Rigidbody& rb = *b->rb;
             if (rb.mass != b->mass || rb.isKinematic != b->kinematic || rb.useGravity != b->gravity ||
@@ -1485,7 +1509,7 @@ struct BulletPhysics::Impl {
 
     void prepareQueries() {
         // Components that just joined are usually set up right after: read them before a query.
-        if (fresh) syncFromComponents();
+        if (fresh) syncFresh();
         flushDirty();
         if (aabbsStale) {
             aabbsStale = false;

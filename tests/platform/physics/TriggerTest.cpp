@@ -309,3 +309,35 @@ TEST(PhysicsTriggers, AZoneSwitchingItselfOffOnEntryIsEnteredOnceAndLeft) {
     EXPECT_EQ(c.zoneLog->summary(), "enter:Mover exit:Mover");
     EXPECT_EQ(backend(c.w).eventLog(), (std::vector<std::string>{"enter Zone Mover", "exit Zone Mover"}));
 }
+
+TEST(PhysicsTriggers, ABodysTriggerFindsTheTerrain) {
+    TestWorld w;
+    registerTypes();
+    GameObject& ground = GameObject::create("Ground");
+    ground.addComponent<TerrainCollider>();
+    GameObject& hills = GameObject::create("Hills");
+    hills.transform().setPosition({20, 0, 0});
+    auto& field = hills.addComponent<TerrainCollider>();
+    field.size = {10, 0, 10};
+    field.resolution = 2;
+    field.heights = {1, 1, 1, 1};
+    GameObject& feet = GameObject::create("Feet");
+    feet.transform().setPosition({0, 0.25f, 0});
+    auto& sensor = feet.addComponent<SphereCollider>();
+    sensor.radius = 0.5f;
+    sensor.isTrigger = true;
+    body(feet, false, true);
+    PhRecorder& log = recorder(feet);
+    w.frames(3);
+    EXPECT_EQ(log.summary(), "enter:Ground stay:Ground");
+    // Over the height field, clear of the plane.
+    feet.transform().setPosition({25, 1.25f, 5});
+    w.frames(3);
+    // One step's entries go out before its exits.
+    EXPECT_EQ(log.summary(), "enter:Ground stay:Ground enter:Hills exit:Ground stay:Hills*2");
+    // Lifted clear of both.
+    feet.transform().setPosition({25, 3, 5});
+    w.frames(3);
+    EXPECT_EQ(log.events.back().kind, "exit");
+    EXPECT_EQ(log.count("exit"), 2);
+}
