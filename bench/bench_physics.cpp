@@ -1,5 +1,6 @@
 // Physics: closest-hit ray casts through a field of 2 000 static boxes (horizontal rays that cross
-// the whole field, and rays in random directions), Bullet's own ray test on the same field for
+// the whole field, rays in random directions, and rays in random horizontal directions from inside
+// the field), Bullet's own ray test on the same field for
 // comparison, and a physics step with 300 awake bodies, 200 trigger volumes and the trigger and
 // contact bookkeeping; the step again with many far static colliders.
 #include <benchmark/benchmark.h>
@@ -72,6 +73,19 @@ Rays randomRays() {
     return r;
 }
 
+// Rays from random points inside the field, at box height, in random horizontal directions.
+Rays flatRays() {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> xz(0.0f, 1000.0f), y(0.5f, 6.0f), a(0.0f, 6.2831853f);
+    Rays r;
+    for (int i = 0; i < 1024; ++i) {
+        r.origins.push_back({xz(rng), y(rng), xz(rng)});
+        const float t = a(rng);
+        r.dirs.push_back({std::cos(t), 0.0f, std::sin(t)});
+    }
+    return r;
+}
+
 struct Field {
     engine::World world;
     Field() {
@@ -106,6 +120,11 @@ void BM_RaycastRandom2000Boxes(benchmark::State& state) {
     runRays(state, randomRays());
 }
 BENCHMARK(BM_RaycastRandom2000Boxes)->Unit(benchmark::kMicrosecond);
+
+void BM_RaycastRandomFlat2000Boxes(benchmark::State& state) {
+    runRays(state, flatRays());
+}
+BENCHMARK(BM_RaycastRandomFlat2000Boxes)->Unit(benchmark::kMicrosecond);
 
 void BM_RaycastAllHorizontal2000Boxes(benchmark::State& state) {
     Field f;
@@ -157,6 +176,11 @@ void BM_StockBulletRayRandom2000Boxes(benchmark::State& state) {
     stockRays(state, randomRays());
 }
 BENCHMARK(BM_StockBulletRayRandom2000Boxes)->Unit(benchmark::kMicrosecond);
+
+void BM_StockBulletRayRandomFlat2000Boxes(benchmark::State& state) {
+    stockRays(state, flatRays());
+}
+BENCHMARK(BM_StockBulletRayRandomFlat2000Boxes)->Unit(benchmark::kMicrosecond);
 
 // Counts the trigger calls it gets, so delivery is part of the measure.
 struct BenchZone : Behaviour {
