@@ -153,6 +153,18 @@ TEST(PhysicsBodies, ATeleportReachesTheSimulationBeforeTheNextStep) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider->gameObject().name(), "B");
 
+    // A turn by game code (lookAt) reaches the simulation too.
+    GameObject& beam = box("Beam", {0, 50, 0}, {1, 1, 8});
+    body(beam, false);
+    w.world().frame(0.02f);
+    beam.transform().lookAt({10, 50, 0});
+    w.world().frame(0.02f);
+    EXPECT_TRUE(Quaternion::approxEqual(beam.transform().rotation(), Quaternion::euler(0, 90, 0), 1e-4f));
+    auto side = Physics::raycast({10, 50, 0}, {-1, 0, 0});
+    ASSERT_TRUE(side);
+    EXPECT_EQ(side->collider->gameObject().name(), "Beam");
+    EXPECT_NEAR(side->distance, 6.0f, 1e-3f);  // the long axis now points along X
+
     // A static collider moved by game code moves in the simulation too.
     GameObject& wall = box("Wall", {0, 0, 30});
     wall.transform().setPosition({0, 0, 40});
