@@ -23,17 +23,17 @@ using namespace platform;
 
 namespace {
 
-struct BoxSpec {
+struct FieldBox {
     Vector3 pos, size;
 };
 
 // 2 000 boxes over 1 000 x 1 000 units, 2 to 10 units wide, 1 to 12 high, on the ground.
-std::vector<BoxSpec> field(int n = 2000) {
+std::vector<FieldBox> field(int n = 2000) {
     std::mt19937 rng(42);
     std::uniform_real_distribution<float> xz(0.0f, 1000.0f), w(2.0f, 10.0f), h(1.0f, 12.0f);
-    std::vector<BoxSpec> out;
+    std::vector<FieldBox> out;
     for (int i = 0; i < n; ++i) {
-        BoxSpec b;
+        FieldBox b;
         b.size = {w(rng), h(rng), w(rng)};
         b.pos = {xz(rng), b.size.y * 0.5f, xz(rng)};
         out.push_back(b);
@@ -89,7 +89,7 @@ Rays flatRays() {
 struct Field {
     engine::World world;
     Field() {
-        for (const BoxSpec& b : field()) {
+        for (const FieldBox& b : field()) {
             GameObject& o = GameObject::create("Box");
             o.transform().setPosition(b.pos);
             o.addComponent<BoxCollider>().size = b.size;
@@ -146,7 +146,7 @@ void stockRays(benchmark::State& state, const Rays& rays) {
     btCollisionWorld world(&dispatcher, &broadphase, &config);
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    for (const BoxSpec& b : field()) {
+    for (const FieldBox& b : field()) {
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
         objects.push_back(std::make_unique<btCollisionObject>());
         objects.back()->setCollisionShape(shapes.back().get());
