@@ -970,15 +970,27 @@ struct BulletPhysics::Impl {
                 rb.constraints != b->constraints || rb.drag != b->drag || rb.angularDrag != b->angularDrag)
                 markDirty(*b);
             else {
-                // Colliders on child objects moved by game code inside the body.
-                for (ColliderEntry* e : b->solids)
-                    if (&e->collider->gameObject() != &rb.gameObject()) {
-                        const btTransform now = relativeToBody(*e, *b);
-                        if (finiteTransform(now) && !(now == e->local)) {
-                            markDirty(*b);
-                            break;
-                        }
+                // Colliders on child objects moved by game code inside the body (animated parts):
+                // the compound follows in place; a body of one shape is rebuilt as a compound.
+                bool moved = false;
+                for (size_t k = 0; k < b->solids.size() && !b->dirty; ++k) {
+                    ColliderEntry* e = b->solids[k];
+                    if (&e->collider->gameObject() == &rb.gameObject()) continue;
+                    const btTransform now = relativeToBody(*e, *b);
+                    if (!finiteTransform(now) || now == e->local) continue;
+                    e->local = now;
+                    if (!b->usesCompound) {
+                        markDirty(*b);
+                    } else {
+                        b->compound->updateChildTransform(static_cast<int>(k), now, false);
+                        moved = true;
                     }
+                }
+                if (moved && !b->dirty) {
+                    b->compound->recalculateLocalAabb();
+                    dynamics.updateSingleAabb(b->body.get());
+                    b->body->activate(true);
+                }
                 for (ColliderEntry* e : b->triggers)
                     if (&e->collider->gameObject() != &rb.gameObject()) {
                         const btTransform now = relativeToBody(*e, *b);

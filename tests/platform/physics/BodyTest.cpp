@@ -332,3 +332,39 @@ TEST(PhysicsBodies, AKinematicBodyReadsTheSpeedOfItsMoves) {
     EXPECT_NEAR(rb.velocity().x, 10.0f, 1e-3f);
     EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-4f);
 }
+
+TEST(PhysicsBodies, PartsMovedInsideABodyMoveItsShape) {
+    TestWorld w;
+    registerTypes();
+    GameObject& robot = GameObject::create("Robot");
+    Rigidbody& rb = body(robot, false, true);
+    GameObject& torso = box("Torso", {0, 0, 0});
+    torso.transform().setParent(&robot.transform(), false);
+    GameObject& arm = box("Arm", {0, 0, 0});
+    arm.transform().setParent(&robot.transform(), false);
+    arm.transform().setLocalPosition({2, 0, 0});
+    w.world().frame(0.02f);
+    auto at = [](float x) {
+        auto h = Physics::raycast({x, 10, 0}, {0, -1, 0});
+        return h ? h->collider->gameObject().name() : std::string("nothing");
+    };
+    EXPECT_EQ(at(2), "Arm");
+    EXPECT_EQ(at(4), "nothing");
+    // Animated: the arm swings out, the body stays where it is.
+    for (int i = 1; i <= 4; ++i) {
+        arm.transform().setLocalPosition({2.0f + 0.5f * static_cast<float>(i), 0, 0});
+        w.world().frame(0.02f);
+    }
+    EXPECT_EQ(at(4), "Arm");
+    EXPECT_EQ(at(2), "nothing");
+    EXPECT_EQ(at(0), "Torso");
+    EXPECT_EQ(arm.getComponent<Collider>()->attachedRigidbody(), &rb);
+    EXPECT_EQ(robot.transform().position(), Vector3::zero());
+    // The simulation sees the arm there too: a ball lands on it.
+    GameObject& ball = GameObject::create("Ball");
+    ball.transform().setPosition({4, 3, 0});
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    body(ball);
+    w.seconds(1.0f);
+    EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.03f);
+}
