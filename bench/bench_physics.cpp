@@ -1,5 +1,6 @@
 // Physics: closest-hit ray casts through a field of 2 000 static boxes (horizontal rays that cross
-// the whole field, and rays in random directions), Bullet's own ray test on the same field for
+// the whole field, rays in random directions, and rays in random horizontal directions from inside
+// the field), Bullet's own ray test on the same field for
 // comparison, and a physics step with 300 awake bodies, 200 trigger volumes and the trigger and
 // contact bookkeeping; the step again with many far static colliders.
 #include <benchmark/benchmark.h>
@@ -22,17 +23,17 @@ using namespace platform;
 
 namespace {
 
-struct BoxSpec {
+struct FieldBox {
     Vector3 pos, size;
 };
 
 // 2 000 boxes over 1 000 x 1 000 units, 2 to 10 units wide, 1 to 12 high, on the ground.
-std::vector<BoxSpec> field(int n = 2000) {
+std::vector<FieldBox> field(int n = 2000) {
     std::mt19937 rng(42);
     std::uniform_real_distribution<float> xz(0.0f, 1000.0f), w(2.0f, 10.0f), h(1.0f, 12.0f);
-    std::vector<BoxSpec> out;
+    std::vector<FieldBox> out;
     for (int i = 0; i < n; ++i) {
-        BoxSpec b;
+        FieldBox b;
         b.size = {w(rng), h(rng), w(rng)};
         b.pos = {xz(rng), b.size.y * 0.5f, xz(rng)};
         out.push_back(b);
@@ -72,10 +73,23 @@ Rays randomRays() {
     return r;
 }
 
+// Rays from random points inside the field, at box height, in random horizontal directions.
+Rays flatRays() {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> xz(0.0f, 1000.0f), y(0.5f, 6.0f), a(0.0f, 6.2831853f);
+    Rays r;
+    for (int i = 0; i < 1024; ++i) {
+        r.origins.push_back({xz(rng), y(rng), xz(rng)});
+        const float t = a(rng);
+        r.dirs.push_back({std::cos(t), 0.0f, std::sin(t)});
+    }
+    return r;
+}
+
 struct Field {
     engine::World world;
     Field() {
-        for (const BoxSpec& b : field()) {
+        for (const FieldBox& b : field()) {
             GameObject& o = GameObject::create("Box");
             o.transform().setPosition(b.pos);
             o.addComponent<BoxCollider>().size = b.size;
@@ -107,6 +121,11 @@ void BM_RaycastRandom2000Boxes(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastRandom2000Boxes)->Unit(benchmark::kMicrosecond);
 
+void BM_RaycastRandomFlat2000Boxes(benchmark::State& state) {
+    runRays(state, flatRays());
+}
+BENCHMARK(BM_RaycastRandomFlat2000Boxes)->Unit(benchmark::kMicrosecond);
+
 void BM_RaycastAllHorizontal2000Boxes(benchmark::State& state) {
     Field f;
     const Rays rays = horizontal();
@@ -127,7 +146,7 @@ void stockRays(benchmark::State& state, const Rays& rays) {
     btCollisionWorld world(&dispatcher, &broadphase, &config);
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    for (const BoxSpec& b : field()) {
+    for (const FieldBox& b : field()) {
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
         objects.push_back(std::make_unique<btCollisionObject>());
         objects.back()->setCollisionShape(shapes.back().get());
@@ -157,6 +176,11 @@ void BM_StockBulletRayRandom2000Boxes(benchmark::State& state) {
     stockRays(state, randomRays());
 }
 BENCHMARK(BM_StockBulletRayRandom2000Boxes)->Unit(benchmark::kMicrosecond);
+
+void BM_StockBulletRayRandomFlat2000Boxes(benchmark::State& state) {
+    stockRays(state, flatRays());
+}
+BENCHMARK(BM_StockBulletRayRandomFlat2000Boxes)->Unit(benchmark::kMicrosecond);
 
 // Counts the trigger calls it gets, so delivery is part of the measure.
 struct BenchZone : Behaviour {
@@ -231,5 +255,50 @@ void BM_Step300Bodies200TriggersFarStatics(benchmark::State& state) {
     runSteps(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_Step300Bodies200TriggersFarStatics)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same scene in a plain Bullet world, stepped without any bookkeeping (the baseline).
+void BM_StockBulletStep300Bodies200Triggers(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    btBoxShape groundShape(btVector3(100, 0.5f, 100)), unit(btVector3(0.5f, 0.5f, 0.5f)),
+        zone(btVector3(2, 1, 2));
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    auto addStatic = [&](btCollisionShape* shape, btVector3 at, bool trigger) {
+        statics.push_back(std::make_unique<btCollisionObject>());
+        statics.back()->setCollisionShape(shape);
+        statics.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        if (trigger) statics.back()->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        world.addCollisionObject(statics.back().get());
+    };
+    addStatic(&groundShape, btVector3(0, -0.5f, 0), false);
+    btVector3 inertia;
+    unit.calculateLocalInertia(1.0f, inertia);
+    for (int i = 0; i < 300; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, &unit, inertia);
+        ci.m_startWorldTransform.setOrigin(btVector3(-30.0f + 3.0f * static_cast<float>(i % 20), 0.5f,
+                                                     -20.0f + 3.0f * static_cast<float>(i / 20)));
+        bodies.push_back(std::make_unique<btRigidBody>(ci));
+        world.addRigidBody(bodies.back().get());
+    }
+    for (int i = 0; i < 200; ++i)
+        addStatic(&zone,
+                  btVector3(-30.0f + 3.0f * static_cast<float>(i % 20) + 1.5f, 1.0f,
+                            -20.0f + 4.5f * static_cast<float>(i / 20)),
+                  true);
+    world.stepSimulation(0.02f, 0, 0.02f);
+    for (auto _ : state) {
+        for (auto& b : bodies) b->activate(true);
+        world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    state.counters["manifolds"] = dispatcher.getNumManifolds();
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& o : statics) world.removeCollisionObject(o.get());
+}
+BENCHMARK(BM_StockBulletStep300Bodies200Triggers)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -59,6 +62,12 @@ bool finite(const Vector3& v) {
 }
 bool finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+bool finiteTransform(const btTransform& t) {
+    const btVector3& o = t.getOrigin();
+    const btQuaternion q = t.getRotation();
+    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
+           std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
 Vector3 absV(const Vector3& v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
@@ -130,6 +139,7 @@ struct ColliderEntry {
     // Where it hung when its body was resolved.
     Transform* parentSeen = nullptr;
     Transform* rootSeen = nullptr;
+    size_t slot = 0;  // index in the static list
     // Exact ray tests.
     btVector3 half{0, 0, 0};
     float radius = 0.0f;
@@ -172,14 +182,19 @@ struct PairState {
     bool trigger = false;
 };
 
+// One manifold's say about one pair of colliders (a compound body's manifold may speak of several).
 struct Touch {
     PairKey key;
     ColliderEntry* a = nullptr;
     ColliderEntry* b = nullptr;
-    float distance = 0.0f;
+    float distance = 0.0f;  // the deepest point
+    const btPersistentManifold* manifold = nullptr;
+};
+
+struct ContactData {
     btVector3 point{0, 0, 0};
     btVector3 normalOnB{0, 0, 0};  // from b towards a
-    bool swapped = false;          // a was Bullet's body 1
+    float distance = 0.0f;
 };
 
 // A trigger exit waiting for delivery: the two colliders and the objects that hear of it.
@@ -266,11 +281,81 @@ struct ClosestShapeHit : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
+// The dispatcher knows its backend, so the near callback can reach it.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void* owner = nullptr;  // the backend's Impl
+};
+
+// Overlap of two convex shapes: the separation (negative when they overlap; for separated boxes a
+// lower bound of the distance).
+float boxBoxSeparation(const btVector3& ha, const btTransform& ta, const btVector3& hb,
+                       const btTransform& tb) {
+    const btMatrix3x3& A = ta.getBasis();
+    const btMatrix3x3& B = tb.getBasis();
+    const btVector3 t = tb.getOrigin() - ta.getOrigin();
+    btVector3 ax[3] = {A.getColumn(0), A.getColumn(1), A.getColumn(2)};
+    btVector3 bx[3] = {B.getColumn(0), B.getColumn(1), B.getColumn(2)};
+    float worst = -BT_LARGE_FLOAT;
+    auto axis = [&](const btVector3& l) {
+        const float ra = ha[0] * std::fabs(l.dot(ax[0])) + ha[1] * std::fabs(l.dot(ax[1])) +
+                         ha[2] * std::fabs(l.dot(ax[2]));
+        const float rb = hb[0] * std::fabs(l.dot(bx[0])) + hb[1] * std::fabs(l.dot(bx[1])) +
+                         hb[2] * std::fabs(l.dot(bx[2]));
+        worst = std::max(worst, std::fabs(t.dot(l)) - ra - rb);
+    };
+    for (int i = 0; i < 3; ++i) axis(ax[i]);
+    for (int i = 0; i < 3; ++i) axis(bx[i]);
+    if (worst > 0.0f) return worst;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            btVector3 l = ax[i].cross(bx[j]);
+            const float len = l.length();
+            if (len < 1e-5f) continue;
+            axis(l / len);
+        }
+    return worst;
+}
+
+float sphereBoxSeparation(const btVector3& c, float r, const btVector3& h, const btTransform& tb) {
+    const btVector3 p = (c - tb.getOrigin()) * tb.getBasis();
+    const btVector3 q(std::clamp(p.x(), -h.x(), h.x()), std::clamp(p.y(), -h.y(), h.y()),
+                      std::clamp(p.z(), -h.z(), h.z()));
+    const float outside = (p - q).length();
+    if (outside > 0.0f) return outside - r;
+    const float inside =
+        std::min({h.x() - std::fabs(p.x()), h.y() - std::fabs(p.y()), h.z() - std::fabs(p.z())});
+    return -inside - r;
+}
+
+struct DepthResult : btDiscreteCollisionDetectorInterface::Result {
+    float depth = BT_LARGE_FLOAT;
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar d) override {
+        depth = std::min(depth, d);
+    }
+};
+
+float convexSeparation(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
+                       const btTransform& tb) {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a), static_cast<const btConvexShape*>(b),
+                          &simplex, &epa);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+    in.m_transformA = ta;
+    in.m_transformB = tb;
+    DepthResult r;
+    gjk.getClosestPoints(in, r, nullptr);
+    return r.depth;
+}
+
 struct BulletPhysics::Impl {
     World& world;
     BulletPhysics& owner;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
@@ -279,21 +364,30 @@ struct BulletPhysics::Impl {
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliders;
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
-    // Deterministic walk orders (enable order), compacted lazily.
+    // Walk orders: the same sequence of changes always gives the same order.
     std::vector<ColliderEntry*> statics;
     std::vector<BodyEntry*> bodyList;
     bool anyDirty = false;
     bool aabbsStale = false;
-    bool fresh = false;            // colliders or bodies joined since the last sync
+    bool fresh = false;  // colliders or bodies joined since the last sync
+    std::vector<Handle> freshColliders;
     std::vector<PairState> pairs;  // sorted by key
     std::vector<QueuedExit> exits;
+    std::vector<std::string> pendingLog;
     std::vector<Touch> touches;
+    std::vector<Touch> triggerTouches;  // found by the near callback in this step
     bool delivering = false;
+    std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes, freed after rebuilds
+    std::vector<std::vector<float>> retiredHeights;
+    std::vector<std::pair<int, BodyEntry*>> ordered;
+    std::vector<BodyEntry*> orderedBodies;
 
     Impl(World& w, BulletPhysics& o) : world(w), owner(o) {
         dynamics.setGravity(gravity);
         dynamics.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.owner = this;
+        dispatcher.setNearCallback(&Impl::nearCallback);
     }
 
     ~Impl() { clearAll(); }
@@ -309,9 +403,12 @@ struct BulletPhysics::Impl {
         return nullptr;
     }
 
-    // Builds the collider's shape from its current values; returns false when it cannot.
+    // Builds the collider's shape from its current values.
     void buildShape(ColliderEntry& e) {
         Collider& c = *e.collider;
+        // A body may still point at the old shape until it is rebuilt.
+        if (e.shape) retired.push_back(std::move(e.shape));
+        if (!e.heights.empty()) retiredHeights.push_back(std::move(e.heights));
         e.key = keyOf(c);
         const Vector3 scale = absV(e.key.scale);
         const float maxScale = std::max({scale.x, scale.y, scale.z});
@@ -392,9 +489,19 @@ struct BulletPhysics::Impl {
         }
     }
 
-    btTransform objectPose(const Transform& t, Vector3& pos, Quaternion& rot) const {
-        pos = t.position();
-        rot = t.rotation();
+    // The object's world pose; a non-finite one is refused and the object goes back to `pos`/`rot`
+    // (its last pose, or the origin for one never seen).
+    btTransform objectPose(const Transform& t, Vector3& pos, Quaternion& rot) {
+        const Vector3 p = t.position();
+        const Quaternion q = t.rotation();
+        if (finite(p) && finite(q)) {
+            pos = p;
+            rot = q;
+        } else {
+            refuse(t.gameObject());
+            const_cast<Transform&>(t).setPosition(pos);
+            const_cast<Transform&>(t).setRotation(rot);
+        }
         return btTransform(bt(rot), bt(pos));
     }
 
@@ -426,6 +533,7 @@ struct BulletPhysics::Impl {
                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         e.object->setActivationState(ISLAND_SLEEPING);
         wakeAround(*e.object);
+        e.slot = statics.size();
         statics.push_back(&e);
     }
 
@@ -447,7 +555,12 @@ struct BulletPhysics::Impl {
         wakeAround(*e.object);
         dynamics.removeCollisionObject(e.object.get());
         e.object.reset();
-        if (!e.body) eraseOne(statics, &e);
+        if (!e.body && e.slot < statics.size() && statics[e.slot] == &e) {
+            // Swap with the last: removing many (a scene going) stays linear.
+            statics[e.slot] = statics.back();
+            statics[e.slot]->slot = e.slot;
+            statics.pop_back();
+        }
     }
 
     template <class T>
@@ -524,8 +637,14 @@ struct BulletPhysics::Impl {
         }
         std::sort(b.solids.begin(), b.solids.end(), [](auto* x, auto* y) { return x->id < y->id; });
         std::sort(b.triggers.begin(), b.triggers.end(), [](auto* x, auto* y) { return x->id < y->id; });
-        for (ColliderEntry* e : b.solids) e->local = relativeToBody(*e, b);
-        for (ColliderEntry* e : b.triggers) e->local = relativeToBody(*e, b);
+        for (auto* list : {&b.solids, &b.triggers})
+            for (ColliderEntry* e : *list) {
+                const btTransform rel = relativeToBody(*e, b);
+                if (finiteTransform(rel))
+                    e->local = rel;
+                else
+                    refuse(e->collider->gameObject());  // keeps its last place in the body
+            }
 
         btCollisionShape* shape = nullptr;
         b.usesCompound = false;
@@ -630,13 +749,16 @@ struct BulletPhysics::Impl {
     }
 
     void flushDirty() {
-        if (!anyDirty) return;
-        anyDirty = false;
-        std::vector<BodyEntry*> dirty;
-        for (BodyEntry* b : bodyList)
-            if (b->dirty) dirty.push_back(b);
-        std::sort(dirty.begin(), dirty.end(), [](auto* x, auto* y) { return x->id < y->id; });
-        for (BodyEntry* b : dirty) buildBody(*b);
+        if (anyDirty) {
+            anyDirty = false;
+            std::vector<BodyEntry*> dirty;
+            for (BodyEntry* b : bodyList)
+                if (b->dirty) dirty.push_back(b);
+            std::sort(dirty.begin(), dirty.end(), [](auto* x, auto* y) { return x->id < y->id; });
+            for (BodyEntry* b : dirty) buildBody(*b);
+        }
+        retired.clear();
+        retiredHeights.clear();
     }
 
     // ---- registration ----------------------------------------------------------------------
@@ -650,6 +772,7 @@ struct BulletPhysics::Impl {
         ColliderEntry& ref = *e;
         colliders.emplace(&c, std::move(e));
         fresh = true;
+        freshColliders.push_back(c.handle());
         buildShape(ref);
         attach(ref);
     }
@@ -676,7 +799,6 @@ struct BulletPhysics::Impl {
             if (p.a->body) q.aBody = p.a->body->rb->gameObject().handle();
             if (p.b->body) q.bBody = p.b->body->rb->gameObject().handle();
             exits.push_back(q);
-            logEvent("exit", *p.a, *p.b);
         }
         pairs.erase(std::remove_if(pairs.begin(), pairs.end(), gone), pairs.end());
     }
@@ -761,52 +883,118 @@ struct BulletPhysics::Impl {
         platform::log(o.path() + ": physics: refused a non-finite pose; the object keeps its last pose");
     }
 
-    // Reads what game code changed: shapes, hierarchy, body settings and poses.
-    void syncFromComponents() {
-        fresh = false;
-        // Colliders whose values or place in the hierarchy changed.
-        std::vector<ColliderEntry*> rebuild, reattach;
-        auto check = [&](ColliderEntry* e) {
-            const Transform& t = e->collider->transform();
-            if (t.parent() != e->parentSeen || &const_cast<Transform&>(t).root() != e->rootSeen) {
-                reattach.push_back(e);
-                return;
-            }
-            if (!(keyOf(*e->collider) == e->key)) rebuild.push_back(e);
-        };
-        for (ColliderEntry* e : statics) check(e);
-        for (BodyEntry* b : bodyList) {
-            for (ColliderEntry* e : b->solids) check(e);
-            for (ColliderEntry* e : b->triggers) check(e);
+    // A static collider moved by game code.
+    void syncStaticPose(ColliderEntry& e) {
+        const Transform& t = e.collider->transform();
+        const Vector3 p = t.position();
+        const Quaternion q = t.rotation();
+        if (p == e.pos && q == e.rot) return;
+        if (!finite(p) || !finite(q)) {
+            refuse(e.collider->gameObject());
+            const_cast<Transform&>(t).setPosition(e.pos);
+            const_cast<Transform&>(t).setRotation(e.rot);
+            e.pos = t.position();
+            e.rot = t.rotation();
+            return;
         }
+        wakeAround(*e.object);
+        e.pos = p;
+        e.rot = q;
+        e.object->setWorldTransform(btTransform(bt(q), bt(p)) * e.offset);
+        dynamics.updateSingleAabb(e.object.get());
+        wakeAround(*e.object);
+    }
+
+    // Reads what game code changed: shapes, hierarchy, body settings and poses.
+    // Whether the collider kept its values and its place in the hierarchy; otherwise it goes on
+    // one of the lists, for applyChanges.
+    bool unchanged(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
+                   std::vector<ColliderEntry*>& reattach) {
+        const Transform& t = e->collider->transform();
+        if (t.parent() != e->parentSeen || (t.parent() && &const_cast<Transform&>(t).root() != e->rootSeen)) {
+            reattach.push_back(e);
+            return false;
+        }
+        if (!(keyOf(*e->collider) == e->key)) {
+            rebuild.push_back(e);
+            return false;
+        }
+        return true;
+    }
+
+    void applyChanges(const std::vector<ColliderEntry*>& rebuild,
+                      const std::vector<ColliderEntry*>& reattach) {
         for (ColliderEntry* e : reattach) {
             detach(*e);
             attach(*e);
         }
         for (ColliderEntry* e : rebuild) {
-            const bool wasTrigger = e->trigger();
-            if (wasTrigger != e->collider->isTrigger) endPairsOf(*e);
+            if (e->trigger() != e->collider->isTrigger) endPairsOf(*e);
             detach(*e);
             buildShape(*e);
             attach(*e);
         }
+    }
+
+    // Before a query: only what joined since the last sync (usually set up right after it joined).
+    void syncFresh() {
+        fresh = false;
+        std::vector<ColliderEntry*> rebuild, reattach;
+        for (Handle h : freshColliders)
+            if (ColliderEntry* e = live(h))
+                if (unchanged(e, rebuild, reattach) && !e->body) syncStaticPose(*e);
+        freshColliders.clear();
+        applyChanges(rebuild, reattach);
+        flushDirty();  // bodies that joined are built from their current values and pose
+    }
+
+    // Reads what game code changed: shapes, hierarchy, body settings and poses.
+    void syncFromComponents() {
+        fresh = false;
+        freshColliders.clear();
+        // Colliders whose values or place in the hierarchy changed.
+        std::vector<ColliderEntry*> rebuild, reattach;
+        auto check = [&](ColliderEntry* e) { return unchanged(e, rebuild, reattach); };
+        // Static colliders: one pass over each (values, place, pose); those rebuilt below are placed
+        // as they are rebuilt.
+        for (ColliderEntry* e : statics)
+            if (check(e)) syncStaticPose(*e);
+        for (BodyEntry* b : bodyList) {
+            for (ColliderEntry* e : b->solids) check(e);
+            for (ColliderEntry* e : b->triggers) check(e);
+        }
+        applyChanges(rebuild, reattach);
         for (BodyEntry* b : bodyList) {
             Rigidbody& rb = *b->rb;
             if (rb.mass != b->mass || rb.isKinematic != b->kinematic || rb.useGravity != b->gravity ||
                 rb.constraints != b->constraints || rb.drag != b->drag || rb.angularDrag != b->angularDrag)
                 markDirty(*b);
             else {
-                // Colliders on child objects moved by game code inside the body.
-                for (ColliderEntry* e : b->solids)
-                    if (&e->collider->gameObject() != &rb.gameObject() &&
-                        !(relativeToBody(*e, *b) == e->local)) {
+                // Colliders on child objects moved by game code inside the body (animated parts):
+                // the compound follows in place; a body of one shape is rebuilt as a compound.
+                bool moved = false;
+                for (size_t k = 0; k < b->solids.size() && !b->dirty; ++k) {
+                    ColliderEntry* e = b->solids[k];
+                    if (&e->collider->gameObject() == &rb.gameObject()) continue;
+                    const btTransform now = relativeToBody(*e, *b);
+                    if (!finiteTransform(now) || now == e->local) continue;
+                    e->local = now;
+                    if (!b->usesCompound) {
                         markDirty(*b);
-                        break;
+                    } else {
+                        b->compound->updateChildTransform(static_cast<int>(k), now, false);
+                        moved = true;
                     }
+                }
+                if (moved && !b->dirty) {
+                    b->compound->recalculateLocalAabb();
+                    dynamics.updateSingleAabb(b->body.get());
+                    b->body->activate(true);
+                }
                 for (ColliderEntry* e : b->triggers)
                     if (&e->collider->gameObject() != &rb.gameObject()) {
                         const btTransform now = relativeToBody(*e, *b);
-                        if (!(now == e->local)) {
+                        if (finiteTransform(now) && !(now == e->local)) {
                             e->local = now;
                             placeTriggers(*b);
                         }
@@ -815,27 +1003,6 @@ struct BulletPhysics::Impl {
         }
         flushDirty();
 
-        // Static colliders moved by game code.
-        for (ColliderEntry* e : statics) {
-            const Transform& t = e->collider->transform();
-            const Vector3 p = t.position();
-            const Quaternion q = t.rotation();
-            if (p == e->pos && q == e->rot) continue;
-            if (!finite(p) || !finite(q)) {
-                refuse(e->collider->gameObject());
-                const_cast<Transform&>(t).setPosition(e->pos);
-                const_cast<Transform&>(t).setRotation(e->rot);
-                e->pos = t.position();
-                e->rot = t.rotation();
-                continue;
-            }
-            wakeAround(*e->object);
-            e->pos = p;
-            e->rot = q;
-            e->object->setWorldTransform(btTransform(bt(q), bt(p)) * e->offset);
-            dynamics.updateSingleAabb(e->object.get());
-            wakeAround(*e->object);
-        }
         // Bodies: teleports, kinematic targets, velocities and forces.
         for (BodyEntry* b : bodyList) {
             Rigidbody& rb = *b->rb;
@@ -883,10 +1050,31 @@ struct BulletPhysics::Impl {
         }
     }
 
-    void writeBack() {
+    // Bodies in hierarchy order (parents before their children), so a body inside another one's
+    // hierarchy is written after the one that carries it and lands where it was simulated.
+    const std::vector<BodyEntry*>& writeOrder() {
+        bool nested = false;
+        for (BodyEntry* b : bodyList) nested = nested || b->rb->transform().parent();
+        if (!nested) return bodyList;
+        ordered.clear();
         for (BodyEntry* b : bodyList) {
+            int depth = 0;
+            for (const Transform* t = b->rb->transform().parent(); t; t = t->parent()) ++depth;
+            ordered.emplace_back(depth, b);
+        }
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        orderedBodies.clear();
+        for (auto& [d, b] : ordered) orderedBodies.push_back(b);
+        return orderedBodies;
+    }
+
+    void writeBack() {
+        for (BodyEntry* b : writeOrder()) {
             if (b->kinematic) {
-                b->rb->setSimulatedState(b->rb->velocity(), b->rb->angularVelocity(), false);
+                // The speed of the pose change over the step.
+                b->rb->setSimulatedState(vec(b->body->getLinearVelocity()),
+                                         vec(b->body->getAngularVelocity()), false);
                 continue;
             }
             btRigidBody& body = *b->body;
@@ -910,7 +1098,7 @@ struct BulletPhysics::Impl {
             }
             b->rb->setSimulatedState(vec(body.getLinearVelocity()), vec(body.getAngularVelocity()), sleeping);
         }
-        // Poses as the transforms hold them now (a parent written after its child moves the child).
+        // Poses as the transforms hold them now.
         for (BodyEntry* b : bodyList) {
             if (b->kinematic || !b->body->isActive()) continue;
             const Transform& t = b->rb->transform();
@@ -932,49 +1120,144 @@ struct BulletPhysics::Impl {
         return b->solids[0];
     }
 
+    // Pairs with a trigger only need to know whether the shapes overlap: they skip Bullet's contact
+    // generation (and its manifolds) and are tested here, every step, sleeping or not. Pairs with a
+    // height field or plane go the usual way.
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const bool trigger0 = o0->getUserIndex() == kKindCollider &&
+                              static_cast<ColliderEntry*>(o0->getUserPointer())->trigger();
+        const bool trigger1 = o1->getUserIndex() == kKindCollider &&
+                              static_cast<ColliderEntry*>(o1->getUserPointer())->trigger();
+        if ((trigger0 || trigger1) && !o0->getCollisionShape()->isConcave() &&
+            !o1->getCollisionShape()->isConcave()) {
+            static_cast<Impl*>(static_cast<Dispatcher&>(d).owner)->testTriggerPair(o0, o1);
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+
+    template <class F>
+    static void eachCollider(const btCollisionObject* o, F f) {
+        if (o->getUserIndex() == kKindCollider) {
+            f(static_cast<ColliderEntry*>(o->getUserPointer()), o->getWorldTransform());
+        } else if (o->getUserIndex() == kKindBody) {
+            auto* b = static_cast<BodyEntry*>(o->getUserPointer());
+            if (b->usesCompound) {
+                for (ColliderEntry* e : b->solids) f(e, o->getWorldTransform() * e->local);
+            } else if (!b->solids.empty()) {
+                f(b->solids[0], o->getWorldTransform());
+            }
+        }
+    }
+
+    static float separation(const ColliderEntry& a, const btTransform& ta, const ColliderEntry& b,
+                            const btTransform& tb) {
+        const int sa = a.shape->getShapeType(), sb = b.shape->getShapeType();
+        if (sa == BOX_SHAPE_PROXYTYPE && sb == BOX_SHAPE_PROXYTYPE)
+            return boxBoxSeparation(a.half, ta, b.half, tb);
+        if (sa == SPHERE_SHAPE_PROXYTYPE && sb == SPHERE_SHAPE_PROXYTYPE)
+            return (ta.getOrigin() - tb.getOrigin()).length() - a.radius - b.radius;
+        if (sa == SPHERE_SHAPE_PROXYTYPE && sb == BOX_SHAPE_PROXYTYPE)
+            return sphereBoxSeparation(ta.getOrigin(), a.radius, b.half, tb);
+        if (sa == BOX_SHAPE_PROXYTYPE && sb == SPHERE_SHAPE_PROXYTYPE)
+            return sphereBoxSeparation(tb.getOrigin(), b.radius, a.half, ta);
+        return convexSeparation(a.shape.get(), ta, b.shape.get(), tb);
+    }
+
+    void testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+        eachCollider(o0, [&](ColliderEntry* a, const btTransform& ta) {
+            eachCollider(o1, [&](ColliderEntry* b, const btTransform& tb) {
+                if (!a->trigger() && !b->trigger()) return;
+                const float d = separation(*a, ta, *b, tb);
+                if (!(d < kTriggerKeep)) return;
+                addTouch(triggerTouches, a, b, d, nullptr);
+            });
+        });
+    }
+
+    static bool isCompound(const btCollisionObject* o) {
+        return o->getUserIndex() == kKindBody && static_cast<BodyEntry*>(o->getUserPointer())->usesCompound;
+    }
+
+    static void addTouch(std::vector<Touch>& out, ColliderEntry* c0, ColliderEntry* c1, float distance,
+                         const btPersistentManifold* m) {
+        if (!c0 || !c1 || c0 == c1) return;
+        Touch t;
+        const bool swapped = c0->id > c1->id;
+        t.a = swapped ? c1 : c0;
+        t.b = swapped ? c0 : c1;
+        t.key = {t.a->id, t.b->id};
+        t.distance = distance;
+        t.manifold = m;
+        out.push_back(t);
+    }
+
     void gatherTouches() {
-        touches.clear();
+        touches.swap(triggerTouches);
+        triggerTouches.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const int points = m->getNumContacts();
             if (points == 0) continue;
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
+            if (!isCompound(o0) && !isCompound(o1)) {
+                float d = m->getContactPoint(0).getDistance();
+                for (int j = 1; j < points; ++j) d = std::min(d, m->getContactPoint(j).getDistance());
+                addTouch(touches, colliderOf(o0, 0), colliderOf(o1, 0), d, m);
+                continue;
+            }
             for (int j = 0; j < points; ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
-                ColliderEntry* c0 = colliderOf(o0, pt.m_index0);
-                ColliderEntry* c1 = colliderOf(o1, pt.m_index1);
-                if (!c0 || !c1 || c0 == c1) continue;
-                Touch t;
-                t.swapped = c0->id > c1->id;
-                t.a = t.swapped ? c1 : c0;
-                t.b = t.swapped ? c0 : c1;
-                t.key = {t.a->id, t.b->id};
-                t.distance = pt.getDistance();
-                // Bullet's normal points from body 1 towards body 0.
-                if (!t.swapped) {
-                    t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                    t.normalOnB = pt.m_normalWorldOnB;
-                } else {
-                    t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                    t.normalOnB = -pt.m_normalWorldOnB;
-                }
-                touches.push_back(t);
+                addTouch(touches, colliderOf(o0, pt.m_index0), colliderOf(o1, pt.m_index1), pt.getDistance(),
+                         m);
             }
         }
-        std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+        std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
             if (!(x.key == y.key)) return x.key < y.key;
             return x.distance < y.distance;
         });
+    }
+
+    // The contact points of one pair, from the manifolds that speak of it, deepest first.
+    void contactPoints(const Touch* first, const Touch* last, std::vector<ContactData>& out) const {
+        for (const Touch* t = first; t != last; ++t) {
+            bool seen = false;
+            for (const Touch* u = first; u != t; ++u) seen = seen || u->manifold == t->manifold;
+            if (seen) continue;
+            const btPersistentManifold* m = t->manifold;
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                ColliderEntry* c0 = colliderOf(o0, pt.m_index0);
+                ColliderEntry* c1 = colliderOf(o1, pt.m_index1);
+                ContactData d;
+                d.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+                d.distance = pt.getDistance();
+                // Bullet's normal points from body 1 towards body 0.
+                if (c0 == first->a && c1 == first->b)
+                    d.normalOnB = pt.m_normalWorldOnB;
+                else if (c0 == first->b && c1 == first->a)
+                    d.normalOnB = -pt.m_normalWorldOnB;
+                else
+                    continue;
+                out.push_back(d);
+            }
+        }
+        std::stable_sort(out.begin(), out.end(),
+                         [](const ContactData& x, const ContactData& y) { return x.distance < y.distance; });
     }
 
     struct StepEvent {
         enum Kind { Enter, Stay, Exit, Contact } kind;
         PairKey key;
         Handle a, b;
-        size_t firstTouch = 0, touchCount = 0;
         QueuedExit exit;
+        std::vector<ContactData> points;  // contacts, deepest first
     };
 
     void stepPairs(std::vector<StepEvent>& events) {
@@ -994,14 +1277,16 @@ struct BulletPhysics::Impl {
                                     : (t.distance <= kTouch || was);
             if (on) {
                 next.push_back({t.key, t.a, t.b, trigger});
-                StepEvent ev{trigger ? (was ? StepEvent::Stay : StepEvent::Enter) : StepEvent::Contact,
-                             t.key,
-                             t.a->handle,
-                             t.b->handle,
-                             i,
-                             j - i,
-                             {}};
-                if (trigger || !was) events.push_back(ev);
+                if (trigger || !was) {
+                    StepEvent ev{trigger ? (was ? StepEvent::Stay : StepEvent::Enter) : StepEvent::Contact,
+                                 t.key,
+                                 t.a->handle,
+                                 t.b->handle,
+                                 {},
+                                 {}};
+                    if (!trigger) contactPoints(&touches[i], touches.data() + j, ev.points);
+                    events.push_back(std::move(ev));
+                }
             } else if (was && trigger) {
                 events.push_back(exitEvent(pairs[pi]));
             }
@@ -1011,14 +1296,14 @@ struct BulletPhysics::Impl {
         for (; pi < pairs.size(); ++pi)
             if (pairs[pi].trigger) events.push_back(exitEvent(pairs[pi]));
         pairs = std::move(next);
-        std::stable_sort(events.begin(), events.end(), [](const StepEvent& x, const StepEvent& y) {
+        std::sort(events.begin(), events.end(), [](const StepEvent& x, const StepEvent& y) {
             if (x.kind != y.kind) return x.kind < y.kind;
             return x.key < y.key;
         });
     }
 
     StepEvent exitEvent(const PairState& p) {
-        StepEvent ev{StepEvent::Exit, p.key, p.a->handle, p.b->handle, 0, 0, {}};
+        StepEvent ev{StepEvent::Exit, p.key, p.a->handle, p.b->handle, {}, {}};
         ev.exit.a = p.a->handle;
         ev.exit.b = p.b->handle;
         ev.exit.aObject = p.a->collider->gameObject().handle();
@@ -1032,13 +1317,16 @@ struct BulletPhysics::Impl {
         logEvent(kind, a.collider->gameObject().name(), b.collider->gameObject().name());
     }
     void logEvent(const char* kind, const std::string& a, const std::string& b) {
+        logLine(std::string(kind) + " " + a + " " + b);
+    }
+    void logLine(std::string line) {
         auto& log = owner.eventLog_;
         if (log.size() >= kEventLogCap) {
             const size_t drop = kEventLogCap / 2;
             log.erase(log.begin(), log.begin() + drop);
             owner.mark_ = owner.mark_ > drop ? owner.mark_ - drop : 0;
         }
-        log.push_back(std::string(kind) + " " + a + " " + b);
+        log.push_back(std::move(line));
     }
 
     // The objects that hear of a collider's events: its own and its body's (when another).
@@ -1082,15 +1370,31 @@ struct BulletPhysics::Impl {
         }
     }
 
-    void flushExits() {
+    // Delivers the queued exits. Outside a step (a collider destroyed at the end of a frame) their
+    // log lines wait for the next step, so a scene change can drop them with the scene.
+    void flushExits(bool inStep) {
         if (delivering) return;
         delivering = true;
         for (size_t i = 0; i < exits.size(); ++i) {
             const QueuedExit q = exits[i];
+            auto* a = static_cast<Collider*>(HandleTable::resolve(q.a));
+            auto* b = static_cast<Collider*>(HandleTable::resolve(q.b));
+            if (a && b) {
+                std::string line = "exit " + a->gameObject().name() + " " + b->gameObject().name();
+                if (inStep)
+                    logLine(std::move(line));
+                else
+                    pendingLog.push_back(std::move(line));
+            }
             deliverExit(q);
         }
         exits.clear();
         delivering = false;
+    }
+
+    void flushPendingLog() {
+        for (std::string& l : pendingLog) logLine(std::move(l));
+        pendingLog.clear();
     }
 
     // The entry of a collider still taking part, by handle.
@@ -1141,7 +1445,9 @@ struct BulletPhysics::Impl {
                 deliver(recv, hook, "onTriggerEnter", [&](Behaviour& x) { x.onTriggerEnter(*cb); });
             else
                 deliver(recv, hook, "onTriggerStay", [&](Behaviour& x) { x.onTriggerStay(*cb); });
-            if (!live(ev.a) || !live(ev.b)) continue;
+            // The other side hears of it too, even when the first side's hooks switched a collider
+            // off meanwhile (its exit follows).
+            if (!HandleTable::resolve(ev.a) || !HandleTable::resolve(ev.b)) continue;
             receiversOf(bObj, bBody, recv);
             if (ev.kind == StepEvent::Enter)
                 deliver(recv, hook, "onTriggerEnter", [&](Behaviour& x) { x.onTriggerEnter(*ca); });
@@ -1151,8 +1457,8 @@ struct BulletPhysics::Impl {
     }
 
     void deliverContact(const StepEvent& ev, ColliderEntry& a, ColliderEntry& b) {
-        const Touch& first = touches[ev.firstTouch];
-        const btVector3 rel = velocityAt(b, first.point) - velocityAt(a, first.point);
+        const btVector3 at = ev.points.empty() ? btVector3(0, 0, 0) : ev.points[0].point;
+        const btVector3 rel = velocityAt(b, at) - velocityAt(a, at);
         auto make = [&](ColliderEntry& self, ColliderEntry& other, bool selfIsA) {
             platform::Collision c;
             c.collider = other.collider;
@@ -1160,8 +1466,7 @@ struct BulletPhysics::Impl {
             if (other.body) c.rigidbody = other.body->rb;
             c.thisCollider = self.collider;
             c.relativeVelocity = vec(selfIsA ? rel : -rel);
-            for (size_t i = 0; i < ev.touchCount; ++i) {
-                const Touch& t = touches[ev.firstTouch + i];
+            for (const ContactData& t : ev.points) {
                 platform::ContactPoint p;
                 p.point = vec(t.point);
                 p.normal = vec(selfIsA ? t.normalOnB : -t.normalOnB);
@@ -1181,14 +1486,15 @@ struct BulletPhysics::Impl {
                     recv);
         deliver(recv, platform::kHookCollision, "onCollisionEnter",
                 [&](Behaviour& x) { x.onCollisionEnter(forA); });
-        if (!live(ev.a) || !live(ev.b)) return;
+        if (!HandleTable::resolve(ev.a) || !HandleTable::resolve(ev.b)) return;
         receiversOf(bObj, bBody, recv);
         deliver(recv, platform::kHookCollision, "onCollisionEnter",
                 [&](Behaviour& x) { x.onCollisionEnter(forB); });
     }
 
     void step(float dt) {
-        flushExits();
+        flushPendingLog();
+        flushExits(true);
         syncFromComponents();
         for (BodyEntry* b : bodyList) {
             if (b->kinematic) continue;
@@ -1198,6 +1504,7 @@ struct BulletPhysics::Impl {
             b->preAng = r.getAngularVelocity();
             b->preCom = r.getCenterOfMassPosition();
         }
+        triggerTouches.clear();
         dynamics.stepSimulation(dt, 0, dt);
         aabbsStale = true;
         writeBack();
@@ -1207,14 +1514,14 @@ struct BulletPhysics::Impl {
         delivering = true;
         deliverStep(events);
         delivering = false;
-        flushExits();
+        flushExits(true);
     }
 
     // ---- ray casts -----------------------------------------------------------------------------
 
     void prepareQueries() {
         // Components that just joined are usually set up right after: read them before a query.
-        if (fresh) syncFromComponents();
+        if (fresh) syncFresh();
         flushDirty();
         if (aabbsStale) {
             aabbsStale = false;
@@ -1474,12 +1781,13 @@ void BulletPhysics::physicsStep(World&, float dt) {
 
 void BulletPhysics::sceneChanged(World&) {
     impl_->clearAll();
+    impl_->pendingLog.clear();
 }
 
 void BulletPhysics::componentDestroyed(World&, Component& component) {
     if (auto* c = dynamic_cast<Collider*>(&component)) {
         impl_->disableCollider(*c);
-        impl_->flushExits();
+        impl_->flushExits(false);
     } else if (auto* rb = dynamic_cast<Rigidbody*>(&component)) {
         impl_->disableBody(*rb);
     }
@@ -1557,9 +1865,19 @@ Rigidbody* BulletPhysics::bodyOf(const Collider& c) const {
     return it->second->body->rb;
 }
 
+std::vector<std::string> BulletPhysics::eventLog() const {
+    std::vector<std::string> all = eventLog_;
+    all.insert(all.end(), impl_->pendingLog.begin(), impl_->pendingLog.end());
+    return all;
+}
+
 std::vector<std::string> BulletPhysics::eventsSinceMark() const {
-    return {eventLog_.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, eventLog_.size())),
-            eventLog_.end()};
+    const std::vector<std::string> all = eventLog();
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, all.size())), all.end()};
+}
+
+void BulletPhysics::mark() {
+    mark_ = eventLog_.size() + impl_->pendingLog.size();
 }
 
 size_t BulletPhysics::colliderCount() const {

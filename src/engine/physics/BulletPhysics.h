@@ -66,10 +66,10 @@ class BulletPhysics final : public System, public platform::PhysicsService {
 
     // Trigger entries and exits ("enter A B", "exit A B", by object name, the lower collider id
     // first) and contacts ("contact A B") in the order they went out. Trigger stays are not listed.
-    const std::vector<std::string>& eventLog() const { return eventLog_; }
+    std::vector<std::string> eventLog() const;
     // Events since the last mark (scenarios move it after every expect block).
     std::vector<std::string> eventsSinceMark() const;
-    void mark() { mark_ = eventLog_.size(); }
+    void mark();
 
     // Counts for tests: colliders and bodies taking part, pairs overlapping or touching.
     size_t colliderCount() const;

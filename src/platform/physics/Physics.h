@@ -3,9 +3,10 @@
 //
 // Ray casts test the colliders that take part in physics (enabled, on active objects) against a
 // ray from `origin` along `direction` (normalised here; a zero or non-finite direction hits
-// nothing) up to `maxDistance`. A collider whose object's layer is not in `layerMask` is skipped;
-// the default mask takes every layer but 2 ("Ignore Raycast"). Triggers are skipped unless
-// `triggers` is QueryTriggers::Collide. A ray that starts inside a box or sphere does not hit it.
+// nothing) up to `maxDistance` (at most 1e6 units). A collider whose object's layer is not in `layerMask` is
+// skipped; the default mask takes every layer but 2 ("Ignore Raycast"). Triggers are skipped unless
+// `triggers` is QueryTriggers::Collide. A ray that starts inside a box, sphere or capsule does not
+// hit it.
 // raycast returns the closest hit, or std::nullopt when nothing is hit (a hit at distance 0 is a
 // hit); raycastAll returns every collider hit, once each, nearest first (ties by creation order).
 // Poses that game code set reach the ray casts at the next physics step, or at once through

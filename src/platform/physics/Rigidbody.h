@@ -6,15 +6,16 @@
 //   every physics step its pose is written to the object's transform and velocity /
 //   angularVelocity read the simulated values.
 // - Kinematic: physics never moves it; game code moves it through its transform and it pushes
-//   simulated bodies out of the way (its speed is taken from the pose change over the step).
+//   simulated bodies out of the way. Its speed is taken from the pose change over the step, and that
+//   is what velocity / angularVelocity read after a step (setting them has no effect).
 // - Poses set by game code (teleports, lookAt, a scenario move) reach the simulation before the next
 //   physics step; the body keeps its velocity. A non-finite pose is refused with one log line and the
 //   object is put back at its last pose.
 // - constraints: a set of RigidbodyConstraints flags freezing motion along / about world axes.
 // - A switched-off Rigidbody (or one on an inactive object) takes no part; its colliders become
 //   static (or join a Rigidbody further up).
-// mass is above or equal to 0 (0 counts as 1 for a simulated body, as in a unit mass), drag and
-// angularDrag are 0 or more.
+// mass is 0 or more (a simulated body lighter than 0.0001 counts as 0.0001); drag and angularDrag
+// are 0 or more (drag d slows a free body by the factor e^(-d) per second).
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"

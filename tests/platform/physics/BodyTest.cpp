@@ -46,6 +46,29 @@ TEST(PhysicsBodies, AFallingBodyTouchesTheGroundOnceWithTheSpeedItFellWith) {
     EXPECT_EQ(backend(w).eventLog(), (std::vector<std::string>{"contact Ground Ball"}));
 }
 
+TEST(PhysicsBodies, AChildColliderTouchingTheGroundReportsToTheBodyToo) {
+    TestWorld w;
+    registerTypes();
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& car = GameObject::create("Car");
+    car.transform().setPosition({0, 2, 0});
+    Rigidbody& rb = body(car);
+    GameObject& wheel = GameObject::create("Wheel");
+    wheel.transform().setParent(&car.transform(), false);
+    wheel.transform().setLocalPosition({0, -0.5f, 0});
+    wheel.addComponent<SphereCollider>().radius = 0.5f;
+    PhRecorder& carLog = recorder(car);
+    PhRecorder& wheelLog = recorder(wheel);
+    w.seconds(2.0f);
+    ASSERT_EQ(carLog.count("contact"), 1);
+    ASSERT_EQ(wheelLog.count("contact"), 1);
+    EXPECT_EQ(carLog.contacts[0].thisCollider.get(), wheel.getComponent<Collider>());
+    EXPECT_EQ(carLog.contacts[0].gameObject->name(), "Ground");
+    EXPECT_GT(carLog.contacts[0].relativeVelocity.y, 3.0f);
+    EXPECT_NEAR(car.transform().position().y, 1.0f, 0.02f);  // the wheel's bottom on the ground
+    EXPECT_EQ(wheel.getComponent<Collider>()->attachedRigidbody(), &rb);
+}
+
 TEST(PhysicsBodies, AKinematicBodyStaysWhereGameCodePutsIt) {
     TestWorld w;
     registerTypes();
@@ -130,6 +153,18 @@ TEST(PhysicsBodies, ATeleportReachesTheSimulationBeforeTheNextStep) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider->gameObject().name(), "B");
 
+    // A turn by game code (lookAt) reaches the simulation too.
+    GameObject& beam = box("Beam", {0, 50, 0}, {1, 1, 8});
+    body(beam, false);
+    w.world().frame(0.02f);
+    beam.transform().lookAt({10, 50, 0});
+    w.world().frame(0.02f);
+    EXPECT_TRUE(Quaternion::approxEqual(beam.transform().rotation(), Quaternion::euler(0, 90, 0), 1e-4f));
+    auto side = Physics::raycast({10, 50, 0}, {-1, 0, 0});
+    ASSERT_TRUE(side);
+    EXPECT_EQ(side->collider->gameObject().name(), "Beam");
+    EXPECT_NEAR(side->distance, 6.0f, 1e-3f);  // the long axis now points along X
+
     // A static collider moved by game code moves in the simulation too.
     GameObject& wall = box("Wall", {0, 0, 30});
     wall.transform().setPosition({0, 0, 40});
@@ -206,4 +241,130 @@ TEST(PhysicsBodies, ForcesAndImpulsesChangeTheVelocity) {
     rb.addForce({0, 0, 3}, ForceMode::VelocityChange);
     w.frames(2);
     EXPECT_NEAR(rb.velocity().z, 3.0f, 1e-4f);
+}
+
+TEST(PhysicsBodies, ABodyInsideAnotherBodysHierarchyLandsWhereItWasSimulated) {
+    TestWorld w;
+    registerTypes();
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    GameObject& torso = box("Torso", {0, 3, 0});
+    GameObject& hand = GameObject::create("Hand");
+    hand.transform().setParent(&torso.transform(), false);
+    hand.transform().setLocalPosition({3, 1, 0});
+    hand.addComponent<SphereCollider>().radius = 0.5f;
+    body(hand);
+    body(torso);  // the carrying body joins last
+    w.seconds(0.5f);
+    // Falling side by side, each where it was simulated.
+    EXPECT_NEAR(hand.transform().position().y - torso.transform().position().y, 1.0f, 1e-3f);
+    w.seconds(2.0f);
+    EXPECT_NEAR(torso.transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(hand.transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(hand.transform().position().x, 3.0f, 0.02f);
+    EXPECT_EQ(hand.getComponent<Collider>()->attachedRigidbody(), hand.getComponent<Rigidbody>());
+}
+
+TEST(PhysicsBodies, ShapeValuesChangedByGameCodeTakeEffect) {
+    TestWorld w;
+    registerTypes();
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& crate = box("Crate", {0, 0.5f, 0});
+    body(crate);
+    GameObject& post = box("Post", {5, 0.5f, 0});
+    w.seconds(1.0f);
+    crate.getComponent<BoxCollider>()->size = {1, 3, 1};
+    post.getComponent<BoxCollider>()->size = {1, 5, 1};
+    w.seconds(1.5f);
+    EXPECT_NEAR(crate.transform().position().y, 1.5f, 0.03f);  // pushed up out of the ground
+    auto hit = Physics::raycast({5, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 3.0f, 1e-4f);
+    // A collider turned into a trigger stops holding the crate up.
+    GameObject& shelf = box("Shelf", {10, 2, 0}, {2, 0.2f, 2});
+    GameObject& cup = box("Cup", {10, 2.7f, 0});
+    body(cup);
+    w.seconds(1.0f);
+    EXPECT_NEAR(cup.transform().position().y, 2.6f, 0.03f);
+    shelf.getComponent<BoxCollider>()->isTrigger = true;
+    w.seconds(1.0f);
+    EXPECT_LT(cup.transform().position().y, 1.0f);
+}
+
+TEST(PhysicsBodies, ABodyThatGoesLeavesItsCollidersStatic) {
+    struct Case {
+        const char* what;
+        void (*act)(Rigidbody&);
+    };
+    const Case cases[] = {
+        {"switched off", [](Rigidbody& rb) { rb.setEnabled(false); }},
+        {"destroyed", [](Rigidbody& rb) { destroy(rb); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestWorld w;
+        registerTypes();
+        GameObject& b = box("B", {0, 10, 0});
+        Rigidbody& rb = body(b);
+        w.seconds(0.5f);
+        const float y = b.transform().position().y;
+        EXPECT_LT(y, 9.0f);
+        EXPECT_EQ(b.getComponent<Collider>()->attachedRigidbody(), &rb);
+        k.act(rb);
+        w.seconds(0.5f);
+        EXPECT_EQ(b.transform().position().y, y);
+        EXPECT_EQ(b.getComponent<Collider>()->attachedRigidbody(), nullptr);
+        EXPECT_EQ(backend(w).bodyCount(), 0u);
+        auto hit = Physics::raycast({0, 20, 0}, {0, -1, 0});
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-4f);
+    }
+}
+
+TEST(PhysicsBodies, AKinematicBodyReadsTheSpeedOfItsMoves) {
+    TestWorld w;
+    registerTypes();
+    GameObject& car = box("Car", {0, 0, 0});
+    Rigidbody& rb = body(car, false, true);
+    for (int i = 1; i <= 10; ++i) {
+        car.transform().setPosition({0.2f * static_cast<float>(i), 0, 0});  // 0.2 per physics step
+        w.world().frame(0.02f);
+    }
+    EXPECT_NEAR(rb.velocity().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-4f);
+}
+
+TEST(PhysicsBodies, PartsMovedInsideABodyMoveItsShape) {
+    TestWorld w;
+    registerTypes();
+    GameObject& robot = GameObject::create("Robot");
+    Rigidbody& rb = body(robot, false, true);
+    GameObject& torso = box("Torso", {0, 0, 0});
+    torso.transform().setParent(&robot.transform(), false);
+    GameObject& arm = box("Arm", {0, 0, 0});
+    arm.transform().setParent(&robot.transform(), false);
+    arm.transform().setLocalPosition({2, 0, 0});
+    w.world().frame(0.02f);
+    auto at = [](float x) {
+        auto h = Physics::raycast({x, 10, 0}, {0, -1, 0});
+        return h ? h->collider->gameObject().name() : std::string("nothing");
+    };
+    EXPECT_EQ(at(2), "Arm");
+    EXPECT_EQ(at(4), "nothing");
+    // Animated: the arm swings out, the body stays where it is.
+    for (int i = 1; i <= 4; ++i) {
+        arm.transform().setLocalPosition({2.0f + 0.5f * static_cast<float>(i), 0, 0});
+        w.world().frame(0.02f);
+    }
+    EXPECT_EQ(at(4), "Arm");
+    EXPECT_EQ(at(2), "nothing");
+    EXPECT_EQ(at(0), "Torso");
+    EXPECT_EQ(arm.getComponent<Collider>()->attachedRigidbody(), &rb);
+    EXPECT_EQ(robot.transform().position(), Vector3::zero());
+    // The simulation sees the arm there too: a ball lands on it.
+    GameObject& ball = GameObject::create("Ball");
+    ball.transform().setPosition({4, 3, 0});
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    body(ball);
+    w.seconds(1.0f);
+    EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.03f);
 }

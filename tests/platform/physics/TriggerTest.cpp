@@ -181,3 +181,163 @@ TEST(PhysicsTriggers, TriggersPushNothing) {
     w.seconds(1.0f);
     EXPECT_LT(ball.transform().position().y, -1.0f);  // fell through
 }
+
+TEST(PhysicsTriggers, EveryShapeOverlapsWhereItsSurfaceIsReached) {
+    enum Shape { Box, Sphere, Capsule, TurnedBox };
+    struct Case {
+        const char* what;
+        Shape zone, mover;
+        float reach;  // the mover's x when the shapes first touch
+    };
+    const Case cases[] = {
+        {"box zone, box", Box, Box, -1.5f},
+        {"box zone, sphere", Box, Sphere, -1.5f},
+        {"sphere zone, box", Sphere, Box, -1.5f},
+        {"sphere zone, sphere", Sphere, Sphere, -1.5f},
+        {"capsule zone, sphere", Capsule, Sphere, -1.0f},
+        {"box zone, capsule", Box, Capsule, -1.5f},
+        {"turned box zone, box", TurnedBox, Box, -1.41421f - 0.5f},
+    };
+    auto make = [](GameObject& o, Shape s, bool big, bool trigger) {
+        Collider* c = nullptr;
+        if (s == Box || s == TurnedBox) {
+            auto& b = o.addComponent<BoxCollider>();
+            b.size = big ? Vector3{2, 2, 2} : Vector3{1, 1, 1};
+            if (s == TurnedBox) o.transform().setEulerAngles({0, 45, 0});
+            c = &b;
+        } else if (s == Sphere) {
+            auto& b = o.addComponent<SphereCollider>();
+            b.radius = big ? 1.0f : 0.5f;
+            c = &b;
+        } else {
+            auto& b = o.addComponent<CapsuleCollider>();
+            b.radius = 0.5f;
+            b.height = 3.0f;
+            c = &b;
+        }
+        c->isTrigger = trigger;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestWorld w;
+        registerTypes();
+        GameObject& zone = GameObject::create("Zone");
+        make(zone, k.zone, true, true);
+        GameObject& mover = GameObject::create("Mover");
+        mover.transform().setPosition({-4, 0, 0});
+        make(mover, k.mover, false, false);
+        body(mover, false).setVelocity({5, 0, 0});
+        PhRecorder& log = recorder(zone);
+        float at = 0;
+        for (int i = 0; i < 200 && log.count("enter") == 0; ++i) {
+            w.frames(1);
+            at = mover.transform().position().x;
+        }
+        ASSERT_EQ(log.count("enter"), 1);
+        // The event describes the pose the step started from, 0.1 before the one seen after it.
+        EXPECT_GE(at - 0.1f, k.reach - 1e-3f);
+        EXPECT_LT(at - 0.1f, k.reach + 0.1f + 1e-3f);
+        w.seconds(2.0f);
+        EXPECT_EQ(log.count("exit"), 1);
+    }
+}
+
+namespace {
+struct PhThrower : Behaviour {
+    Ref<GameObject> missing;
+    void onTriggerEnter(Collider&) override { missing->setActive(false); }
+};
+}  // namespace
+
+TEST(PhysicsTriggers, AFailingReceiverStopsOnlyItsOwnCall) {
+    Registry::instance().component<PhThrower>("PhThrower");
+    Crossing c;
+    c.zone->addComponent<PhThrower>();
+    GameObject& second = GameObject::create("Second zone");
+    second.transform().setPosition({0, 0, 0.5f});
+    second.addComponent<BoxCollider>().isTrigger = true;
+    PhRecorder& secondLog = recorder(second);
+    c.w.frames(40);
+    EXPECT_EQ(c.zoneLog->count("enter"), 1);  // after the thrower on the same object
+    EXPECT_EQ(c.moverLog->count("enter"), 2);
+    EXPECT_EQ(secondLog.count("enter"), 1);
+    EXPECT_TRUE(c.w.logged("Zone: PhThrower.onTriggerEnter: missing reference"));
+}
+
+TEST(PhysicsTriggers, ASceneChangeDropsEverythingWithoutEvents) {
+    TestWorld w;
+    registerTypes();
+    w.loadYaml(
+        "scene: One\n"
+        "objects:\n"
+        "  - name: Zone\n"
+        "    components: [BoxCollider: {isTrigger: true, size: [4, 4, 4]}, PhRecorder: {}]\n"
+        "  - name: Box\n"
+        "    components: [BoxCollider: {}, Rigidbody: {useGravity: false}, PhRecorder: {}]\n");
+    w.frames(3);
+    ASSERT_EQ(backend(w).pairCount(), 1u);
+    ASSERT_EQ(backend(w).eventLog(), (std::vector<std::string>{"enter Zone Box"}));
+    w.loadYaml("scene: Two\nobjects:\n  - name: Floor\n    components: [BoxCollider: {}]\n");
+    EXPECT_EQ(backend(w).pairCount(), 0u);
+    EXPECT_EQ(backend(w).colliderCount(), 1u);
+    EXPECT_EQ(backend(w).bodyCount(), 0u);
+    w.frames(3);
+    EXPECT_EQ(backend(w).eventLog().size(), 1u);  // no exit for the scene that went
+    auto hit = Physics::raycast({0, 5, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "Floor");
+}
+
+namespace {
+// Switches its own zone off when something enters, as one-shot checkpoints do.
+struct PhOneShot : Behaviour {
+    int enters = 0;
+    void onTriggerEnter(Collider&) override {
+        ++enters;
+        gameObject().getComponent<Collider>()->setEnabled(false);
+    }
+};
+}  // namespace
+
+TEST(PhysicsTriggers, AZoneSwitchingItselfOffOnEntryIsEnteredOnceAndLeft) {
+    Registry::instance().component<PhOneShot>("PhOneShot");
+    Crossing c;
+    PhOneShot& shot = c.zone->addComponent<PhOneShot>();
+    c.w.frames(90);
+    EXPECT_EQ(shot.enters, 1);
+    EXPECT_EQ(c.moverLog->summary(), "enter:Zone exit:Zone");
+    EXPECT_EQ(c.zoneLog->summary(), "enter:Mover exit:Mover");
+    EXPECT_EQ(backend(c.w).eventLog(), (std::vector<std::string>{"enter Zone Mover", "exit Zone Mover"}));
+}
+
+TEST(PhysicsTriggers, ABodysTriggerFindsTheTerrain) {
+    TestWorld w;
+    registerTypes();
+    GameObject& ground = GameObject::create("Ground");
+    ground.addComponent<TerrainCollider>();
+    GameObject& hills = GameObject::create("Hills");
+    hills.transform().setPosition({20, 0, 0});
+    auto& field = hills.addComponent<TerrainCollider>();
+    field.size = {10, 0, 10};
+    field.resolution = 2;
+    field.heights = {1, 1, 1, 1};
+    GameObject& feet = GameObject::create("Feet");
+    feet.transform().setPosition({0, 0.25f, 0});
+    auto& sensor = feet.addComponent<SphereCollider>();
+    sensor.radius = 0.5f;
+    sensor.isTrigger = true;
+    body(feet, false, true);
+    PhRecorder& log = recorder(feet);
+    w.frames(3);
+    EXPECT_EQ(log.summary(), "enter:Ground stay:Ground");
+    // Over the height field, clear of the plane.
+    feet.transform().setPosition({25, 1.25f, 5});
+    w.frames(3);
+    // One step's entries go out before its exits.
+    EXPECT_EQ(log.summary(), "enter:Ground stay:Ground enter:Hills exit:Ground stay:Hills*2");
+    // Lifted clear of both.
+    feet.transform().setPosition({25, 3, 5});
+    w.frames(3);
+    EXPECT_EQ(log.events.back().kind, "exit");
+    EXPECT_EQ(log.count("exit"), 2);
+}
