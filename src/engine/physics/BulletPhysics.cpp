@@ -383,6 +383,9 @@ struct BulletPhysics::Impl {
     std::vector<BodyEntry*> orderedBodies;
 
     Impl(World& w, BulletPhysics& o) : world(w), owner(o) {
+        // A box on a plane gets several contact points per step, not just its deepest corner, so
+        // a body sliding over a plain terrain stays on top of it instead of rocking into it.
+        config.setPlaneConvexMultipointIterations();
         dynamics.setGravity(gravity);
         dynamics.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);

@@ -368,3 +368,35 @@ TEST(PhysicsBodies, PartsMovedInsideABodyMoveItsShape) {
     w.seconds(1.0f);
     EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.03f);
 }
+
+namespace {
+// Keeps a body sliding along +z at a fixed speed, its vertical speed cleared every step.
+struct PhSlider : Behaviour {
+    float speed = 5.0f;
+    void fixedUpdate() override {
+        auto* rb = gameObject().getComponent<Rigidbody>();
+        rb->setVelocity({0.0f, 0.0f, speed});
+    }
+};
+}  // namespace
+
+TEST(PhysicsBodies, ABoxSlidingOverTheGroundStaysOnTopOfIt) {
+    Registry::instance().component<PhSlider>("PhSlider");
+    for (const bool plane : {true, false}) {
+        SCOPED_TRACE(plane ? "terrain plane" : "box ground");
+        TestWorld w;
+        registerTypes();
+        if (plane)
+            GameObject::create("Ground").addComponent<TerrainCollider>();
+        else
+            box("Ground", {0, -0.5f, 0}, {200, 1, 200});
+        GameObject& car = GameObject::create("Car");
+        car.transform().setPosition({0, 0.5f, 0});
+        car.addComponent<BoxCollider>().size = {2, 1, 4};
+        body(car);  // free to tip: a one-point plane contact lets it rock into the ground
+        car.addComponent<PhSlider>();
+        w.seconds(2.0f);
+        EXPECT_NEAR(car.transform().position().z, 10.0f, 0.3f);
+        EXPECT_NEAR(car.transform().position().y, 0.5f, 0.03f);
+    }
+}
