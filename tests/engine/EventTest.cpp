@@ -16,8 +16,12 @@ struct EvtTarget : Behaviour {
     void Open() { log(gameObject().name() + " Open"); }
     void Pick(int n) { log(gameObject().name() + " Pick " + std::to_string(n)); }
     void Boom() { throw std::runtime_error("boom"); }
+    void Aim(int who, float seconds) { log("Aim " + std::to_string(who) + " " + std::to_string(seconds)); }
     static void reflect(Reflect<EvtTarget>& r) {
-        r.op("Open", &EvtTarget::Open).op("Pick", &EvtTarget::Pick).op("Boom", &EvtTarget::Boom);
+        r.op("Open", &EvtTarget::Open)
+            .op("Pick", &EvtTarget::Pick)
+            .op("Boom", &EvtTarget::Boom)
+            .op("Aim", &EvtTarget::Aim);
     }
 };
 void registerTypes() {
@@ -68,6 +72,7 @@ TEST(Event, BindingsAreCheckedWhenTheSceneLoads) {
         {"{target: Menu, op: Pick}", "Pick takes an argument (int32)"},
         {"{target: Menu, op: Open, arg: 1}", "Open takes no argument"},
         {"{target: Menu, op: Pick, arg: many}", "expected a whole number"},
+        {"{target: Menu, op: Aim, arg: 1}", "Aim takes 2 arguments; a bound call passes at most one"},
     };
     for (const auto& c : cases) {
         const std::string text =
