@@ -256,6 +256,28 @@ TEST(VehicleEntering, TheOnFootCameraObjectCanBeSwitchedOffWhole) {
     EXPECT_EQ(Camera::main(), g.footCam->getComponent<Camera>());
 }
 
+TEST(VehicleKitManager, GoesBackOnFootWhenTheDrivenVehicleOrItsDriverIsDestroyed) {
+    for (const bool vehicleGoes : {true, false}) {
+        SCOPED_TRACE(vehicleGoes ? "the vehicle is destroyed" : "the driver is destroyed");
+        Garage g;
+        g.call(*g.entering, "EnterNearest");
+        ASSERT_TRUE(VehicleKitManager::playerDriving());
+        Ref<VehicleController> controller(g.car->getComponent<VehicleController>());
+        destroy(vehicleGoes ? *g.car : *g.player);
+        g.w.frames(2);
+        EXPECT_FALSE(VehicleKitManager::playerDriving());
+        EXPECT_EQ(g.kit->drivenVehicle(), nullptr);
+        EXPECT_FALSE(g.chase->enabled());
+        EXPECT_FALSE(find("ChaseCam")->getComponent<Camera>()->enabled());
+        EXPECT_TRUE(g.footCam->getComponent<Camera>()->enabled());
+        EXPECT_EQ(Camera::main(), g.footCam->getComponent<Camera>());
+        if (!vehicleGoes) {
+            ASSERT_TRUE(controller);
+            EXPECT_FALSE(controller->enabled()) << "nobody drives the car any more";
+        }
+    }
+}
+
 TEST(VehicleKitManager, HudButtonsReachThePlayerAndTheDrivenVehicle) {
     Garage g;
     auto call = [&](const char* op, Value arg = {}) { g.kit->type().op(op)->call(*g.kit, arg); };
