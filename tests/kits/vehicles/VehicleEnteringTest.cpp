@@ -94,6 +94,26 @@ struct KvBikeSeat : Behaviour {
     }
 };
 
+// Seats whose enter operation takes the driver in another form than the stand-ins above.
+struct KvPointerSeat : Behaviour {
+    GameObject* driver = nullptr;
+    int calls = 0;
+    void DriverEnter(GameObject* d) {
+        driver = d;
+        ++calls;
+    }
+    static void reflect(Reflect<KvPointerSeat>& r) { r.op("DriverEnter", &KvPointerSeat::DriverEnter); }
+};
+struct KvConstRefSeat : Behaviour {
+    Ref<GameObject> driver;
+    int calls = 0;
+    void DriverSend(const Ref<GameObject>& d) {
+        driver = d;
+        ++calls;
+    }
+    static void reflect(Reflect<KvConstRefSeat>& r) { r.op("DriverSend", &KvConstRefSeat::DriverSend); }
+};
+
 // An on-foot behaviour the entering sequence rests while driving.
 struct KvWalker : Behaviour {};
 
@@ -102,6 +122,8 @@ void registerTypes() {
     r.component<KvCarSeat>("KvCarSeat");
     r.component<KvBikeSeat>("KvBikeSeat");
     r.component<KvWalker>("KvWalker");
+    r.component<KvPointerSeat>("KvPointerSeat");
+    r.component<KvConstRefSeat>("KvConstRefSeat");
 }
 
 const std::string kGarage = sourcePath("tests/fixtures/kits/vehicles/garage.yaml");
@@ -412,6 +434,30 @@ objects:
     EXPECT_GT(find("Car")->transform().position().z, 35.0f) << "it happened at the wall";
     EXPECT_TRUE(player.getComponent<Rigidbody>()->enabled());
     w.frames(10, 0.02f);  // the player's body takes part again
+}
+
+TEST(VehicleEntering, SeatOperationsTakingTheDriverByPointerOrConstRefGetIt) {
+    Garage g;
+    GameObject& van = GameObject::create("Van");
+    van.addComponent<VehicleController>().setEnabled(false);
+    auto& pointerSeat = van.addComponent<KvPointerSeat>();
+    GameObject& scooter = GameObject::create("Scooter");
+    auto& scooterController = scooter.addComponent<VehicleController>();
+    scooterController.setEnabled(false);
+    scooterController.bike = true;
+    auto& refSeat = scooter.addComponent<KvConstRefSeat>();
+
+    ASSERT_TRUE(g.entering->enter(van));
+    EXPECT_EQ(pointerSeat.calls, 1);
+    EXPECT_EQ(pointerSeat.driver, g.player);
+    ASSERT_TRUE(g.entering->enter(scooter));
+    EXPECT_EQ(pointerSeat.calls, 2);
+    EXPECT_EQ(pointerSeat.driver, nullptr) << "leaving the van let its seat go";
+    EXPECT_EQ(refSeat.driver.get(), g.player);
+    g.entering->exit();
+    EXPECT_EQ(refSeat.calls, 2);
+    EXPECT_FALSE(refSeat.driver);
+    EXPECT_FALSE(g.w.logged("the kit passes an object"));
 }
 
 TEST(VehicleEntering, PicksTheNearestVehicleInReachAndTheMotorbikeSeat) {
