@@ -32,6 +32,14 @@ void Pedestrian::awake() {
     if (!characterMovement) characterMovement = getComponent<CharacterMovement>();
     if (!audioSource) audioSource = getComponent<AudioSource>();
     ++liveCount;
+    counted_ = true;
+}
+
+void Pedestrian::onDestroy() {
+    // Gone without a death: no longer a live pedestrian. A death from damage (the kit's or a game
+    // override's) has already lowered the count; a run-over one keeps it.
+    if (counted_ && !dead && health > 0) --liveCount;
+    counted_ = false;
 }
 
 void Pedestrian::onCollisionEnter(const Collision& collision) {

@@ -4,7 +4,11 @@
 //
 // Awake: the object gets the tag "Human" if it has none; unset references are taken from the own
 // object (the first PedestrianAI, NavAgent, CharacterMovement, AudioSource); the kit's count of
-// live pedestrians, `liveCount`, goes up by one.
+// live pedestrians, `liveCount`, goes up by one. A pedestrian that leaves the running scene
+// without a death (removed by a script, or unloaded with its scene) is taken out of the count
+// again when it is destroyed, so the count covers the running scene only; one that died from
+// damage (health at 0 or below) was taken out at its death, and one that was run over stays
+// counted (see RunOver).
 //
 // Damage(amount), the damage operation, is virtual: the kit's own behaviour is
 // defaultDamage(amount):
@@ -59,6 +63,7 @@ class Pedestrian : public platform::Behaviour {
     static void reflect(platform::Reflect<Pedestrian>& r);
 
     void awake() override;
+    void onDestroy() override;
     void onCollisionEnter(const platform::Collision& collision) override;
 
     // The damage operation (one hit of `amount`) and the death under a vehicle.
@@ -78,6 +83,9 @@ class Pedestrian : public platform::Behaviour {
     // The ragdoll copy, or nullptr without a ragdoll template.
     platform::GameObject* placeRagdoll();
     void removeObject();
+
+  private:
+    bool counted_ = false;  // this pedestrian's awake raised liveCount
 };
 
 }  // namespace kits

@@ -1,7 +1,8 @@
 #pragma once
 // TrafficPath: the route of a traffic car, a list of waypoints in order. The waypoints are
 // `points` (positions in the path object's own space, so moving the object moves the route) or,
-// when `points` is empty, the world positions of the path object's children in child order.
+// when `points` is empty, the world positions of the path object's children in child order
+// (children carrying a TrafficCar, such as the route's own cars kept under it, are not waypoints).
 // A path with no waypoint at all is refused by the scene loader.
 #include <vector>
 

@@ -279,8 +279,8 @@ void VehicleController::updateGearbox(float v) {
             const float rpm = rpmIn(currentGear);
             if (rpm >= shiftUpRpm && currentGear < gearCount)
                 ++currentGear;
-            else if (rpm < shiftDownRpm && currentGear > 1)
-                --currentGear;
+            else if (rpm < shiftDownRpm && currentGear > 1 && rpmIn(currentGear - 1) < shiftUpRpm)
+                --currentGear;  // not when the lower gear would shift straight back up
         } else {
             currentGear = thr < 0.0f ? 0 : 1;
         }

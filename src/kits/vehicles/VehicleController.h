@@ -33,7 +33,9 @@
 //  5. Gearbox. currentGear: 0 = reverse, 1..gearCount = forward gears. Automatic: moving backward
 //     (v < -0.3 m/s) selects 0; moving forward selects at least 1 and shifts one gear up when the
 //     rpm reaches shiftUpRpm (below the top gear) or one down when it falls under shiftDownRpm
-//     (above gear 1); standing (|v| <= 0.3 m/s) selects 1, or 0 while throttle < 0. neutralGear in
+//     (above gear 1) and the lower gear's rpm at this speed stays under shiftUpRpm (so close shift
+//     points cannot make it hunt between two gears); standing (|v| <= 0.3 m/s) selects 1, or 0
+//     while throttle < 0. neutralGear in
 //     automatic: standing with no throttle. Manual: ShiftUp / ShiftDown step R <-> N <-> 1 .. n
 //     (neutral is neutralGear with currentGear 1).
 //  6. motorRpm = idleRpm + (maxRpm - idleRpm) x min(1, |v| / gear top speed) in gear; in neutral

@@ -97,7 +97,7 @@ bool VehicleEntering::enter(GameObject& target) {
     // The seat takes its driver.
     if (seat) seat.callEnter(&player);
     // Cameras.
-    if (VehicleKitManager* m = VehicleKitManager::instance()) m->beginDriving(car);
+    if (VehicleKitManager* m = VehicleKitManager::instance()) m->beginDriving(car, &player);
     // Driving.
     controller->release();
     controller->setEnabled(true);

@@ -49,7 +49,9 @@ void switchCameras(GameObject& o, bool on) {
 }
 }  // namespace
 
-void VehicleKitManager::beginDriving(GameObject& vehicle) {
+void VehicleKitManager::beginDriving(GameObject& vehicle, GameObject* driver) {
+    driver_ = driver;
+    hasDriver_ = driver != nullptr;
     if (onFootCamera) {
         if (deactivateOnFootCamera) {
             onFootCamera->setActive(false);
@@ -79,6 +81,20 @@ void VehicleKitManager::endDriving() {
     for (auto& c : restedCameras_)
         if (c) c->setEnabled(true);
     restedCameras_.clear();
+    driver_.reset();
+    hasDriver_ = false;
+}
+
+void VehicleKitManager::update() {
+    if (!isPlayerDriving()) return;
+    const bool vehicleGone = !vehicleCamera->target;
+    if (!vehicleGone && !(hasDriver_ && !driver_)) return;
+    if (!vehicleGone)
+        if (auto* c = vehicleCamera->target->getComponent<VehicleController>()) {
+            c->setEnabled(false);
+            c->release();
+        }
+    endDriving();
 }
 
 void VehicleKitManager::start() {

@@ -16,6 +16,9 @@
 // on, with its object and the Camera components on that object. endDriving(): the vehicle camera
 // and its Camera components off, the on-foot camera back as it was. In its start step the manager switches
 // off a vehicle camera that has no target (and its Camera components), so the scene starts on foot.
+// Each per-frame step while driving: when the driven vehicle has been destroyed, or the driver given to
+// beginDriving has, the vehicle's driving component is switched off (if it is still there) and
+// endDriving() runs, so the player is not left "driving" nothing.
 #include <vector>
 
 #include "kits/vehicles/VehicleCamera.h"
@@ -46,7 +49,7 @@ class VehicleKitManager : public platform::Behaviour {
     platform::GameObject* drivenVehicle() const;
     platform::GameObject* playerObject();
 
-    void beginDriving(platform::GameObject& vehicle);
+    void beginDriving(platform::GameObject& vehicle, platform::GameObject* driver = nullptr);
     void endDriving();
     // The driving component of the driven vehicle, or nullptr on foot.
     VehicleController* drivenController() const;
@@ -60,8 +63,11 @@ class VehicleKitManager : public platform::Behaviour {
     void ShiftDown();
 
     void start() override;
+    void update() override;
 
   private:
+    platform::Ref<platform::GameObject> driver_;
+    bool hasDriver_ = false;
     std::vector<platform::Ref<platform::Camera>> restedCameras_;
 };
 

@@ -98,6 +98,16 @@ bool VehicleSeat::callEnter(GameObject* driver) const {
     const platform::TypeDesc& arg = *enter_->arg;
     const std::string where =
         component_->gameObject().path() + "/" + component_->typeName() + "." + enter_->name;
+    if (&arg == platform::typeDesc<GameObject*>()) {
+        // An operation taking a plain object pointer gets the driver as one.
+        try {
+            enter_->call(*component_, platform::Value(driver));
+        } catch (const std::exception& e) {
+            platform::log(where + ": " + e.what());
+            return false;
+        }
+        return true;
+    }
     if (arg.kind != Kind::Ref || !arg.create || !arg.setRef || !arg.box) {
         platform::log(where + ": the kit passes an object, the operation takes " + arg.name);
         return false;

@@ -39,8 +39,10 @@ class VehicleSeat {
     platform::GameObject* handleTrigger() const { return objectField("handleTrigger"); }
     // The camera settings, or nullopt when the seat has no such record.
     std::optional<CameraView> cameraView() const;
-    // Calls the enter operation with `driver` (nullptr: no driver). A failing call is logged in
-    // one line and returns false.
+    // Calls the enter operation with `driver` (nullptr: no driver). The operation may take a ref
+    // (Ref<GameObject>, by value or const reference: the driver; a ref to a component type: the
+    // driver's Transform or first component of that type) or a plain GameObject*. A failing call
+    // (or an operation taking anything else) is logged in one line and returns false.
     bool callEnter(platform::GameObject* driver) const;
     // Writes the seat's `driving` flag; false when the seat has no such bool field.
     bool setDriving(bool driving) const;

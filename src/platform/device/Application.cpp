@@ -25,11 +25,21 @@ bool Application::isOpenableLink(std::string_view url) {
         rest = 7;
     else
         return false;
-    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#')
-        return false;  // no host
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return false;
-    return true;
+    // The authority runs to the first '/', '?' or '#' (a browser reads '\\' as '/' too); without
+    // its user part and port, what is left is the host, which must not be empty.
+    std::string_view authority = url.substr(rest);
+    authority = authority.substr(0, authority.find_first_of("/?#\\"));
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    const size_t close = authority.rfind(']');
+    if (const size_t colon = authority.rfind(':');
+        colon != std::string_view::npos && (close == std::string_view::npos || colon > close)) {
+        for (char c : authority.substr(colon + 1))
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;  // not a port
+        authority = authority.substr(0, colon);
+    }
+    return !authority.empty();
 }
 
 bool Application::openURL(const std::string& url) {

@@ -1,7 +1,11 @@
 #include "platform/render/ScreenCapture.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/RenderService.h"
+#include "platform/render/Screen.h"
 
 namespace platform {
 
@@ -27,8 +31,11 @@ bool ScreenCapture::captureScreenshot(const std::string& fileName, int superSize
         log("ScreenCapture: refused the file name \"" + fileName + "\": it must stay inside the data folder");
         return false;
     }
-    if (superSize < 1) {
-        log("ScreenCapture: refused the super-size factor " + std::to_string(superSize) + " (1 or more)");
+    // The picture must stay within kMaxPictureSide pixels a side (which also keeps its size in range).
+    const int side = Runtime::current() ? std::max(1, std::max(Screen::width(), Screen::height())) : 1;
+    if (superSize < 1 || superSize > kMaxPictureSide / side) {
+        log("ScreenCapture: refused the super-size factor " + std::to_string(superSize) + " (1 to " +
+            std::to_string(kMaxPictureSide / side) + " at this screen size)");
         return false;
     }
     RenderService* s = findService<RenderService>();

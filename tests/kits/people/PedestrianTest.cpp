@@ -222,3 +222,28 @@ templates:
     EXPECT_EQ(spawner->spawned, 3);
     EXPECT_EQ(Pedestrian::liveCount, 2);
 }
+
+TEST(Pedestrian, OnlyThePedestriansOfTheRunningSceneCountAsLive) {
+    TestWorld w;
+    loadStreet(w);
+    w.frames(5);
+    EXPECT_EQ(Pedestrian::liveCount, 1);
+    // Removed without dying: no longer live.
+    GameObject* walker = find("Walker");
+    destroy(*walker);
+    w.frames(1);
+    EXPECT_EQ(Pedestrian::liveCount, 0);
+    // A scene change takes the passers-by of the old scene out of the count.
+    loadStreet(w);
+    w.frames(5);
+    EXPECT_EQ(Pedestrian::liveCount, 1);
+    loadStreet(w);
+    w.frames(5);
+    EXPECT_EQ(Pedestrian::liveCount, 1);
+    // A death from damage counts once, whoever removes the object afterwards.
+    find("Walker")->getComponent<Pedestrian>()->Damage(1000);
+    w.frames(1);
+    EXPECT_EQ(Pedestrian::liveCount, 0);
+    loadStreet(w);
+    EXPECT_EQ(Pedestrian::liveCount, 1);
+}

@@ -136,6 +136,30 @@ objects:
     expectAt(car, {10, 0, 50}, "at the turned point");
 }
 
+TEST(TrafficCar, CarsKeptUnderTheirPathAreNotItsWaypoints) {
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: Route
+    components: [{TrafficPath: {}}]
+    children:
+      - name: A
+        position: [0, 0, 10]
+      - name: B
+        position: [10, 0, 10]
+      - name: Car1
+        components: [{TrafficCar: {speed: 5, loop: false}}]
+      - name: Car2
+        position: [10, 0, 0]
+        components: [{TrafficCar: {speed: 5, loop: false, enabled: false}}]
+)");
+    EXPECT_EQ(find("Route")->getComponent<kits::TrafficPath>()->count(), 2u);
+    GameObject& car = *find("Route/Car1");
+    w.frames(300, kStep);  // 6 s: 30 units, far more than the 20 of the route
+    expectAt(car, {10, 0, 10}, "stopped at the last waypoint, not at the other car");
+    EXPECT_TRUE(car.getComponent<TrafficCar>()->finished);
+}
+
 TEST(TrafficCar, WithoutAPathStaysAndSaysSo) {
     TestWorld w;
     w.loadYaml("objects:\n  - name: Lost\n    position: [1, 2, 3]\n    components: [TrafficCar]\n");

@@ -103,6 +103,30 @@ TEST(VehicleController, ShiftsAtTheRevolutionThresholds) {
     EXPECT_GE(shifts, 3);
 }
 
+TEST(VehicleController, CloseShiftPointsDoNotMakeTheAutomaticGearboxHunt) {
+    // Down-shift points above the revolutions a gear change up lands on.
+    const char* tunables[] = {"shiftUpRpm: 6000, shiftDownRpm: 4000", "shiftUpRpm: 5000, shiftDownRpm: 4500"};
+    for (const char* fields : tunables) {
+        SCOPED_TRACE(fields);
+        Road r(fields);
+        r.c->throttle = 1.0f;
+        std::vector<int> gears{r.c->currentGear};
+        for (int i = 0; i < 1000; ++i) {
+            r.drive(1);
+            if (r.c->currentGear != gears.back()) gears.push_back(r.c->currentGear);
+        }
+        EXPECT_EQ(gears, (std::vector<int>{1, 2, 3, 4, 5})) << "one gear up at a time, never down";
+        r.c->throttle = 0.0f;
+        r.c->brake = 1.0f;
+        std::vector<int> down{r.c->currentGear};
+        for (int i = 0; i < 300; ++i) {
+            r.drive(1);
+            if (r.c->currentGear != down.back()) down.push_back(r.c->currentGear);
+        }
+        EXPECT_EQ(down, (std::vector<int>{5, 4, 3, 2, 1})) << "one gear down at a time, never up";
+    }
+}
+
 TEST(VehicleController, ReversesInGearZeroUpToItsTopSpeed) {
     Road r;
     r.c->throttle = -1.0f;

@@ -94,6 +94,26 @@ struct KvBikeSeat : Behaviour {
     }
 };
 
+// Seats whose enter operation takes the driver in another form than the stand-ins above.
+struct KvPointerSeat : Behaviour {
+    GameObject* driver = nullptr;
+    int calls = 0;
+    void DriverEnter(GameObject* d) {
+        driver = d;
+        ++calls;
+    }
+    static void reflect(Reflect<KvPointerSeat>& r) { r.op("DriverEnter", &KvPointerSeat::DriverEnter); }
+};
+struct KvConstRefSeat : Behaviour {
+    Ref<GameObject> driver;
+    int calls = 0;
+    void DriverSend(const Ref<GameObject>& d) {
+        driver = d;
+        ++calls;
+    }
+    static void reflect(Reflect<KvConstRefSeat>& r) { r.op("DriverSend", &KvConstRefSeat::DriverSend); }
+};
+
 // An on-foot behaviour the entering sequence rests while driving.
 struct KvWalker : Behaviour {};
 
@@ -102,6 +122,8 @@ void registerTypes() {
     r.component<KvCarSeat>("KvCarSeat");
     r.component<KvBikeSeat>("KvBikeSeat");
     r.component<KvWalker>("KvWalker");
+    r.component<KvPointerSeat>("KvPointerSeat");
+    r.component<KvConstRefSeat>("KvConstRefSeat");
 }
 
 const std::string kGarage = sourcePath("tests/fixtures/kits/vehicles/garage.yaml");
@@ -256,6 +278,28 @@ TEST(VehicleEntering, TheOnFootCameraObjectCanBeSwitchedOffWhole) {
     EXPECT_EQ(Camera::main(), g.footCam->getComponent<Camera>());
 }
 
+TEST(VehicleKitManager, GoesBackOnFootWhenTheDrivenVehicleOrItsDriverIsDestroyed) {
+    for (const bool vehicleGoes : {true, false}) {
+        SCOPED_TRACE(vehicleGoes ? "the vehicle is destroyed" : "the driver is destroyed");
+        Garage g;
+        g.call(*g.entering, "EnterNearest");
+        ASSERT_TRUE(VehicleKitManager::playerDriving());
+        Ref<VehicleController> controller(g.car->getComponent<VehicleController>());
+        destroy(vehicleGoes ? *g.car : *g.player);
+        g.w.frames(2);
+        EXPECT_FALSE(VehicleKitManager::playerDriving());
+        EXPECT_EQ(g.kit->drivenVehicle(), nullptr);
+        EXPECT_FALSE(g.chase->enabled());
+        EXPECT_FALSE(find("ChaseCam")->getComponent<Camera>()->enabled());
+        EXPECT_TRUE(g.footCam->getComponent<Camera>()->enabled());
+        EXPECT_EQ(Camera::main(), g.footCam->getComponent<Camera>());
+        if (!vehicleGoes) {
+            ASSERT_TRUE(controller);
+            EXPECT_FALSE(controller->enabled()) << "nobody drives the car any more";
+        }
+    }
+}
+
 TEST(VehicleKitManager, HudButtonsReachThePlayerAndTheDrivenVehicle) {
     Garage g;
     auto call = [&](const char* op, Value arg = {}) { g.kit->type().op(op)->call(*g.kit, arg); };
@@ -390,6 +434,30 @@ objects:
     EXPECT_GT(find("Car")->transform().position().z, 35.0f) << "it happened at the wall";
     EXPECT_TRUE(player.getComponent<Rigidbody>()->enabled());
     w.frames(10, 0.02f);  // the player's body takes part again
+}
+
+TEST(VehicleEntering, SeatOperationsTakingTheDriverByPointerOrConstRefGetIt) {
+    Garage g;
+    GameObject& van = GameObject::create("Van");
+    van.addComponent<VehicleController>().setEnabled(false);
+    auto& pointerSeat = van.addComponent<KvPointerSeat>();
+    GameObject& scooter = GameObject::create("Scooter");
+    auto& scooterController = scooter.addComponent<VehicleController>();
+    scooterController.setEnabled(false);
+    scooterController.bike = true;
+    auto& refSeat = scooter.addComponent<KvConstRefSeat>();
+
+    ASSERT_TRUE(g.entering->enter(van));
+    EXPECT_EQ(pointerSeat.calls, 1);
+    EXPECT_EQ(pointerSeat.driver, g.player);
+    ASSERT_TRUE(g.entering->enter(scooter));
+    EXPECT_EQ(pointerSeat.calls, 2);
+    EXPECT_EQ(pointerSeat.driver, nullptr) << "leaving the van let its seat go";
+    EXPECT_EQ(refSeat.driver.get(), g.player);
+    g.entering->exit();
+    EXPECT_EQ(refSeat.calls, 2);
+    EXPECT_FALSE(refSeat.driver);
+    EXPECT_FALSE(g.w.logged("the kit passes an object"));
 }
 
 TEST(VehicleEntering, PicksTheNearestVehicleInReachAndTheMotorbikeSeat) {

@@ -40,6 +40,15 @@ TEST(Links, OnlyHttpAndHttpsLinksOpen) {
         {"https://exa mple.com", false},
         {"https://example.com/\n--help", false},
         {" https://example.com", false},
+        {"https://example.com:8080/x", true},
+        {"https://user@example.com", true},
+        {"http://[::1]:8080/", true},
+        {"http://:80/", false},
+        {"http://@/x", false},
+        {"https://user@", false},
+        {"https://user@:443", false},
+        {"http://\\\\evil.com", false},
+        {"http://example.com:80x/", false},
     };
     std::vector<std::string> opened;
     for (const Case& c : cases) {

@@ -51,6 +51,9 @@ TEST(Capture, RequestsAreRecordedWithThePictureSize) {
     EXPECT_EQ(c[0].frame, 4u);
     EXPECT_EQ(c[1].superSize, 1);
     EXPECT_EQ(c[1].width, 1280);
+    // The largest factor that keeps the picture within 32768 pixels a side.
+    EXPECT_TRUE(ScreenCapture::captureScreenshot("big.png", 25));
+    EXPECT_EQ(c.back().width, 32000);
 }
 
 TEST(Capture, NamesThatWouldLeaveTheDataFolderAreRefused) {
@@ -64,6 +67,13 @@ TEST(Capture, NamesThatWouldLeaveTheDataFolderAreRefused) {
     }
     EXPECT_FALSE(ScreenCapture::captureScreenshot("ok.png", 0));
     EXPECT_TRUE(w.logged("refused the super-size factor 0"));
+    // A factor whose picture no front end could hold (or whose size overflows) is refused too.
+    for (int huge : {26, 1000000, 2147483647}) {
+        SCOPED_TRACE(huge);
+        platform::Log::clear();
+        EXPECT_FALSE(ScreenCapture::captureScreenshot("ok.png", huge));
+        EXPECT_TRUE(w.logged("refused the super-size factor " + std::to_string(huge)));
+    }
     EXPECT_TRUE(engine::headlessRender(w.world())->captures().empty());
     // Dots inside names are fine.
     EXPECT_TRUE(ScreenCapture::staysInDataFolder("a..b.png"));
