@@ -171,7 +171,11 @@ std::optional<std::string> UiSystem::clickRefusal(const Button& button) {
 }
 
 bool UiSystem::clickedThisFrame(const Button& button) const {
-    return std::find(clicked_.begin(), clicked_.end(), button.handle()) != clicked_.end();
+    return clickedThisFrame(button.handle());
+}
+
+bool UiSystem::clickedThisFrame(platform::Handle button) const {
+    return std::find(clicked_.begin(), clicked_.end(), button) != clicked_.end();
 }
 
 // ---- the frame ------------------------------------------------------------------------------

@@ -80,6 +80,8 @@ class UiSystem final : public System, public platform::UiService {
     std::optional<std::string> clickRefusal(const platform::Button& button);
     // Whether `button` took a click since this frame began.
     bool clickedThisFrame(const platform::Button& button) const;
+    // The same by handle: true also when a handler of that click destroyed the button.
+    bool clickedThisFrame(platform::Handle button) const;
 
     // Root canvases in drawing order (enabled, on active objects).
     const std::vector<platform::Canvas*>& canvases();
