@@ -86,6 +86,9 @@ class Animator : public Behaviour {
     bool setController(std::string_view name);
     // The bound controller, or null.
     const AnimatorController* controllerData() const { return controller_; }
+    // Whether the animator has not tried to take up its controller yet (its object was never
+    // active and nothing called it): it will start fresh, in the controller's default states.
+    bool bindPending() const { return !bindTried_; }
 
     void setBool(std::string_view name, bool value);
     bool getBool(std::string_view name) const;
