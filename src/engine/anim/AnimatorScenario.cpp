@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Scenario.h"
+#include "platform/anim/AnimationService.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 
@@ -31,6 +32,12 @@ void expectAnimator(ScenarioRun& run, const yaml::Node& v) {
         auto* a = o.getComponent<platform::Animator>();
         if (!a) run.fail(path, where + ": the object has no Animator");
         const platform::AnimatorController* c = a->controllerData();
+        // An animator that has not bound yet (never active) reads as the fresh start it will make;
+        // the expectation looks at the controller without binding it, so it changes nothing.
+        const bool fresh = !c && a->bindPending() && !a->controller.empty();
+        if (fresh)
+            if (auto* service = platform::findService<platform::AnimationService>())
+                c = service->controller(a->controller, nullptr);
         if (!c) run.fail(path, where + ": the Animator has no controller bound");
         if (!checks.isMapping()) run.fail(checks, where + ": expected {parameter: true|false, state: Name}");
         for (auto [k, x] : checks.entries()) {
@@ -44,10 +51,11 @@ void expectAnimator(ScenarioRun& run, const yaml::Node& v) {
                 if (def.stateIndex(x.scalar()) < 0)
                     run.fail(x, where + ": no state \"" + std::string(x.scalar()) + "\" on layer " +
                                     std::to_string(layer) + " of controller \"" + c->name + "\"");
-                const std::string& seen = a->currentStateName(layer);
+                const std::string& seen = fresh ? def.states[static_cast<size_t>(def.defaultState)].name
+                                                : a->currentStateName(layer);
                 if (seen != x.scalar())
                     run.fail(k, where + ": " + key + ": expected " + std::string(x.scalar()) + ", saw " +
-                                    seen + (a->isInTransition(layer) ? " (fading out)" : ""));
+                                    seen + (!fresh && a->isInTransition(layer) ? " (fading out)" : ""));
                 continue;
             }
             const int p = c->parameterIndex(key);
@@ -55,7 +63,7 @@ void expectAnimator(ScenarioRun& run, const yaml::Node& v) {
                 run.fail(k, where + ": no parameter \"" + key + "\" in controller \"" + c->name + "\"");
             auto want = x.isScalar() && !x.quoted() ? x.asBool() : std::nullopt;
             if (!want) run.fail(x, where + ": " + key + ": expected true or false");
-            const bool seen = a->getBool(p);
+            const bool seen = fresh ? ((c->defaultParameters >> p) & 1u) != 0 : a->getBool(p);
             if (seen != *want)
                 run.fail(k, where + ": " + key + ": expected " + (*want ? "true" : "false") + ", saw " +
                                 (seen ? "true" : "false"));

@@ -6,7 +6,8 @@
 //
 // Under each object path: parameters by name (true|false), `state` for the current state of
 // layer 0 and `stateN` for layer N. A controller parameter named "state" or "stateN" cannot be
-// checked this way.
+// checked this way. An animator that has not taken up its controller yet (its object was never
+// active) is checked against the fresh start it will make, without binding it.
 namespace engine {
 void registerAnimatorScenarios();
 }  // namespace engine

@@ -216,9 +216,19 @@ bool AnimatorSystem::advanceLayer(Animator& a, size_t layer, double dt, double& 
             s.fresh = false;
             distance += cur.rootMotion * weight * step;
             remaining -= step;
-            if (!fireEvents(a, cur, t0, s.time, fresh, generation)) return false;
+            // Without a crossfade the state stops here: a loop that would begin at this very
+            // moment does not play, so its events do not fire (they would fire twice when the
+            // state restarts itself).
+            const bool stops = t.duration <= 0.0;
+            if (!fireEvents(a, cur, t0, s.time, fresh, generation, stops ? LoopStart::Skip : LoopStart::Fire))
+                return false;
             // An event may have changed the parameters: look again.
-            if ((a.parameters_ & t.mask) != t.value) continue;
+            if ((a.parameters_ & t.mask) != t.value) {
+                // The state goes on after all: the loop starting now does play.
+                if (stops && !fireEvents(a, cur, t0, s.time, fresh, generation, LoopStart::Only))
+                    return false;
+                continue;
+            }
             ++fired;
             if (a.controller_->usesFades) {
                 // The alpha the target starts from when its fade has no `from`.
@@ -249,10 +259,11 @@ bool AnimatorSystem::advanceLayer(Animator& a, size_t layer, double dt, double& 
 }
 
 bool AnimatorSystem::fireEvents(Animator& a, const Controller::State& st, double t0, double t1, bool fresh,
-                                uint32_t generation) {
+                                uint32_t generation, LoopStart atEnd) {
     if (st.events.empty()) return true;
     auto due = [&](double at) { return (at > t0 || (fresh && at >= t0)) && at <= t1; };
     if (!st.loop) {
+        if (atEnd == LoopStart::Only) return true;
         for (const Controller::Event& e : st.events) {
             if (e.time > t1) break;
             if (!due(e.time)) continue;
@@ -272,6 +283,10 @@ bool AnimatorSystem::fireEvents(Animator& a, const Controller::State& st, double
             const double at = base + e.time;
             if (at > t1) break;
             if (!due(at)) continue;
+            // An occurrence that opens a loop starting exactly at t1 (not the state's first).
+            const bool opensLoopAtEnd = k > 0 && base >= t1;
+            if (atEnd == LoopStart::Skip && opensLoopAtEnd) continue;
+            if (atEnd == LoopStart::Only && !opensLoopAtEnd) continue;
             a.gameObject().sendMessage(e.op, e.arg);
             if (!unchanged(a, generation)) return false;
         }

@@ -54,10 +54,13 @@ class AnimatorSystem final : public System, public platform::AnimationService {
     void advance(Animator& a, double dt);
     // One layer; false when an event changed the animator so that the step must stop.
     bool advanceLayer(Animator& a, size_t layer, double dt, double& distance, uint32_t generation);
+    // Which occurrences at the very end of the interval fire: a looping state that stops there
+    // does not start the loop that would begin at that moment.
+    enum class LoopStart { Fire, Skip, Only };
     // Fires the events of `state` passed while its time went from t0 to t1 (t0 itself too when
     // `fresh`); false as above.
     bool fireEvents(Animator& a, const Controller::State& state, double t0, double t1, bool fresh,
-                    uint32_t generation);
+                    uint32_t generation, LoopStart atEnd = LoopStart::Fire);
     bool unchanged(const Animator& a, uint32_t generation) const;
     void applyAlpha(Animator& a);
     // The object's CanvasGroup (looked up again while it has none), and its alpha (1 without one).

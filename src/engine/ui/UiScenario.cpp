@@ -67,8 +67,8 @@ void stepClick(ScenarioRun& run, const yaml::Node& v) {
     const platform::Handle h = button.handle();
     run.world().scriptedInput()->tap(p);
     run.runFrames(1);
-    auto* still = static_cast<platform::Button*>(platform::HandleTable::resolve(h));
-    if (!still || !u.clickedThisFrame(*still))
+    // By handle: a handler may have destroyed the button (a dialog's close button) by now.
+    if (!u.clickedThisFrame(h))
         run.fail(v, "click: the tap at " + platform::toString(p) + " did not reach " + path);
 }
 

@@ -40,6 +40,12 @@ const platform::Mask* maskOf(const GameObject& o, const RectTransform* rt) {
     return m && m->enabled() ? m : nullptr;
 }
 
+// A switched-off canvas inside a canvas takes its whole subtree out of drawing and input.
+bool switchedOff(const GameObject& o) {
+    const Canvas* c = Canvas::of(o);
+    return c && !c->enabled();
+}
+
 Rect screenBox(const std::array<platform::Vector3, 4>& c) {
     float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
     for (const auto& p : c) {
@@ -96,7 +102,7 @@ void UiSystem::layout() {
 // ---- hit tests and clicks -------------------------------------------------------------------
 
 void UiSystem::hitWalk(GameObject& o, Vector2 p, GameObject*& best) const {
-    if (!o.activeInHierarchy()) return;
+    if (!o.activeInHierarchy() || switchedOff(o)) return;
     const RectTransform* rt = RectTransform::of(o);
     // Outside a mask neither the mask's element nor anything below it is hit.
     if (maskOf(o, rt) && !platform::RectUtility::rectangleContainsScreenPoint(*rt, p)) return;
@@ -150,10 +156,15 @@ std::optional<std::string> UiSystem::clickRefusal(const Button& button) {
     const auto p = clickPoint(button);
     if (!p) return "it has no RectTransform";
     const Canvas* root = nullptr;
-    for (const platform::Transform* t = &o.transform(); t; t = t->parent())
-        if (const Canvas* c = Canvas::of(t->gameObject()); c && c->isRootCanvas()) root = c;
+    bool canvasOff = false;
+    for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
+        const Canvas* c = Canvas::of(t->gameObject());
+        if (!c) continue;
+        canvasOff = canvasOff || !c->enabled();
+        if (c->isRootCanvas()) root = c;
+    }
     const auto& live = canvases();
-    if (!root || std::find(live.begin(), live.end(), root) == live.end())
+    if (!root || canvasOff || std::find(live.begin(), live.end(), root) == live.end())
         return "it is not on an enabled Canvas";
     for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
         const RectTransform* rt = RectTransform::of(t->gameObject());
@@ -171,7 +182,11 @@ std::optional<std::string> UiSystem::clickRefusal(const Button& button) {
 }
 
 bool UiSystem::clickedThisFrame(const Button& button) const {
-    return std::find(clicked_.begin(), clicked_.end(), button.handle()) != clicked_.end();
+    return clickedThisFrame(button.handle());
+}
+
+bool UiSystem::clickedThisFrame(platform::Handle button) const {
+    return std::find(clicked_.begin(), clicked_.end(), button) != clicked_.end();
 }
 
 // ---- the frame ------------------------------------------------------------------------------
@@ -191,7 +206,7 @@ void UiSystem::beginFrame(World& world) {
 }
 
 void UiSystem::drawWalk(GameObject& o, bool clipped, const Rect& clip) {
-    if (!o.activeInHierarchy()) return;
+    if (!o.activeInHierarchy() || switchedOff(o)) return;
     const RectTransform* rt = RectTransform::of(o);
     const platform::Mask* mask = maskOf(o, rt);
     if (rt) {

@@ -19,9 +19,10 @@
 // A press finds the topmost element under the point: canvases in sortingOrder then creation
 // order, elements depth first in hierarchy order, the last hit wins. Elements that take input are
 // enabled raycast-target graphics and enabled Buttons on active objects whose rect contains the
-// point (rotations and scales respected), inside every enabled Mask above them, and not under a
-// CanvasGroup that lets input through. The click goes to the nearest enabled Button on that
-// element's object or above it, if that button can take clicks (Button::clickRefusal).
+// point (rotations and scales respected), inside every enabled Mask above them, not under a
+// CanvasGroup that lets input through nor under a switched-off Canvas (a canvas inside a canvas
+// that is switched off takes everything below it out of input and drawing). The click goes to the nearest
+// enabled Button on that element's object or above it, if that button can take clicks (Button::clickRefusal).
 #include <array>
 #include <optional>
 #include <string>
@@ -80,6 +81,8 @@ class UiSystem final : public System, public platform::UiService {
     std::optional<std::string> clickRefusal(const platform::Button& button);
     // Whether `button` took a click since this frame began.
     bool clickedThisFrame(const platform::Button& button) const;
+    // The same by handle: true also when a handler of that click destroyed the button.
+    bool clickedThisFrame(platform::Handle button) const;
 
     // Root canvases in drawing order (enabled, on active objects).
     const std::vector<platform::Canvas*>& canvases();

@@ -43,8 +43,11 @@
 //     when no state of the layers fades.
 //   - Events: each event fires exactly once each time the state's time passes the event's time:
 //     once per loop for a looping state, several times in one step when a long step spans several
-//     loops (in time order), and an event at time 0 when the state is entered. It calls the
-//     operation on every component of the object that has it, like a message. If an event disables
+//     loops (in time order), and an event at time 0 when the state is entered. A looping state
+//     that a transition without crossfade ends exactly at the end of a loop (an exit time of 1)
+//     does not begin another loop, so its events at time 0 do not fire again as it leaves (nor
+//     twice when it restarts itself). An event calls the operation on every component of the
+//     object that has it, like a message. If an event disables
 //     the animator, deactivates its object or rebinds it, the rest of that step is dropped: later
 //     events of the step do not fire and its root motion is not applied (the state times keep
 //     the step's advance).
@@ -83,6 +86,9 @@ class Animator : public Behaviour {
     bool setController(std::string_view name);
     // The bound controller, or null.
     const AnimatorController* controllerData() const { return controller_; }
+    // Whether the animator has not tried to take up its controller yet (its object was never
+    // active and nothing called it): it will start fresh, in the controller's default states.
+    bool bindPending() const { return !bindTried_; }
 
     void setBool(std::string_view name, bool value);
     bool getBool(std::string_view name) const;

@@ -9,7 +9,7 @@
 // runtime; canvases draw in sortingOrder, then creation order, and within a canvas elements draw
 // in hierarchy order (depth first), so later elements lie on top. A canvas below another canvas is
 // part of that canvas's tree (its own sortingOrder and scaleFactor are not used, it is laid out as
-// a plain element).
+// a plain element); while it is switched off, nothing below it is drawn or takes input.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
 #include "platform/math/Vector2.h"

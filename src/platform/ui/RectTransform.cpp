@@ -56,12 +56,19 @@ Vector2 RectTransform::placement(const Frame& parent) const {
     return aMin + Vector2::scale(aMax - aMin, pivot_) + anchoredPosition_;
 }
 
+Handle RectTransform::parentHandle() const {
+    const Transform* p = gameObject().transform().parent();
+    return p ? p->gameObject().handle() : Handle{};
+}
+
 void RectTransform::sync(const Frame& parent) const {
     if (!laidOut_) return;
     const Vector3& lp = gameObject().transform().localPosition();
     if (lp.x == lastWritten_.x && lp.y == lastWritten_.y) return;
-    // Moved from outside: that position is the element's new place.
-    const Vector2 base = placement(parent) - anchoredPosition_;
+    // Moved from outside: that position is the element's new place, measured against the anchors
+    // as the last layout put them (the parent may have been resized since), or against the new
+    // parent's after a re-parenting.
+    const Vector2 base = parentHandle() == lastParent_ ? lastBase_ : placement(parent) - anchoredPosition_;
     anchoredPosition_ = Vector2{lp.x, lp.y} - base;
     lastWritten_ = {lp.x, lp.y};
 }
@@ -87,6 +94,8 @@ Vector2 RectTransform::apply(const Frame& parent) {
     const Vector2 p = placement(parent);
     t.setLocalPosition({p.x, p.y, t.localPosition().z});
     lastWritten_ = p;
+    lastBase_ = p - anchoredPosition_;
+    lastParent_ = parentHandle();
     laidOut_ = true;
     return Vector2::scale(anchorMax_ - anchorMin_, parent.size) + sizeDelta_;
 }

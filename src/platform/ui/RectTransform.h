@@ -17,7 +17,9 @@
 // rotation and scale read through the Transform and compose through rotated and scaled parents.
 // When something else moved the Transform since the last layout (a position write, a re-parenting
 // that keeps the world position), that local position wins: it becomes the new anchoredPosition
-// the next time the element is read or laid out.
+// the next time the element is read or laid out, measured from where the last layout's anchors
+// were (from the new parent's after a re-parenting). So a parent resized after the move, before
+// the element was read, still carries the element along with its anchors.
 //
 // When the layout runs: every setter lays out the element (and, for anchors, pivot and size, all
 // UI elements below it) at once; the UI runtime lays out every canvas when a canvas is switched
@@ -89,6 +91,8 @@ class RectTransform final : public Component {
     Vector2 placement(const Frame& parent) const;
     // Takes a Transform position written by something else as the new anchoredPosition.
     void sync(const Frame& parent) const;
+    // The parent object's handle, or none.
+    Handle parentHandle() const;
     // Writes the Transform; returns this element's size.
     Vector2 apply(const Frame& parent);
     static void layoutChildren(Transform& t, const Frame& frame);
@@ -100,6 +104,8 @@ class RectTransform final : public Component {
     mutable Vector2 anchoredPosition_;
     Vector2 sizeDelta_{100.0f, 100.0f};
     mutable Vector2 lastWritten_;  // the local x, y the layout last wrote (or sync took over)
+    mutable Vector2 lastBase_;     // that position minus anchoredPosition: where the anchors put it
+    mutable Handle lastParent_;    // the parent it was laid out in
     mutable bool laidOut_ = false;
 };
 

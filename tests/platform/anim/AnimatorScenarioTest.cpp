@@ -35,6 +35,8 @@ TEST(AnimatorScenario, ChecksParametersAndTheStateOfEachLayer) {
     auto r = runSteps("pass", R"(
   - frames: 1
   - expect: {animator: {Runner: {Fast: false, state: stride, state1: sway}}}
+  # Never active: it has not taken up its controller yet and reads as a fresh start.
+  - expect: {animator: {Sleeper: {Fast: false, state: stride, state1: sway}}}
   - call: Runner.Sprint
   - frames: 1
   - expect:
@@ -52,6 +54,8 @@ TEST(AnimatorScenario, FailuresSayWhatWasExpectedAndWhatWasSeen) {
     const Case cases[] = {
         {"wrong state", "{Runner: {state: sprint}}", "animator Runner: state: expected sprint, saw stride"},
         {"wrong parameter", "{Runner: {Fast: true}}", "animator Runner: Fast: expected true, saw false"},
+        {"not yet bound", "{Sleeper: {state: sprint}}",
+         "animator Sleeper: state: expected sprint, saw stride"},
         {"unknown parameter", "{Runner: {Slow: true}}", "no parameter \"Slow\" in controller \"walker\""},
         {"unknown state", "{Runner: {state1: swing}}", "no state \"swing\" on layer 1"},
         {"unknown layer", "{Runner: {state2: sway}}", "controller \"walker\" has no layer 2"},

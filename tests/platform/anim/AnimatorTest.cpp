@@ -229,13 +229,19 @@ namespace {
 struct AnimEventProbe : Behaviour {
     std::vector<std::string> calls;
     int counted = 0;
+    bool keeping = false;  // Keep sets the animator's `keep`
     void Mark(std::string what) { calls.push_back(what + "@" + std::to_string(Time::frameCount())); }
     void Count(int32_t n) {
         counted += n;
         calls.push_back("count" + std::to_string(n) + "@" + std::to_string(Time::frameCount()));
     }
+    void Keep() {
+        if (keeping) getComponent<Animator>()->setBool("keep", true);
+    }
     static void reflect(Reflect<AnimEventProbe>& r) {
-        r.op("Mark", &AnimEventProbe::Mark).op("Count", &AnimEventProbe::Count);
+        r.op("Mark", &AnimEventProbe::Mark)
+            .op("Count", &AnimEventProbe::Count)
+            .op("Keep", &AnimEventProbe::Keep);
     }
 };
 
@@ -316,6 +322,39 @@ TEST(AnimationEvents, AnEventAtTheEndOfAStateFiresOnceAsItLeaves) {
     EXPECT_EQ(r.animator->currentStateName(0), "cycle");
     w.frames(30);
     EXPECT_EQ(std::count(r.probe->calls.begin(), r.probe->calls.end(), "end@12"), 1);
+}
+
+// A looping state that leaves exactly at the end of a loop does not start another one: its
+// events at time 0 fire once per loop it plays, also when it restarts itself.
+TEST(AnimationEvents, ALoopLeftAtItsEndDoesNotStartAnotherLoop) {
+    struct Case {
+        const char* name;
+        bool lap, keeping;
+        Calls calls;  // 0.1 s frames, from frame 1
+        const char* state;
+    } cases[] = {
+        {"restarting itself", false, false, {"beat@1", "beat@5", "beat@10", "beat@15", "beat@20"}, "beat"},
+        {"handing over", true, false, {"beat@1", "lap@1", "lap-end@5"}, "rest"},
+        {"kept looping by its end event",
+         true,
+         true,
+         {"beat@1", "lap@1", "lap-end@5", "lap@5", "lap-end@10", "lap@10", "lap-end@15", "lap@15",
+          "lap-end@20", "lap@20"},
+         "lap"},
+    };
+    Registry::instance().component<AnimEventProbe>("AnimEventProbe");
+    for (const Case& c : cases) {
+        TestWorld w;
+        w.loadYaml(
+            "objects:\n  - name: D\n    components: [AnimEventProbe: {}, Animator: {controller: restart}]\n");
+        auto* probe = find("D")->getComponent<AnimEventProbe>();
+        auto* a = find("D")->getComponent<Animator>();
+        probe->keeping = c.keeping;
+        a->setBool("lap", c.lap);
+        w.frames(22, 0.1f);
+        EXPECT_EQ(probe->calls, c.calls) << c.name;
+        EXPECT_EQ(a->currentStateName(0), c.state) << c.name;
+    }
 }
 
 TEST(AnimatorBlend, ACrossfadeBlendsAlphaAndKeepsTheOldStateCurrentUntilItEnds) {

@@ -188,6 +188,10 @@ TEST(ClickCases, WhatLiesOnTopDecides) {
          [](ClickScene& t) { t.at<Canvas>("Canvas").setEnabled(false); },
          {640, 360},
          {}},
+        {"a switched-off canvas inside the canvas takes what it holds away",
+         [](ClickScene&) { find("Canvas/Panel")->addComponent<Canvas>().setEnabled(false); },
+         {640, 360},
+         {"note back"}},
     };
     for (const auto& c : cases) {
         ClickScene t;
@@ -303,6 +307,9 @@ TEST(ClickCases, ARefusedClickSaysWhy) {
         {"Canvas/Panel/Ok", [](ClickScene& t) { t.at<CanvasGroup>("Canvas/Panel").blocksRaycasts = false; },
          "the CanvasGroup on Canvas/Panel does not block raycasts (clicks pass through)"},
         {"Canvas/Panel/Ok", [](ClickScene& t) { t.at<Canvas>("Canvas").setEnabled(false); },
+         "it is not on an enabled Canvas"},
+        {"Canvas/Panel/Ok",
+         [](ClickScene&) { find("Canvas/Panel")->addComponent<Canvas>().setEnabled(false); },
          "it is not on an enabled Canvas"},
         {"Canvas/Panel/Ok",
          [](ClickScene& t) {

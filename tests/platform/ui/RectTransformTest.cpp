@@ -1,6 +1,8 @@
 // Rect layout and screen-to-local conversion against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectUtility.h"
@@ -137,6 +139,38 @@ TEST_F(RectLayout, TransformMovesAndReparentingBecomeTheAnchoredPosition) {
     expectNear(xy(badge.position()), {1000, 600}, "after re-parenting");
     // Under the canvas, the badge's anchor is the canvas's top-right corner (640, 360).
     expectNear(badge.anchoredPosition(), {-280, -120}, "anchored under the canvas");
+}
+
+// A Transform move places the element in the layout as it stood: when the parent is resized
+// before the element is read again, the element still follows its anchors.
+TEST(RectLayoutMoves, AMovedElementFollowsItsAnchorsWhenItsParentIsResizedLater) {
+    struct Case {
+        const char* how;
+        std::function<void(RectTransform&)> shrink;  // the panel, 100 px narrower
+    } cases[] = {
+        {"by the setter",
+         [](RectTransform& panel) {
+             panel.setSizeDelta({-140, -20});
+         }},
+        {"by a field write and the frame's layout",
+         [](RectTransform& panel) {
+             *static_cast<Vector2*>(
+                 panel.type().field("sizeDelta")->address(static_cast<Object*>(&panel))) = {-140, -20};
+         }},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        auto err = w->loadSceneFile(sourcePath("tests/fixtures/ui/layout.yaml"));
+        ASSERT_FALSE(err) << *err;
+        RectTransform& panel = rectAt("Canvas/Panel");
+        RectTransform& badge = rectAt("Canvas/Panel/Badge");
+        badge.setPosition({1000, 600, 0});
+        c.shrink(panel);
+        w.frames(1);
+        // The top-right corner moved 50 px left; the badge moves with it.
+        expectNear(xy(badge.position()), {950, 600}, c.how);
+        expectNear(badge.anchoredPosition(), {-270, -115}, c.how);
+    }
 }
 
 TEST_F(RectLayout, FieldsWrittenDirectlyAreLaidOutByTheNextFrame) {

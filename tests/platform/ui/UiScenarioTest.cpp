@@ -5,14 +5,24 @@
 #include <fstream>
 
 #include "engine/Scenario.h"
+#include "platform/core/GameObject.h"
 #include "support/TestWorld.h"
 
 namespace {
 
-engine::ScenarioResult runSteps(const std::string& name, const std::string& steps) {
+// Handlers that take the dialog away while its click is routed.
+struct UiVanish : platform::Behaviour {
+    void Vanish() { platform::destroy(gameObject()); }
+    void Hide() { gameObject().setActive(false); }
+    static void reflect(platform::Reflect<UiVanish>& r) {
+        r.op("Vanish", &UiVanish::Vanish).op("Hide", &UiVanish::Hide);
+    }
+};
+
+engine::ScenarioResult runSteps(const std::string& name, const std::string& steps,
+                                const char* fixture = "tests/fixtures/ui/two_panels.yaml") {
     const std::string path = "/tmp/streetline-ui-scenario-" + name + ".yaml";
-    std::ofstream(path) << "file: " << testing_support::sourcePath("tests/fixtures/ui/two_panels.yaml")
-                        << "\nsteps:\n  - frames: 1\n"
+    std::ofstream(path) << "file: " << testing_support::sourcePath(fixture) << "\nsteps:\n  - frames: 1\n"
                         << steps;
     engine::ScenarioRunner::Options o;
     o.contentRoot = testing_support::sourcePath("tests/fixtures");
@@ -73,5 +83,20 @@ TEST(UiScenario, FailuresNameWhatWasExpectedAndWhy) {
         const auto r = runSteps(c.name, c.steps);
         EXPECT_FALSE(r.passed) << c.name;
         EXPECT_NE(r.failure.find(c.failure), std::string::npos) << c.name << ": " << r.failure;
+    }
+}
+
+TEST(UiScenario, AClickCountsWhenItsHandlerTakesTheButtonAway) {
+    platform::Registry::instance().component<UiVanish>("UiVanish");
+    struct Case {
+        const char* name;
+        const char* steps;
+    } cases[] = {
+        {"hide", "  - click: Canvas/Dialog/Hide\n  - expect: {active: {Canvas/Dialog: false}}\n"},
+        {"destroy", "  - click: Canvas/Dialog/Close\n  - expect: {active: {Canvas/Dialog: false}}\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runSteps(c.name, c.steps, "tests/fixtures/ui/closing_panel.yaml");
+        EXPECT_TRUE(r.passed) << c.name << ": " << r.failure;
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/ui/UiSystem.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Image.h"
@@ -174,6 +175,13 @@ objects:
     find("Canvas/Panel")->getComponent<Mask>()->setEnabled(false);
     w.frames(1);
     EXPECT_EQ(ui.drawList().size(), 6u);  // the panel's image and Outside come back
+
+    // A switched-off canvas inside the canvas hides everything it holds.
+    find("Canvas/Panel")->addComponent<Canvas>().setEnabled(false);
+    w.frames(1);
+    order.clear();
+    for (const auto& item : ui.drawList()) order.push_back(item.graphic->gameObject().path());
+    EXPECT_EQ(order, (std::vector<std::string>{"Canvas/Plain", "Late/Top"}));
 }
 
 TEST(Gui, LabelsOfTheLastFrameAreRecordedWithTheirStyle) {
