@@ -657,6 +657,7 @@ void World::setParent(Transform& child, Transform* parent, bool keepWorld) {
     }
     const platform::Vector3 pos = child.position();
     const platform::Quaternion rot = child.rotation();
+    const platform::Vector3 scale = child.lossyScale();
     if (child.parent_)
         eraseOne(child.parent_->children_, &child);
     else if (o.live_)
@@ -669,6 +670,14 @@ void World::setParent(Transform& child, Transform* parent, bool keepWorld) {
     if (keepWorld) {
         child.setPosition(pos);
         child.setRotation(rot);
+        // The world scale as far as axes allow: per axis, over the new parent's world scale (an
+        // axis the parent flattens to 0 keeps its local value).
+        const platform::Vector3 p = parent ? parent->lossyScale() : platform::Vector3::one();
+        platform::Vector3 local = child.localScale();
+        if (p.x != 0.0f) local.x = scale.x / p.x;
+        if (p.y != 0.0f) local.y = scale.y / p.y;
+        if (p.z != 0.0f) local.z = scale.z / p.z;
+        child.setLocalScale(local);
     }
     refreshActive(o);
 }

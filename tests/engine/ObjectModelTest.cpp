@@ -508,6 +508,19 @@ TEST(TransformHierarchy, ParentsComposeAndReparentingKeepsWhatItSays) {
     EXPECT_EQ(find("C"), &c);
     EXPECT_EQ(find("A/B/C"), nullptr);
 
+    // Reparenting keeps the world scale too (under a scaled parent, and back to the root).
+    GameObject& big = w.object("Big");
+    big.transform().setLocalScale({2, 4, 1});
+    GameObject& e = w.object("E");
+    e.transform().setLocalScale({1, 2, 3});
+    e.transform().setParent(&big.transform());
+    EXPECT_EQ(e.transform().lossyScale(), (Vector3{1, 2, 3}));
+    EXPECT_EQ(e.transform().localScale(), (Vector3{0.5f, 0.5f, 3}));
+    e.transform().setParent(nullptr);
+    EXPECT_EQ(e.transform().localScale(), (Vector3{1, 2, 3}));
+    e.transform().setParent(&big.transform(), false);  // local values kept: twice as wide
+    EXPECT_EQ(e.transform().lossyScale(), (Vector3{2, 8, 3}));
+
     // Children come in the order they were added; getComponentInParent / InChildren walk them.
     GameObject& d = w.object("D");
     d.transform().setParent(&a.transform(), false);
