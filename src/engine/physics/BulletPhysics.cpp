@@ -109,13 +109,17 @@ ShapeKey keyOf(const Collider& c) {
         }
         case ColliderShape::Terrain: {
             auto& t = static_cast<const platform::TerrainCollider&>(c);
-            k.dims = t.size;
+            k.dims = {t.size.x, 0.0f, t.size.z};  // size.y is unused
             k.resolution = t.resolution;
             k.samples = t.heights.size();
             break;
         }
     }
     return k;
+}
+
+bool finiteKey(const ShapeKey& k) {
+    return finite(k.center) && finite(k.dims) && finite(k.scale);
 }
 
 struct BodyEntry;
@@ -143,6 +147,7 @@ struct ColliderEntry {
     // Exact ray tests.
     btVector3 half{0, 0, 0};
     float radius = 0.0f;
+    bool refusedShape = false;  // non-finite shape values were refused (logged once)
     bool trigger() const { return key.trigger; }
 };
 
@@ -413,14 +418,26 @@ struct BulletPhysics::Impl {
         if (e.shape) retired.push_back(std::move(e.shape));
         if (!e.heights.empty()) retiredHeights.push_back(std::move(e.heights));
         e.key = keyOf(c);
-        const Vector3 scale = absV(e.key.scale);
+        ShapeKey use = e.key;
+        if (!finiteKey(use)) {
+            // Joined with non-finite values: built from finite stand-ins instead.
+            refuseShape(e);
+            auto fix = [](Vector3 v, float bad) {
+                return Vector3{std::isfinite(v.x) ? v.x : bad, std::isfinite(v.y) ? v.y : bad,
+                               std::isfinite(v.z) ? v.z : bad};
+            };
+            use.center = fix(use.center, 0.0f);
+            use.dims = fix(use.dims, kMinDimension);
+            use.scale = fix(use.scale, 1.0f);
+        }
+        const Vector3 scale = absV(use.scale);
         const float maxScale = std::max({scale.x, scale.y, scale.z});
-        Vector3 center = Vector3::scale(e.key.center, e.key.scale);
+        Vector3 center = Vector3::scale(use.center, use.scale);
         e.offset = btTransform(btQuaternion::getIdentity(), bt(center));
         e.heights.clear();
         switch (e.key.kind) {
             case ColliderShape::Box: {
-                Vector3 h = Vector3::scale(absV(e.key.dims), scale) * 0.5f;
+                Vector3 h = Vector3::scale(absV(use.dims), scale) * 0.5f;
                 h = {std::max(h.x, kMinDimension), std::max(h.y, kMinDimension),
                      std::max(h.z, kMinDimension)};
                 e.half = bt(h);
@@ -430,17 +447,17 @@ struct BulletPhysics::Impl {
                 break;
             }
             case ColliderShape::Sphere: {
-                e.radius = std::max(std::fabs(e.key.dims.x) * maxScale, kMinDimension);
+                e.radius = std::max(std::fabs(use.dims.x) * maxScale, kMinDimension);
                 e.shape = std::make_unique<btSphereShape>(e.radius);
                 break;
             }
             case ColliderShape::Capsule: {
-                const int axis = std::clamp(e.key.direction, 0, 2);
+                const int axis = std::clamp(use.direction, 0, 2);
                 float across = 0.0f;
                 for (int i = 0; i < 3; ++i)
                     if (i != axis) across = std::max(across, scale[i]);
-                const float r = std::max(std::fabs(e.key.dims.x) * across, kMinDimension);
-                const float len = std::fabs(e.key.dims.y) * scale[axis];
+                const float r = std::max(std::fabs(use.dims.x) * across, kMinDimension);
+                const float len = std::fabs(use.dims.y) * scale[axis];
                 const float cyl = len - 2.0f * r;
                 if (cyl <= kMinDimension) {
                     e.radius = r;
@@ -470,7 +487,7 @@ struct BulletPhysics::Impl {
                 }
                 e.heights = t.heights;
                 float lo = e.heights[0], hi = e.heights[0];
-                for (float h : e.heights) {
+                for (float& h : e.heights) {
                     if (!std::isfinite(h)) h = 0.0f;
                     lo = std::min(lo, h);
                     hi = std::max(hi, h);
@@ -886,6 +903,14 @@ struct BulletPhysics::Impl {
         platform::log(o.path() + ": physics: refused a non-finite pose; the object keeps its last pose");
     }
 
+    void refuseShape(ColliderEntry& e) {
+        if (e.refusedShape) return;
+        e.refusedShape = true;
+        platform::log(e.collider->gameObject().path() +
+                      ": physics: refused a non-finite shape value (size, radius, height, center or "
+                      "scale); the collider keeps its last shape");
+    }
+
     // A static collider moved by game code.
     void syncStaticPose(ColliderEntry& e) {
         const Transform& t = e.collider->transform();
@@ -918,10 +943,17 @@ struct BulletPhysics::Impl {
             reattach.push_back(e);
             return false;
         }
-        if (!(keyOf(*e->collider) == e->key)) {
+        const ShapeKey now = keyOf(*e->collider);
+        if (!(now == e->key)) {
+            if (!finiteKey(now)) {
+                refuseShape(*e);  // keeps the shape it has
+                return true;
+            }
+            e->refusedShape = false;
             rebuild.push_back(e);
             return false;
         }
+        e->refusedShape = false;
         return true;
     }
 

@@ -5,7 +5,10 @@
 //   1. trigger exits queued by colliders that were switched off since the last step go out;
 //   2. bodies whose colliders or settings changed are rebuilt; poses that game code set (teleports,
 //      lookAt, a scenario move) and shape values are read from the components; non-finite poses are
-//      refused with one log line and the object is put back at its last pose;
+//      refused with one log line and the object is put back at its last pose; non-finite shape
+//      values set by code (size, radius, height, center, the object's scale) are refused with one
+//      log line and the collider keeps its last shape (one that joins with them is built from
+//      finite stand-ins until they are mended); non-finite height samples count as 0;
 //   3. Bullet steps by exactly the given time (one internal step, no interpolation);
 //   4. simulated bodies write their pose and velocities back;
 //   5. the overlapping pairs are read from Bullet's contact manifolds (so the cost follows the number
