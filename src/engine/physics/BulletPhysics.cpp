@@ -140,9 +140,9 @@ struct ColliderEntry {
     // The object's world pose last seen (static colliders).
     Vector3 pos;
     Quaternion rot;
-    // Where it hung when its body was resolved.
-    Transform* parentSeen = nullptr;
-    Transform* rootSeen = nullptr;
+    // The objects above it (parent first) when its body was resolved: any change of parent on the
+    // way up may change its body or its place in the body.
+    std::vector<const Transform*> above;
     size_t slot = 0;  // index in the static list
     // Exact ray tests.
     btVector3 half{0, 0, 0};
@@ -608,8 +608,8 @@ struct BulletPhysics::Impl {
     // Puts a collider in the body it belongs to (or makes it static).
     void attach(ColliderEntry& e) {
         Rigidbody* rb = enabledBodyAbove(*this, *e.collider);
-        e.parentSeen = e.collider->transform().parent();
-        e.rootSeen = &e.collider->transform().root();
+        e.above.clear();
+        for (const Transform* t = e.collider->transform().parent(); t; t = t->parent()) e.above.push_back(t);
         if (rb) {
             BodyEntry& b = *bodies.at(rb);
             e.body = &b;
@@ -939,7 +939,11 @@ struct BulletPhysics::Impl {
     bool unchanged(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
                    std::vector<ColliderEntry*>& reattach) {
         const Transform& t = e->collider->transform();
-        if (t.parent() != e->parentSeen || (t.parent() && &const_cast<Transform&>(t).root() != e->rootSeen)) {
+        bool moved = false;
+        size_t depth = 0;
+        for (const Transform* p = t.parent(); p && !moved; p = p->parent(), ++depth)
+            moved = depth >= e->above.size() || e->above[depth] != p;
+        if (moved || depth != e->above.size()) {
             reattach.push_back(e);
             return false;
         }
@@ -960,7 +964,11 @@ struct BulletPhysics::Impl {
     void applyChanges(const std::vector<ColliderEntry*>& rebuild,
                       const std::vector<ColliderEntry*>& reattach) {
         for (ColliderEntry* e : reattach) {
+            const ShapeKey now = keyOf(*e->collider);
+            const bool reshape = !(now == e->key) && finiteKey(now);
+            if (reshape && e->trigger() != e->collider->isTrigger) endPairsOf(*e);
             detach(*e);
+            if (reshape) buildShape(*e);
             attach(*e);
         }
         for (ColliderEntry* e : rebuild) {
