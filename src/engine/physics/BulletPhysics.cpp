@@ -1680,13 +1680,29 @@ struct BulletPhysics::Impl {
                 return true;
             }
             default: {
+                // Height fields: Bullet walks every grid cell along the ray, inside the field or
+                // not, so the ray is first cut to the part within the field's bounds.
+                btVector3 mn, mx;
+                e.shape->getAabb(pose, mn, mx);
+                float t0 = 0.0f, t1 = tmax;
+                if (!slab(r, mn, mx, tmax, t0)) return false;
+                for (int i = 0; i < 3; ++i) {
+                    if (r.dir[i] == 0.0f) continue;
+                    const float far = ((r.sign[i] ? mn[i] : mx[i]) - r.origin[i]) * r.inv[i];
+                    t1 = std::min(t1, far);
+                }
+                // A little slack on both ends keeps hits on the bounds' faces.
+                t0 = std::max(0.0f, t0 - 1e-3f);
+                t1 = std::min(tmax, t1 + 1e-3f);
+                if (!(t1 > t0)) return false;
                 ClosestShapeHit cb;
                 cb.world = &pose;
-                const btTransform from(btQuaternion::getIdentity(), r.origin);
-                const btTransform to(btQuaternion::getIdentity(), r.origin + r.dir * tmax);
+                const btTransform from(btQuaternion::getIdentity(), r.origin + r.dir * t0);
+                const btTransform to(btQuaternion::getIdentity(), r.origin + r.dir * t1);
                 btCollisionWorld::rayTestSingle(from, to, owner, e.shape.get(), pose, cb);
                 if (!cb.hasHit()) return false;
-                t = cb.m_closestHitFraction * tmax;
+                t = t0 + cb.m_closestHitFraction * (t1 - t0);
+                if (t > tmax) return false;
                 normal = cb.normal.fuzzyZero() ? -r.dir : cb.normal.normalized();
                 return true;
             }

@@ -25,8 +25,9 @@
 // without events.
 //
 // Ray casts walk the broadphase trees themselves, nearer child first, and shrink the ray to the
-// closest hit so far; boxes, spheres and planes are tested exactly, capsules and height fields
-// through Bullet.
+// closest hit so far; boxes, spheres, capsules and planes are tested exactly, height fields through
+// Bullet on the part of the ray within the field's bounds (Bullet walks the grid cells along the
+// whole ray otherwise).
 #include <memory>
 #include <string>
 #include <vector>
