@@ -846,6 +846,7 @@ struct BulletPhysics::Impl {
         std::vector<ColliderEntry*> members = b.solids;
         members.insert(members.end(), b.triggers.begin(), b.triggers.end());
         for (ColliderEntry* e : members) {
+            endPairsOf(*e);  // the body's object heard their entries: it hears their ends
             removeObject(*e);
             e->body = nullptr;
         }
@@ -875,6 +876,7 @@ struct BulletPhysics::Impl {
         }
         std::sort(moved.begin(), moved.end(), [](auto* x, auto* y) { return x->id < y->id; });
         for (ColliderEntry* e : moved) {
+            endPairsOf(*e);
             detach(*e);
             attach(*e);
         }
@@ -966,7 +968,11 @@ struct BulletPhysics::Impl {
         for (ColliderEntry* e : reattach) {
             const ShapeKey now = keyOf(*e->collider);
             const bool reshape = !(now == e->key) && finiteKey(now);
-            if (reshape && e->trigger() != e->collider->isTrigger) endPairsOf(*e);
+            Rigidbody* was = e->body ? e->body->rb : nullptr;
+            // A collider that changes body leaves its overlaps there and enters them anew.
+            if ((reshape && e->trigger() != e->collider->isTrigger) ||
+                enabledBodyAbove(*this, *e->collider) != was)
+                endPairsOf(*e);
             detach(*e);
             if (reshape) buildShape(*e);
             attach(*e);
