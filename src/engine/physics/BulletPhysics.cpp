@@ -687,6 +687,9 @@ struct BulletPhysics::Impl {
         b.kinematic = rb.isKinematic;
         b.gravity = rb.useGravity;
         b.constraints = rb.constraints;
+        if (!std::isfinite(rb.mass) || !std::isfinite(rb.drag) || !std::isfinite(rb.angularDrag))
+            platform::log(rb.gameObject().path() +
+                          ": physics: refused a non-finite mass or drag; it counts as mass 1, drag 0");
         const float mass = b.kinematic ? 0.0f : std::max(std::isfinite(rb.mass) ? rb.mass : 1.0f, 1e-4f);
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
@@ -1015,8 +1018,13 @@ struct BulletPhysics::Impl {
         applyChanges(rebuild, reattach);
         for (BodyEntry* b : bodyList) {
             Rigidbody& rb = *b->rb;
-            if (rb.mass != b->mass || rb.isKinematic != b->kinematic || rb.useGravity != b->gravity ||
-                rb.constraints != b->constraints || rb.drag != b->drag || rb.angularDrag != b->angularDrag)
+            // A NaN stays the same setting (it was refused once when built), not a change each step.
+            auto changed = [](float now, float built) {
+                return now != built && !(std::isnan(now) && std::isnan(built));
+            };
+            if (changed(rb.mass, b->mass) || rb.isKinematic != b->kinematic || rb.useGravity != b->gravity ||
+                rb.constraints != b->constraints || changed(rb.drag, b->drag) ||
+                changed(rb.angularDrag, b->angularDrag))
                 markDirty(*b);
             else {
                 // Colliders on child objects moved by game code inside the body (animated parts):

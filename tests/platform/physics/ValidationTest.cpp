@@ -157,3 +157,22 @@ TEST(PhysicsContent, AColliderJoiningWithNonFiniteValuesDoesNotSpoilTheWorld) {
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 9.0f, 1e-3f);
 }
+
+TEST(PhysicsContent, NonFiniteBodySettingsSetByCodeAreRefusedOnce) {
+    TestWorld w;
+    registerTypes();
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& b = box("Crate", {0, 0.5f, 0});
+    Rigidbody& rb = body(b);
+    w.seconds(0.5f);
+    rb.mass = std::nanf("");
+    rb.drag = std::numeric_limits<float>::infinity();
+    w.seconds(4.0f);
+    int lines = 0;
+    for (const auto& l : w.log())
+        lines += l.find("Crate: physics: refused a non-finite mass or drag") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    // Not rebuilt every step: the resting crate falls asleep.
+    EXPECT_TRUE(rb.isSleeping());
+    EXPECT_NEAR(b.transform().position().y, 0.5f, 0.02f);
+}
