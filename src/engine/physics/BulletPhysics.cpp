@@ -601,7 +601,12 @@ struct BulletPhysics::Impl {
         } waker;
         btVector3 mn, mx;
         o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
-        if (!(mn.length2() < 1e24f && mx.length2() < 1e24f)) return;  // planes: no bounds worth walking
+        if (!(mn.length2() < 1e24f && mx.length2() < 1e24f)) {
+            // Planes have no bounds worth walking: every simulated body may rest on one.
+            for (BodyEntry* b : bodyList)
+                if (b->inWorld && !b->kinematic) b->body->activate(true);
+            return;
+        }
         broadphase.aabbTest(mn, mx, waker);
     }
 

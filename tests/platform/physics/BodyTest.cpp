@@ -448,3 +448,32 @@ TEST(PhysicsBodies, CollidersFollowWhenAnObjectAboveThemChangesParent) {
     w.world().frame(0.02f);
     EXPECT_EQ(at({-40, 0, 5}), "Handle");
 }
+
+TEST(PhysicsBodies, BodiesAsleepOnAPlaneFallWhenItGoesOrMoves) {
+    struct Case {
+        const char* what;
+        void (*act)(GameObject& ground);
+    };
+    const Case cases[] = {
+        {"switched off", [](GameObject& g) { g.getComponent<TerrainCollider>()->setEnabled(false); }},
+        {"moved down",
+         [](GameObject& g) {
+             g.transform().setPosition({0, -5, 0});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestWorld w;
+        registerTypes();
+        GameObject& ground = GameObject::create("Ground");
+        ground.addComponent<TerrainCollider>();
+        GameObject& crate = box("Crate", {0, 0.5f, 0});
+        Rigidbody& rb = body(crate);
+        w.seconds(4.0f);
+        ASSERT_TRUE(rb.isSleeping());
+        k.act(ground);
+        w.seconds(0.5f);
+        EXPECT_FALSE(rb.isSleeping());
+        EXPECT_LT(crate.transform().position().y, -0.5f);
+    }
+}
