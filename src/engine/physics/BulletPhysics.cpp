@@ -715,7 +715,8 @@ struct BulletPhysics::Impl {
             b.body->setCollisionShape(shape);
             b.body->setMassProps(mass, inertia);
             b.body->setWorldTransform(pose);
-            b.body->setInterpolationWorldTransform(pose);
+            // A kinematic body keeps the pose of the last step there: its speed comes from the change.
+            if (!b.kinematic) b.body->setInterpolationWorldTransform(pose);
         }
         int flags = b.body->getCollisionFlags() &
                     ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);

@@ -331,6 +331,13 @@ TEST(PhysicsBodies, AKinematicBodyReadsTheSpeedOfItsMoves) {
     }
     EXPECT_NEAR(rb.velocity().x, 10.0f, 1e-3f);
     EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-4f);
+    // Also in a step in which the body is rebuilt (its shape changed).
+    for (int i = 11; i <= 13; ++i) {
+        car.transform().setPosition({0.2f * static_cast<float>(i), 0, 0});
+        car.getComponent<BoxCollider>()->size = Vector3::one() * (1.0f + 0.1f * static_cast<float>(i - 10));
+        w.world().frame(0.02f);
+        EXPECT_NEAR(rb.velocity().x, 10.0f, 1e-3f) << "step " << i;
+    }
 }
 
 TEST(PhysicsBodies, PartsMovedInsideABodyMoveItsShape) {
