@@ -1,8 +1,9 @@
 // Physics: closest-hit ray casts through a field of 2 000 static boxes (horizontal rays that cross
 // the whole field, rays in random directions, and rays in random horizontal directions from inside
 // the field), Bullet's own ray test on the same field for
-// comparison, and a physics step with 300 awake bodies, 200 trigger volumes and the trigger and
-// contact bookkeeping; the step again with many far static colliders.
+// comparison, rays over a rolling height field (with no length limit), and a physics step with 300 awake
+// bodies, 200 trigger volumes and the trigger and contact bookkeeping; the step again with many far static
+// colliders.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -18,6 +19,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
 
 using namespace platform;
 
@@ -137,6 +139,37 @@ void BM_RaycastAllHorizontal2000Boxes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RaycastAllHorizontal2000Boxes)->Unit(benchmark::kMicrosecond);
+
+// A rolling height field of 257 x 257 samples over 1 000 x 1 000 units, and rays without a length
+// limit: half looking down onto it from above, half flat over it at hill height.
+void BM_RaycastHeightField(benchmark::State& state) {
+    engine::World world;
+    GameObject& hills = GameObject::create("Hills");
+    auto& field = hills.addComponent<TerrainCollider>();
+    const int res = 257;
+    field.size = {1000.0f, 0.0f, 1000.0f};
+    field.resolution = res;
+    for (int z = 0; z < res; ++z)
+        for (int x = 0; x < res; ++x)
+            field.heights.push_back(4.0f + 3.0f * std::sin(0.11f * static_cast<float>(x)) *
+                                               std::cos(0.07f * static_cast<float>(z)));
+    Physics::syncTransforms();
+    Rays rays = flatRays();
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+    for (size_t i = 0; i < rays.dirs.size(); i += 2)
+        rays.dirs[i] = Vector3{d(rng), -1.0f, d(rng)}.normalized();
+    size_t i = 0, hits = 0, casts = 0;
+    for (auto _ : state) {
+        auto h = Physics::raycast(rays.origins[i], rays.dirs[i]);
+        hits += h.has_value();
+        ++casts;
+        benchmark::DoNotOptimize(h);
+        i = (i + 1) & 1023;
+    }
+    state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(casts);
+}
+BENCHMARK(BM_RaycastHeightField)->Unit(benchmark::kMicrosecond);
 
 // The same field in a plain Bullet world, through btCollisionWorld::rayTest (the baseline).
 void stockRays(benchmark::State& state, const Rays& rays) {

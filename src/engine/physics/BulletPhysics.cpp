@@ -109,13 +109,17 @@ ShapeKey keyOf(const Collider& c) {
         }
         case ColliderShape::Terrain: {
             auto& t = static_cast<const platform::TerrainCollider&>(c);
-            k.dims = t.size;
+            k.dims = {t.size.x, 0.0f, t.size.z};  // size.y is unused
             k.resolution = t.resolution;
             k.samples = t.heights.size();
             break;
         }
     }
     return k;
+}
+
+bool finiteKey(const ShapeKey& k) {
+    return finite(k.center) && finite(k.dims) && finite(k.scale);
 }
 
 struct BodyEntry;
@@ -136,13 +140,14 @@ struct ColliderEntry {
     // The object's world pose last seen (static colliders).
     Vector3 pos;
     Quaternion rot;
-    // Where it hung when its body was resolved.
-    Transform* parentSeen = nullptr;
-    Transform* rootSeen = nullptr;
+    // The objects above it (parent first) when its body was resolved: any change of parent on the
+    // way up may change its body or its place in the body.
+    std::vector<const Transform*> above;
     size_t slot = 0;  // index in the static list
     // Exact ray tests.
     btVector3 half{0, 0, 0};
     float radius = 0.0f;
+    bool refusedShape = false;  // non-finite shape values were refused (logged once)
     bool trigger() const { return key.trigger; }
 };
 
@@ -413,14 +418,26 @@ struct BulletPhysics::Impl {
         if (e.shape) retired.push_back(std::move(e.shape));
         if (!e.heights.empty()) retiredHeights.push_back(std::move(e.heights));
         e.key = keyOf(c);
-        const Vector3 scale = absV(e.key.scale);
+        ShapeKey use = e.key;
+        if (!finiteKey(use)) {
+            // Joined with non-finite values: built from finite stand-ins instead.
+            refuseShape(e);
+            auto fix = [](Vector3 v, float bad) {
+                return Vector3{std::isfinite(v.x) ? v.x : bad, std::isfinite(v.y) ? v.y : bad,
+                               std::isfinite(v.z) ? v.z : bad};
+            };
+            use.center = fix(use.center, 0.0f);
+            use.dims = fix(use.dims, kMinDimension);
+            use.scale = fix(use.scale, 1.0f);
+        }
+        const Vector3 scale = absV(use.scale);
         const float maxScale = std::max({scale.x, scale.y, scale.z});
-        Vector3 center = Vector3::scale(e.key.center, e.key.scale);
+        Vector3 center = Vector3::scale(use.center, use.scale);
         e.offset = btTransform(btQuaternion::getIdentity(), bt(center));
         e.heights.clear();
         switch (e.key.kind) {
             case ColliderShape::Box: {
-                Vector3 h = Vector3::scale(absV(e.key.dims), scale) * 0.5f;
+                Vector3 h = Vector3::scale(absV(use.dims), scale) * 0.5f;
                 h = {std::max(h.x, kMinDimension), std::max(h.y, kMinDimension),
                      std::max(h.z, kMinDimension)};
                 e.half = bt(h);
@@ -430,17 +447,17 @@ struct BulletPhysics::Impl {
                 break;
             }
             case ColliderShape::Sphere: {
-                e.radius = std::max(std::fabs(e.key.dims.x) * maxScale, kMinDimension);
+                e.radius = std::max(std::fabs(use.dims.x) * maxScale, kMinDimension);
                 e.shape = std::make_unique<btSphereShape>(e.radius);
                 break;
             }
             case ColliderShape::Capsule: {
-                const int axis = std::clamp(e.key.direction, 0, 2);
+                const int axis = std::clamp(use.direction, 0, 2);
                 float across = 0.0f;
                 for (int i = 0; i < 3; ++i)
                     if (i != axis) across = std::max(across, scale[i]);
-                const float r = std::max(std::fabs(e.key.dims.x) * across, kMinDimension);
-                const float len = std::fabs(e.key.dims.y) * scale[axis];
+                const float r = std::max(std::fabs(use.dims.x) * across, kMinDimension);
+                const float len = std::fabs(use.dims.y) * scale[axis];
                 const float cyl = len - 2.0f * r;
                 if (cyl <= kMinDimension) {
                     e.radius = r;
@@ -470,7 +487,7 @@ struct BulletPhysics::Impl {
                 }
                 e.heights = t.heights;
                 float lo = e.heights[0], hi = e.heights[0];
-                for (float h : e.heights) {
+                for (float& h : e.heights) {
                     if (!std::isfinite(h)) h = 0.0f;
                     lo = std::min(lo, h);
                     hi = std::max(hi, h);
@@ -584,15 +601,20 @@ struct BulletPhysics::Impl {
         } waker;
         btVector3 mn, mx;
         o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
-        if (!(mn.length2() < 1e24f && mx.length2() < 1e24f)) return;  // planes: no bounds worth walking
+        if (!(mn.length2() < 1e24f && mx.length2() < 1e24f)) {
+            // Planes have no bounds worth walking: every simulated body may rest on one.
+            for (BodyEntry* b : bodyList)
+                if (b->inWorld && !b->kinematic) b->body->activate(true);
+            return;
+        }
         broadphase.aabbTest(mn, mx, waker);
     }
 
     // Puts a collider in the body it belongs to (or makes it static).
     void attach(ColliderEntry& e) {
         Rigidbody* rb = enabledBodyAbove(*this, *e.collider);
-        e.parentSeen = e.collider->transform().parent();
-        e.rootSeen = &e.collider->transform().root();
+        e.above.clear();
+        for (const Transform* t = e.collider->transform().parent(); t; t = t->parent()) e.above.push_back(t);
         if (rb) {
             BodyEntry& b = *bodies.at(rb);
             e.body = &b;
@@ -670,6 +692,9 @@ struct BulletPhysics::Impl {
         b.kinematic = rb.isKinematic;
         b.gravity = rb.useGravity;
         b.constraints = rb.constraints;
+        if (!std::isfinite(rb.mass) || !std::isfinite(rb.drag) || !std::isfinite(rb.angularDrag))
+            platform::log(rb.gameObject().path() +
+                          ": physics: refused a non-finite mass or drag; it counts as mass 1, drag 0");
         const float mass = b.kinematic ? 0.0f : std::max(std::isfinite(rb.mass) ? rb.mass : 1.0f, 1e-4f);
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
@@ -690,7 +715,8 @@ struct BulletPhysics::Impl {
             b.body->setCollisionShape(shape);
             b.body->setMassProps(mass, inertia);
             b.body->setWorldTransform(pose);
-            b.body->setInterpolationWorldTransform(pose);
+            // A kinematic body keeps the pose of the last step there: its speed comes from the change.
+            if (!b.kinematic) b.body->setInterpolationWorldTransform(pose);
         }
         int flags = b.body->getCollisionFlags() &
                     ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
@@ -829,6 +855,7 @@ struct BulletPhysics::Impl {
         std::vector<ColliderEntry*> members = b.solids;
         members.insert(members.end(), b.triggers.begin(), b.triggers.end());
         for (ColliderEntry* e : members) {
+            endPairsOf(*e);  // the body's object heard their entries: it hears their ends
             removeObject(*e);
             e->body = nullptr;
         }
@@ -858,6 +885,7 @@ struct BulletPhysics::Impl {
         }
         std::sort(moved.begin(), moved.end(), [](auto* x, auto* y) { return x->id < y->id; });
         for (ColliderEntry* e : moved) {
+            endPairsOf(*e);
             detach(*e);
             attach(*e);
         }
@@ -884,6 +912,14 @@ struct BulletPhysics::Impl {
 
     void refuse(GameObject& o) {
         platform::log(o.path() + ": physics: refused a non-finite pose; the object keeps its last pose");
+    }
+
+    void refuseShape(ColliderEntry& e) {
+        if (e.refusedShape) return;
+        e.refusedShape = true;
+        platform::log(e.collider->gameObject().path() +
+                      ": physics: refused a non-finite shape value (size, radius, height, center or "
+                      "scale); the collider keeps its last shape");
     }
 
     // A static collider moved by game code.
@@ -914,21 +950,40 @@ struct BulletPhysics::Impl {
     bool unchanged(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
                    std::vector<ColliderEntry*>& reattach) {
         const Transform& t = e->collider->transform();
-        if (t.parent() != e->parentSeen || (t.parent() && &const_cast<Transform&>(t).root() != e->rootSeen)) {
+        bool moved = false;
+        size_t depth = 0;
+        for (const Transform* p = t.parent(); p && !moved; p = p->parent(), ++depth)
+            moved = depth >= e->above.size() || e->above[depth] != p;
+        if (moved || depth != e->above.size()) {
             reattach.push_back(e);
             return false;
         }
-        if (!(keyOf(*e->collider) == e->key)) {
+        const ShapeKey now = keyOf(*e->collider);
+        if (!(now == e->key)) {
+            if (!finiteKey(now)) {
+                refuseShape(*e);  // keeps the shape it has
+                return true;
+            }
+            e->refusedShape = false;
             rebuild.push_back(e);
             return false;
         }
+        e->refusedShape = false;
         return true;
     }
 
     void applyChanges(const std::vector<ColliderEntry*>& rebuild,
                       const std::vector<ColliderEntry*>& reattach) {
         for (ColliderEntry* e : reattach) {
+            const ShapeKey now = keyOf(*e->collider);
+            const bool reshape = !(now == e->key) && finiteKey(now);
+            Rigidbody* was = e->body ? e->body->rb : nullptr;
+            // A collider that changes body leaves its overlaps there and enters them anew.
+            if ((reshape && e->trigger() != e->collider->isTrigger) ||
+                enabledBodyAbove(*this, *e->collider) != was)
+                endPairsOf(*e);
             detach(*e);
+            if (reshape) buildShape(*e);
             attach(*e);
         }
         for (ColliderEntry* e : rebuild) {
@@ -969,8 +1024,13 @@ struct BulletPhysics::Impl {
         applyChanges(rebuild, reattach);
         for (BodyEntry* b : bodyList) {
             Rigidbody& rb = *b->rb;
-            if (rb.mass != b->mass || rb.isKinematic != b->kinematic || rb.useGravity != b->gravity ||
-                rb.constraints != b->constraints || rb.drag != b->drag || rb.angularDrag != b->angularDrag)
+            // A NaN stays the same setting (it was refused once when built), not a change each step.
+            auto changed = [](float now, float built) {
+                return now != built && !(std::isnan(now) && std::isnan(built));
+            };
+            if (changed(rb.mass, b->mass) || rb.isKinematic != b->kinematic || rb.useGravity != b->gravity ||
+                rb.constraints != b->constraints || changed(rb.drag, b->drag) ||
+                changed(rb.angularDrag, b->angularDrag))
                 markDirty(*b);
             else {
                 // Colliders on child objects moved by game code inside the body (animated parts):
@@ -1640,13 +1700,29 @@ struct BulletPhysics::Impl {
                 return true;
             }
             default: {
+                // Height fields: Bullet walks every grid cell along the ray, inside the field or
+                // not, so the ray is first cut to the part within the field's bounds.
+                btVector3 mn, mx;
+                e.shape->getAabb(pose, mn, mx);
+                float t0 = 0.0f, t1 = tmax;
+                if (!slab(r, mn, mx, tmax, t0)) return false;
+                for (int i = 0; i < 3; ++i) {
+                    if (r.dir[i] == 0.0f) continue;
+                    const float far = ((r.sign[i] ? mn[i] : mx[i]) - r.origin[i]) * r.inv[i];
+                    t1 = std::min(t1, far);
+                }
+                // A little slack on both ends keeps hits on the bounds' faces.
+                t0 = std::max(0.0f, t0 - 1e-3f);
+                t1 = std::min(tmax, t1 + 1e-3f);
+                if (!(t1 > t0)) return false;
                 ClosestShapeHit cb;
                 cb.world = &pose;
-                const btTransform from(btQuaternion::getIdentity(), r.origin);
-                const btTransform to(btQuaternion::getIdentity(), r.origin + r.dir * tmax);
+                const btTransform from(btQuaternion::getIdentity(), r.origin + r.dir * t0);
+                const btTransform to(btQuaternion::getIdentity(), r.origin + r.dir * t1);
                 btCollisionWorld::rayTestSingle(from, to, owner, e.shape.get(), pose, cb);
                 if (!cb.hasHit()) return false;
-                t = cb.m_closestHitFraction * tmax;
+                t = t0 + cb.m_closestHitFraction * (t1 - t0);
+                if (t > tmax) return false;
                 normal = cb.normal.fuzzyZero() ? -r.dir : cb.normal.normalized();
                 return true;
             }

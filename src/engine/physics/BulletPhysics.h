@@ -4,8 +4,12 @@
 // Each physics step (frame step 4, after fixedUpdate):
 //   1. trigger exits queued by colliders that were switched off since the last step go out;
 //   2. bodies whose colliders or settings changed are rebuilt; poses that game code set (teleports,
-//      lookAt, a scenario move) and shape values are read from the components; non-finite poses are
-//      refused with one log line and the object is put back at its last pose;
+//      lookAt, a scenario move) and shape values are read from the components (a height field's
+//      samples only as TerrainCollider.h says); non-finite poses are
+//      refused with one log line and the object is put back at its last pose; non-finite shape
+//      values set by code (size, radius, height, center, the object's scale) are refused with one
+//      log line and the collider keeps its last shape (one that joins with them is built from
+//      finite stand-ins until they are mended); non-finite height samples count as 0;
 //   3. Bullet steps by exactly the given time (one internal step, no interpolation);
 //   4. simulated bodies write their pose and velocities back;
 //   5. the overlapping pairs are read from Bullet's contact manifolds (so the cost follows the number
@@ -22,8 +26,9 @@
 // without events.
 //
 // Ray casts walk the broadphase trees themselves, nearer child first, and shrink the ray to the
-// closest hit so far; boxes, spheres and planes are tested exactly, capsules and height fields
-// through Bullet.
+// closest hit so far; boxes, spheres, capsules and planes are tested exactly, height fields through
+// Bullet on the part of the ray within the field's bounds (Bullet walks the grid cells along the
+// whole ray otherwise).
 #include <memory>
 #include <string>
 #include <vector>

@@ -18,6 +18,9 @@
 // - center: offset of the shape in the object's local space (scaled by the object's scale).
 // Events go to every enabled behaviour on the collider's object and, when the collider sits on a
 // child object of its Rigidbody, also to the behaviours on the body's object.
+// A collider that changes body (its Rigidbody switched off or on, or an object above it moved under
+// another body) ends its overlaps there, with trigger exits to the objects that heard the entries;
+// they begin again with entries (and contacts) seen from the new body.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
 #include "platform/math/Vector3.h"

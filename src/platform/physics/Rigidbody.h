@@ -15,7 +15,8 @@
 // - A switched-off Rigidbody (or one on an inactive object) takes no part; its colliders become
 //   static (or join a Rigidbody further up).
 // mass is 0 or more (a simulated body lighter than 0.0001 counts as 0.0001); drag and angularDrag
-// are 0 or more (drag d slows a free body by the factor e^(-d) per second).
+// are 0 or more (drag d slows a free body by the factor e^(-d) per second). A non-finite mass or
+// drag set by code is refused with one log line and counts as mass 1, drag 0.
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"

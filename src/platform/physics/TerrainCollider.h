@@ -8,7 +8,10 @@
 //   along +X), spanning size.x by size.z from the object's position (plus center) towards +X and +Z.
 //   Sample values are heights above the object in world units (scaled by the object's y scale);
 //   size.y is unused. resolution is 2 or more, heights has resolution^2 entries, size.x and size.z
-//   are above 0.
+//   are above 0. The samples are read when the collider joins the simulation and again whenever
+//   resolution, the number of samples, size or the object's scale change; samples changed in place
+//   (same count) take effect once the collider is switched off and on again (comparing every
+//   sample every physics step would cost as much as the field is large).
 #include <vector>
 
 #include "platform/physics/Collider.h"

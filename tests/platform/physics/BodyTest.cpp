@@ -331,6 +331,13 @@ TEST(PhysicsBodies, AKinematicBodyReadsTheSpeedOfItsMoves) {
     }
     EXPECT_NEAR(rb.velocity().x, 10.0f, 1e-3f);
     EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-4f);
+    // Also in a step in which the body is rebuilt (its shape changed).
+    for (int i = 11; i <= 13; ++i) {
+        car.transform().setPosition({0.2f * static_cast<float>(i), 0, 0});
+        car.getComponent<BoxCollider>()->size = Vector3::one() * (1.0f + 0.1f * static_cast<float>(i - 10));
+        w.world().frame(0.02f);
+        EXPECT_NEAR(rb.velocity().x, 10.0f, 1e-3f) << "step " << i;
+    }
 }
 
 TEST(PhysicsBodies, PartsMovedInsideABodyMoveItsShape) {
@@ -398,5 +405,82 @@ TEST(PhysicsBodies, ABoxSlidingOverTheGroundStaysOnTopOfIt) {
         w.seconds(2.0f);
         EXPECT_NEAR(car.transform().position().z, 10.0f, 0.3f);
         EXPECT_NEAR(car.transform().position().y, 0.5f, 0.03f);
+    }
+}
+
+TEST(PhysicsBodies, CollidersFollowWhenAnObjectAboveThemChangesParent) {
+    // Street / Car (kinematic body) / Door / Handle (box), all under one root; the door comes off
+    // and is put down elsewhere, then hung on the truck. Only the door's parent changes.
+    TestWorld w;
+    registerTypes();
+    GameObject& street = GameObject::create("Street");
+    GameObject& car = GameObject::create("Car");
+    car.transform().setParent(&street.transform(), false);
+    car.transform().setPosition({0, 0, -10});
+    Rigidbody& carBody = body(car, false, true);
+    GameObject& truck = GameObject::create("Truck");
+    truck.transform().setParent(&street.transform(), false);
+    truck.transform().setPosition({-20, 0, 0});
+    Rigidbody& truckBody = body(truck, false, true);
+    GameObject& door = GameObject::create("Door");
+    door.transform().setParent(&car.transform(), false);
+    door.transform().setLocalPosition({0, 0, 5});
+    GameObject& handle = box("Handle", {0, 0, 0});
+    handle.transform().setParent(&door.transform(), false);
+    Collider& c = *handle.getComponent<Collider>();
+    auto at = [](Vector3 p) {
+        auto h = Physics::raycast(p + Vector3{0, 10, 0}, {0, -1, 0});
+        return h ? h->collider->gameObject().name() : std::string("nothing");
+    };
+    w.world().frame(0.02f);
+    EXPECT_EQ(c.attachedRigidbody(), &carBody);
+    EXPECT_EQ(at({0, 0, -5}), "Handle");
+
+    door.transform().setParent(&street.transform(), true);
+    door.transform().setPosition({20, 0, 0});
+    w.world().frame(0.02f);
+    EXPECT_EQ(c.attachedRigidbody(), nullptr);
+    EXPECT_EQ(at({20, 0, 0}), "Handle");
+    EXPECT_EQ(at({0, 0, -5}), "nothing");
+
+    // Hung on the truck, and made bigger in the same frame.
+    door.transform().setParent(&truck.transform(), false);
+    door.transform().setLocalPosition({0, 0, 5});
+    handle.getComponent<BoxCollider>()->size = {3, 1, 1};
+    w.world().frame(0.02f);
+    EXPECT_EQ(c.attachedRigidbody(), &truckBody);
+    EXPECT_EQ(at({-21.2f, 0, 5}), "Handle");
+    EXPECT_EQ(at({20, 0, 0}), "nothing");
+    truck.transform().setPosition({-40, 0, 0});
+    w.world().frame(0.02f);
+    EXPECT_EQ(at({-40, 0, 5}), "Handle");
+}
+
+TEST(PhysicsBodies, BodiesAsleepOnAPlaneFallWhenItGoesOrMoves) {
+    struct Case {
+        const char* what;
+        void (*act)(GameObject& ground);
+    };
+    const Case cases[] = {
+        {"switched off", [](GameObject& g) { g.getComponent<TerrainCollider>()->setEnabled(false); }},
+        {"moved down",
+         [](GameObject& g) {
+             g.transform().setPosition({0, -5, 0});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestWorld w;
+        registerTypes();
+        GameObject& ground = GameObject::create("Ground");
+        ground.addComponent<TerrainCollider>();
+        GameObject& crate = box("Crate", {0, 0.5f, 0});
+        Rigidbody& rb = body(crate);
+        w.seconds(4.0f);
+        ASSERT_TRUE(rb.isSleeping());
+        k.act(ground);
+        w.seconds(0.5f);
+        EXPECT_FALSE(rb.isSleeping());
+        EXPECT_LT(crate.transform().position().y, -0.5f);
     }
 }

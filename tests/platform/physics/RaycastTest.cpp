@@ -179,6 +179,8 @@ TEST(PhysicsRaycast, EveryShapeIsHitAtItsSurface) {
         {{5, 10, -20}, {0, -1, 0}, "Ground", 11.0f},
         {{105, 10, 5}, {0, -1, 0}, "Hills", 6.0f},     // the peak
         {{102.5f, 10, 5}, {0, -1, 0}, "Hills", 8.0f},  // half way up a grid edge
+        {{50, 2, 5}, {1, 0, 0}, "Hills", 52.5f},       // from far off, along the ground
+        {{140, 2, 5}, {-1, 0, 0}, "Hills", 32.5f},     // the other slope
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.hit);

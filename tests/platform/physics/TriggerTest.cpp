@@ -341,3 +341,46 @@ TEST(PhysicsTriggers, ABodysTriggerFindsTheTerrain) {
     EXPECT_EQ(log.events.back().kind, "exit");
     EXPECT_EQ(log.count("exit"), 2);
 }
+
+TEST(PhysicsTriggers, AColliderThatChangesBodyLeavesItsOverlapsThereAndEntersAnew) {
+    struct Case {
+        const char* what;
+        void (*act)(GameObject& car, GameObject& truck, GameObject& sensor);
+        const char* truckHears;
+    };
+    const Case cases[] = {
+        {"the car's body switched off",
+         [](GameObject& car, GameObject&, GameObject&) { car.getComponent<Rigidbody>()->setEnabled(false); },
+         ""},
+        {"the sensor hung on the truck",
+         [](GameObject&, GameObject& truck, GameObject& sensor) {
+             sensor.transform().setParent(&truck.transform(), true);
+         },
+         "enter:Wall stay:Wall*2"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestWorld w;
+        registerTypes();
+        box("Wall", {0, 0, 0}, {2, 2, 2});
+        GameObject& car = GameObject::create("Car");
+        body(car, false, true);
+        GameObject& truck = GameObject::create("Truck");
+        body(truck, false, true);
+        GameObject& sensor = GameObject::create("Sensor");
+        sensor.transform().setParent(&car.transform(), false);
+        sensor.addComponent<SphereCollider>().isTrigger = true;
+        PhRecorder& carLog = recorder(car);
+        PhRecorder& truckLog = recorder(truck);
+        PhRecorder& sensorLog = recorder(sensor);
+        for (int i = 0; i < 3; ++i) w.world().frame(0.02f);
+        ASSERT_EQ(carLog.summary(), "enter:Wall stay:Wall*2");
+        k.act(car, truck, sensor);
+        for (int i = 0; i < 3; ++i) w.world().frame(0.02f);
+        // The car heard the entry, so it hears the end; the truck hears an entry before any stay.
+        EXPECT_EQ(carLog.summary(), "enter:Wall stay:Wall*2 exit:Wall");
+        EXPECT_EQ(truckLog.summary(), k.truckHears);
+        EXPECT_EQ(sensorLog.events.front().kind, "enter");
+        EXPECT_EQ(sensorLog.count("exit"), 1);
+    }
+}

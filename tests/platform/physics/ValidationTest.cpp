@@ -1,5 +1,7 @@
 // Content that sets physics values the simulation cannot use is refused at the value.
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 #include "PhysicsSupport.h"
 
@@ -68,4 +70,109 @@ TEST(PhysicsContent, GoodValuesLoadAndTakePart) {
     EXPECT_EQ(rb->constraints, RigidbodyConstraints::FreezeRotation);
     w.seconds(2.0f);
     EXPECT_NEAR(find("Crate")->transform().position().y, 0.0f, 0.02f);  // the box bottom on the plane
+}
+
+TEST(PhysicsContent, NonFiniteShapeValuesSetByCodeAreRefused) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        void (*make)(GameObject&);
+        void (*spoil)(GameObject&, float);
+        float bad;
+    };
+    const Case cases[] = {
+        {"box size", [](GameObject& o) { o.addComponent<BoxCollider>(); },
+         [](GameObject& o, float v) {
+             o.getComponent<BoxCollider>()->size = {v, 1, 1};
+         },
+         nan},
+        {"box size", [](GameObject& o) { o.addComponent<BoxCollider>(); },
+         [](GameObject& o, float v) {
+             o.getComponent<BoxCollider>()->size = {1, v, 1};
+         },
+         inf},
+        {"sphere radius", [](GameObject& o) { o.addComponent<SphereCollider>().radius = 0.5f; },
+         [](GameObject& o, float v) { o.getComponent<SphereCollider>()->radius = v; }, inf},
+        {"capsule height", [](GameObject& o) { o.addComponent<CapsuleCollider>().height = 1.0f; },
+         [](GameObject& o, float v) { o.getComponent<CapsuleCollider>()->height = v; }, nan},
+        {"center", [](GameObject& o) { o.addComponent<BoxCollider>(); },
+         [](GameObject& o, float v) {
+             o.getComponent<BoxCollider>()->center = {0, v, 0};
+         },
+         inf},
+        {"object scale", [](GameObject& o) { o.addComponent<BoxCollider>(); },
+         [](GameObject& o, float v) {
+             o.transform().setLocalScale({v, 1, 1});
+         },
+         inf},
+        {"object scale", [](GameObject& o) { o.addComponent<SphereCollider>().radius = 0.5f; },
+         [](GameObject& o, float v) {
+             o.transform().setLocalScale({1, 1, v});
+         },
+         nan},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.what) + (std::isnan(k.bad) ? " NaN" : " infinite"));
+        TestWorld w;
+        registerTypes();
+        box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+        GameObject& post = GameObject::create("Post");
+        post.transform().setPosition({5, 0.5f, 0});  // every post's top at 1
+        k.make(post);
+        GameObject& ball = box("Ball", {0, 2, 0});
+        body(ball);
+        w.frames(2);
+        k.spoil(post, k.bad);
+        w.seconds(2.0f);
+        EXPECT_TRUE(w.logged("Post: physics: refused a non-finite shape value"));
+        // The post keeps its last shape, and the rest of the world goes on: the ball lands.
+        auto hit = Physics::raycast({5, 10, 0}, {0, -1, 0});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider->gameObject().name(), "Post");
+        EXPECT_NEAR(hit->distance, 9.0f, 1e-3f);
+        EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.03f);
+        auto down = Physics::raycast({0, 10, 0}, {0, -1, 0});
+        ASSERT_TRUE(down);
+        EXPECT_EQ(down->collider->gameObject().name(), "Ball");
+    }
+}
+
+TEST(PhysicsContent, AColliderJoiningWithNonFiniteValuesDoesNotSpoilTheWorld) {
+    TestWorld w;
+    registerTypes();
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& ball = box("Ball", {0, 2, 0});
+    body(ball);
+    GameObject& post = GameObject::create("Post");
+    post.transform().setPosition({5, 0.5f, 0});
+    post.addComponent<SphereCollider>().radius = std::numeric_limits<float>::infinity();
+    w.seconds(2.0f);
+    EXPECT_TRUE(w.logged("Post: physics: refused a non-finite shape value"));
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.03f);
+    // Once the value is fixed the collider takes it.
+    post.getComponent<SphereCollider>()->radius = 0.5f;
+    w.frames(1);
+    auto hit = Physics::raycast({5, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 9.0f, 1e-3f);
+}
+
+TEST(PhysicsContent, NonFiniteBodySettingsSetByCodeAreRefusedOnce) {
+    TestWorld w;
+    registerTypes();
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& b = box("Crate", {0, 0.5f, 0});
+    Rigidbody& rb = body(b);
+    w.seconds(0.5f);
+    rb.mass = std::nanf("");
+    rb.drag = std::numeric_limits<float>::infinity();
+    w.seconds(4.0f);
+    int lines = 0;
+    for (const auto& l : w.log())
+        lines += l.find("Crate: physics: refused a non-finite mass or drag") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    // Not rebuilt every step: the resting crate falls asleep.
+    EXPECT_TRUE(rb.isSleeping());
+    EXPECT_NEAR(b.transform().position().y, 0.5f, 0.02f);
 }
