@@ -73,9 +73,10 @@ Vector3 Camera::worldToScreenPoint(const Vector3& world) const {
         ny = local.y / hh;
     } else {
         // A point in the camera's plane has no screen position; it goes to infinity like a
-        // projection would.
-        nx = local.x / (local.z * hw);
-        ny = local.y / (local.z * hh);
+        // projection would. The camera's own position maps to the centre rather than to NaN.
+        auto project = [&](float v, float half) { return v == 0.0f ? 0.0f : v / (local.z * half); };
+        nx = project(local.x, hw);
+        ny = project(local.y, hh);
     }
     return {(nx + 1.0f) * 0.5f * static_cast<float>(pixelWidth()),
             (ny + 1.0f) * 0.5f * static_cast<float>(pixelHeight()), local.z};

@@ -8,7 +8,8 @@
 // - nearClipPlane (0.3) and farClipPlane (1000) bound the view.
 //
 // Screen points are in pixels with the origin at the bottom left. worldToScreenPoint gives the
-// point's pixel position and, in z, its distance along the view axis (negative behind the camera);
+// point's pixel position and, in z, its distance along the view axis (negative behind the camera;
+// a perspective camera's own position maps to the screen centre at z 0);
 // screenPointToRay gives the ray from the near plane through the screen point (perspective: from
 // the camera through the point; orthographic: parallel to the view axis). screenToWorldPoint is
 // the inverse of worldToScreenPoint. The object's scale is ignored.

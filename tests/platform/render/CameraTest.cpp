@@ -107,6 +107,7 @@ TEST_F(CameraMath, WorldToScreenMatchesHandComputedPoints) {
         // Yaw 90: looking along +X, its right is -Z.
         {"turned", {1, 2, 3}, {0, 90, 0}, false, 90, {11, 2, -2}, {820, 360, 10}},
         {"behind", {0, 0, 0}, {0, 0, 0}, false, 90, {0, 0, -5}, {640, 360, -5}},
+        {"at the camera", {1, 2, 3}, {0, 90, 0}, false, 60, {1, 2, 3}, {640, 360, 0}},
         {"ortho centre", {0, 0, 0}, {0, 0, 0}, true, 5, {0, 0, 4}, {640, 360, 4}},
         {"ortho corner", {0, 0, 0}, {0, 0, 0}, true, 5, {80.0f / 9.0f, 5, 7}, {1280, 720, 7}},
         {"ortho quarter", {0, 0, 0}, {0, 0, 0}, true, 5, {-40.0f / 9.0f, -2.5f, 1}, {320, 180, 1}},
