@@ -1,5 +1,7 @@
 #include "kits/effects/Effect.h"
 
+#include "platform/core/Checks.h"
+
 #include "platform/core/GameObject.h"
 
 namespace kits {
@@ -32,8 +34,7 @@ void Effect::reflect(Reflect<Effect>& r) {
         .op("Play", &Effect::Play)
         .op("Finish", &Effect::finish)
         .validate([](const Effect& e) -> std::optional<Invalid> {
-            if (e.lifetime < 0.0f) return Invalid{"lifetime", "must not be negative"};
-            return std::nullopt;
+            return checks::notNegative("lifetime", e.lifetime);
         });
 }
 

@@ -1,5 +1,7 @@
 #include "kits/people/OnFootController.h"
 
+#include "platform/core/Checks.h"
+
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -63,10 +65,9 @@ void OnFootController::reflect(Reflect<OnFootController>& r) {
         .op("StepOnMesh", &OnFootController::StepOnMesh)
         .op("Action", &OnFootController::Action)
         .validate([](const OnFootController& c) -> std::optional<Invalid> {
-            if (c.walkSpeed < 0.0f) return Invalid{"walkSpeed", "must not be negative"};
-            if (c.runSpeed < 0.0f) return Invalid{"runSpeed", "must not be negative"};
-            if (c.crouchSpeed < 0.0f) return Invalid{"crouchSpeed", "must not be negative"};
-            return std::nullopt;
+            return checks::first(checks::notNegative("walkSpeed", c.walkSpeed),
+                                 checks::notNegative("runSpeed", c.runSpeed),
+                                 checks::notNegative("crouchSpeed", c.crouchSpeed));
         });
 }
 

@@ -1,5 +1,7 @@
 #include "kits/people/PedestrianSpawner.h"
 
+#include "platform/core/Checks.h"
+
 #include "kits/people/Pedestrian.h"
 #include "kits/people/PedestrianAI.h"
 #include "platform/core/GameObject.h"
@@ -18,8 +20,7 @@ void PedestrianSpawner::reflect(Reflect<PedestrianSpawner>& r) {
         .field("spawned", &PedestrianSpawner::spawned)
         .op("Spawn", &PedestrianSpawner::Spawn)
         .validate([](const PedestrianSpawner& s) -> std::optional<Invalid> {
-            if (s.interval <= 0.0f) return Invalid{"interval", "must be above 0"};
-            return std::nullopt;
+            return checks::positive("interval", s.interval);
         });
 }
 

@@ -1,5 +1,7 @@
 #include "kits/vehicles/TrafficCar.h"
 
+#include "platform/core/Checks.h"
+
 #include <cmath>
 
 #include "kits/vehicles/VehicleBody.h"
@@ -18,9 +20,8 @@ void TrafficCar::reflect(platform::Reflect<TrafficCar>& r) {
         .field("targetIndex", &TrafficCar::targetIndex)
         .field("finished", &TrafficCar::finished)
         .validate([](const TrafficCar& c) -> std::optional<platform::Invalid> {
-            if (c.speed < 0.0f) return platform::Invalid{"speed", "must not be negative"};
             if (c.targetIndex < 0) return platform::Invalid{"targetIndex", "must not be negative"};
-            return std::nullopt;
+            return platform::checks::notNegative("speed", c.speed);
         });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/nav/NavAgent.h"
 
+#include "platform/core/Checks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,10 +34,9 @@ void NavAgent::reflect(Reflect<NavAgent>& r) {
         .op("SetDestination", &NavAgent::SetDestination)
         .op("ResetPath", &NavAgent::resetPath)
         .validate([](const NavAgent& a) -> std::optional<Invalid> {
-            if (a.speed < 0.0f) return Invalid{"speed", "must not be negative"};
-            if (a.stoppingDistance < 0.0f) return Invalid{"stoppingDistance", "must not be negative"};
-            if (a.groundProbe <= 0.0f) return Invalid{"groundProbe", "must be above 0"};
-            return std::nullopt;
+            return checks::first(checks::notNegative("speed", a.speed),
+                                 checks::notNegative("stoppingDistance", a.stoppingDistance),
+                                 checks::positive("groundProbe", a.groundProbe));
         });
 }
 

@@ -1,13 +1,13 @@
 #include "platform/physics/BoxCollider.h"
 
-#include "platform/physics/Validate.h"
+#include "platform/core/Checks.h"
 
 namespace platform {
 
 void BoxCollider::reflect(Reflect<BoxCollider>& r) {
     r.inherit<Collider>().field("size", &BoxCollider::size).validate([](const BoxCollider& b) {
-        if (auto bad = physics_checks::finite("center", b.center)) return bad;
-        return physics_checks::positive("size", b.size);
+        if (auto bad = checks::finite("center", b.center)) return bad;
+        return checks::positive("size", b.size);
     });
 }
 

@@ -1,6 +1,6 @@
 #include "platform/physics/CapsuleCollider.h"
 
-#include "platform/physics/Validate.h"
+#include "platform/core/Checks.h"
 
 namespace platform {
 
@@ -10,9 +10,9 @@ void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
         .field("height", &CapsuleCollider::height)
         .field("direction", &CapsuleCollider::direction)
         .validate([](const CapsuleCollider& c) {
-            if (auto bad = physics_checks::finite("center", c.center)) return bad;
-            if (auto bad = physics_checks::positive("radius", c.radius)) return bad;
-            return physics_checks::positive("height", c.height);
+            if (auto bad = checks::finite("center", c.center)) return bad;
+            if (auto bad = checks::positive("radius", c.radius)) return bad;
+            return checks::positive("height", c.height);
         });
 }
 

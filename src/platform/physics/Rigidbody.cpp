@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "platform/core/Checks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Validate.h"
 
 namespace platform {
 
@@ -24,9 +24,9 @@ void Rigidbody::reflect(Reflect<Rigidbody>& r) {
         .field("constraints", &Rigidbody::constraints)
         .op("WakeUp", &Rigidbody::wakeUp)
         .validate([](const Rigidbody& b) {
-            if (auto bad = physics_checks::notNegative("mass", b.mass)) return bad;
-            if (auto bad = physics_checks::notNegative("drag", b.drag)) return bad;
-            return physics_checks::notNegative("angularDrag", b.angularDrag);
+            if (auto bad = checks::notNegative("mass", b.mass)) return bad;
+            if (auto bad = checks::notNegative("drag", b.drag)) return bad;
+            return checks::notNegative("angularDrag", b.angularDrag);
         });
 }
 

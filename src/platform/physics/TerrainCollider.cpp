@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/physics/Validate.h"
+#include "platform/core/Checks.h"
 
 namespace platform {
 
@@ -12,10 +12,10 @@ void TerrainCollider::reflect(Reflect<TerrainCollider>& r) {
         .field("resolution", &TerrainCollider::resolution)
         .field("heights", &TerrainCollider::heights)
         .validate([](const TerrainCollider& t) -> std::optional<Invalid> {
-            if (auto bad = physics_checks::finite("center", t.center)) return bad;
+            if (auto bad = checks::finite("center", t.center)) return bad;
             if (t.heights.empty()) return std::nullopt;
-            if (auto bad = physics_checks::positive("size.x", t.size.x)) return Invalid{"size", bad->message};
-            if (auto bad = physics_checks::positive("size.z", t.size.z)) return Invalid{"size", bad->message};
+            if (auto bad = checks::positive("size.x", t.size.x)) return Invalid{"size", bad->message};
+            if (auto bad = checks::positive("size.z", t.size.z)) return Invalid{"size", bad->message};
             if (t.resolution < 2 || t.resolution > 4096)
                 return Invalid{"resolution",
                                "must be 2 to 4096 for a height field, got " + std::to_string(t.resolution)};

@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/core/Checks.h"
+
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -13,9 +15,7 @@ void Canvas::reflect(Reflect<Canvas>& r) {
     r.field("sortingOrder", &Canvas::sortingOrder)
         .field("scaleFactor", &Canvas::scaleFactor)
         .validate([](const Canvas& c) -> std::optional<Invalid> {
-            if (!(c.scaleFactor > 0.0f) || !std::isfinite(c.scaleFactor))
-                return Invalid{"scaleFactor", "must be above 0"};
-            return std::nullopt;
+            return checks::positive("scaleFactor", c.scaleFactor);
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Checks shared by the physics components' content validators.
+// Checks shared by the content validators of components and assets (Reflect<T>::validate):
+// each returns what is wrong with one field, or nullopt. NaN and infinities never pass.
 #include <cmath>
 #include <optional>
 #include <string>
@@ -7,7 +8,7 @@
 #include "platform/core/Registry.h"
 #include "platform/math/Vector3.h"
 
-namespace platform::physics_checks {
+namespace platform::checks {
 
 inline std::string show(float v) {
     std::string s = std::to_string(v);
@@ -38,4 +39,12 @@ inline std::optional<Invalid> positive(const char* field, const Vector3& v) {
                               show(v.z) + "]"};
 }
 
-}  // namespace platform::physics_checks
+// The first of several checks that failed, or nullopt.
+template <class... C>
+std::optional<Invalid> first(const C&... results) {
+    std::optional<Invalid> out;
+    ((out = out ? out : results), ...);
+    return out;
+}
+
+}  // namespace platform::checks
