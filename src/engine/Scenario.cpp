@@ -25,16 +25,6 @@ std::vector<ScenarioRunner::ExpectHook>& expectHooks() {
     return hooks;
 }
 
-std::string text(const yaml::Node& n) {
-    return n.isScalar() ? std::string(n.scalar()) : yaml::toString(n);
-}
-
-float number(ScenarioRun& run, const yaml::Node& n, const char* what) {
-    auto d = n.isScalar() && !n.quoted() ? n.asDouble() : std::nullopt;
-    if (!d || !std::isfinite(*d)) run.fail(n, std::string(what) + ": expected a number, got " + text(n));
-    return static_cast<float>(*d);
-}
-
 // ---- steps ----------------------------------------------------------------------------------
 
 void stepFrames(ScenarioRun& run, const yaml::Node& v) {
@@ -44,7 +34,7 @@ void stepFrames(ScenarioRun& run, const yaml::Node& v) {
 }
 
 void stepSeconds(ScenarioRun& run, const yaml::Node& v) {
-    const float s = number(run, v, "seconds");
+    const float s = run.number(v, "seconds");
     if (s < 0 || s > 100000) run.fail(v, "seconds: expected 0 to 100000");
     World& w = run.world();
     const double end = w.timeState().unscaledTime + s - 1e-6;
@@ -53,7 +43,7 @@ void stepSeconds(ScenarioRun& run, const yaml::Node& v) {
 
 void stepKey(ScenarioRun& run, const yaml::Node& v) {
     auto key = v.isScalar() ? platform::keyFromName(v.scalar()) : std::nullopt;
-    if (!key) run.fail(v, "key: unknown key " + text(v));
+    if (!key) run.fail(v, "key: unknown key " + ScenarioRun::text(v));
     if (!run.world().scriptedInput()) run.fail(v, "key: this world has no scripted input");
     run.world().scriptedInput()->pressKey(*key);
     run.runFrames(1);
@@ -61,7 +51,7 @@ void stepKey(ScenarioRun& run, const yaml::Node& v) {
 
 void stepTouch(ScenarioRun& run, const yaml::Node& v) {
     if (!v.isSequence() || v.size() != 2) run.fail(v, "touch: expected [x, y] in screen pixels");
-    platform::Vector2 p{number(run, v[0], "touch"), number(run, v[1], "touch")};
+    platform::Vector2 p{run.number(v[0], "touch"), run.number(v[1], "touch")};
     if (!run.world().scriptedInput()) run.fail(v, "touch: this world has no scripted input");
     run.world().scriptedInput()->tap(p);
     run.runFrames(1);
@@ -177,7 +167,7 @@ void expectPrefs(ScenarioRun& run, const yaml::Node& v) {
         } else {
             run.fail(x, "prefs: expected a number or a text");
         }
-        if (!ok) run.fail(k, "prefs " + key + ": expected " + text(x) + ", saw " + seen());
+        if (!ok) run.fail(k, "prefs " + key + ": expected " + ScenarioRun::text(x) + ", saw " + seen());
     }
 }
 
@@ -202,7 +192,7 @@ void expectField(ScenarioRun& run, const yaml::Node& v) {
         auto m = run.member(k, k.scalar(), false);
         void* addr = m.field->address(static_cast<platform::Object*>(m.component));
         if (!valueMatches(*m.field->type, addr, x, run.readContext(x)))
-            run.fail(k, "field " + std::string(k.scalar()) + ": expected " + text(x) + ", saw " +
+            run.fail(k, "field " + std::string(k.scalar()) + ": expected " + ScenarioRun::text(x) + ", saw " +
                             formatValue(*m.field->type, addr));
     }
 }
@@ -213,7 +203,7 @@ void expectStatic(ScenarioRun& run, const yaml::Node& v) {
         const platform::StaticInfo* s = platform::Registry::instance().findStatic(k.scalar());
         if (!s) run.fail(k, "static: no registered static \"" + std::string(k.scalar()) + "\"");
         if (!valueMatches(*s->type, s->address, x, run.readContext(x)))
-            run.fail(k, "static " + s->fullName + ": expected " + text(x) + ", saw " +
+            run.fail(k, "static " + s->fullName + ": expected " + ScenarioRun::text(x) + ", saw " +
                             formatValue(*s->type, s->address));
     }
 }
@@ -258,11 +248,11 @@ void expectScene(ScenarioRun& run, const yaml::Node& v) {
 }
 
 void expectTimeScale(ScenarioRun& run, const yaml::Node& v) {
-    const float want = number(run, v, "timeScale");
+    const float want = run.number(v, "timeScale");
     const float seen = run.world().timeState().timeScale;
     if (std::fabs(seen - want) > 1e-7f + 1e-5f * std::fabs(want)) {
         std::ostringstream s;
-        s << "timeScale: expected " << text(v) << ", saw " << seen;
+        s << "timeScale: expected " << ScenarioRun::text(v) << ", saw " << seen;
         run.fail(v, s.str());
     }
 }
@@ -346,6 +336,17 @@ ScenarioRun::Member ScenarioRun::member(const yaml::Node& at, std::string_view t
     if (!world_->resolvePath(path) && !o) fail(at, "no object at path \"" + path + "\"");
     fail(at, "no component at \"" + path + "\" has " + (wantOp ? "an operation" : "a field") + " \"" + name +
                  "\"");
+}
+
+std::string ScenarioRun::text(const yaml::Node& n) {
+    return n.isScalar() ? std::string(n.scalar()) : yaml::toString(n);
+}
+
+float ScenarioRun::number(const yaml::Node& n, const char* what) const {
+    auto d = n.isScalar() && !n.quoted() ? n.asDouble() : std::nullopt;
+    if (!d || !std::isfinite(*d))
+        fail(n, std::string(what) + ": expected a number, got " + ScenarioRun::text(n));
+    return static_cast<float>(*d);
 }
 
 ReadContext ScenarioRun::readContext(const yaml::Node&) {
@@ -482,15 +483,15 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         run.stepName_ = "start";
         std::optional<std::string> err;
         if (scene.valid()) {
-            run.trace("start scene " + text(scene));
-            err = run.world_->loadSceneNow(text(scene));
+            run.trace("start scene " + ScenarioRun::text(scene));
+            err = run.world_->loadSceneNow(ScenarioRun::text(scene));
         } else {
-            std::string f = text(file);
+            std::string f = ScenarioRun::text(file);
             if (!fs::exists(f)) {
                 const fs::path beside = fs::path(path).parent_path() / f;
                 if (fs::exists(beside)) f = beside.string();
             }
-            run.trace("start file " + text(file));
+            run.trace("start file " + ScenarioRun::text(file));
             err = run.world_->loadSceneFile(f);
         }
         if (err) run.fail(scene.valid() ? scene : file, "the scene did not load: " + *err);
@@ -516,7 +517,7 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
             }
             auto it = stepTable().find(run.stepName_);
             if (it == stepTable().end()) run.fail(k, "unknown step \"" + run.stepName_ + "\"");
-            if (run.stepName_ != "call") run.trace(run.stepName_ + " " + text(v));
+            if (run.stepName_ != "call") run.trace(run.stepName_ + " " + ScenarioRun::text(v));
             it->second(run, v);
         }
         result.passed = true;

@@ -60,6 +60,10 @@ class ScenarioRun {
     Member member(const yaml::Node& at, std::string_view text, bool wantOp);
     platform::GameObject& object(const yaml::Node& at, std::string_view path);
     ReadContext readContext(const yaml::Node& at);
+    // A node as the scenario wrote it (a scalar's text, else its YAML), for messages.
+    static std::string text(const yaml::Node& n);
+    // A finite number, or fails naming `what`.
+    float number(const yaml::Node& n, const char* what) const;
 
   private:
     friend class ScenarioRunner;

@@ -38,10 +38,6 @@ HeadlessDevice* headlessDevice(World& world) {
 
 namespace {
 
-std::string text(const yaml::Node& n) {
-    return n.isScalar() ? std::string(n.scalar()) : yaml::toString(n);
-}
-
 std::string listText(const std::vector<std::string>& items) {
     std::string s = "[";
     for (size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + items[i];
@@ -73,7 +69,7 @@ B& backend(ScenarioRun& run, const yaml::Node& v, B* b, const char* what) {
 
 bool boolean(ScenarioRun& run, const yaml::Node& v, const char* what) {
     auto b = v.asBool();
-    if (!b) run.fail(v, std::string(what) + ": expected true or false, got " + text(v));
+    if (!b) run.fail(v, std::string(what) + ": expected true or false, got " + ScenarioRun::text(v));
     return *b;
 }
 
@@ -81,7 +77,7 @@ template <class E>
 E enumValue(ScenarioRun& run, const yaml::Node& v, const char* what) {
     int64_t x = 0;
     if (!v.isScalar() || !platform::typeDesc<E>()->enumValue(v.scalar(), x))
-        run.fail(v, std::string(what) + ": unknown value " + text(v));
+        run.fail(v, std::string(what) + ": unknown value " + ScenarioRun::text(v));
     return static_cast<E>(x);
 }
 
@@ -109,7 +105,7 @@ void expectSounds(ScenarioRun& run, const yaml::Node& v, const char* what, bool 
         const PlayedSound& p = *seen[i++];
         if (item.isScalar()) {
             if (item.scalar() != p.clip)
-                mismatch(item, "expected " + text(item) + " at " + std::to_string(i));
+                mismatch(item, "expected " + ScenarioRun::text(item) + " at " + std::to_string(i));
             continue;
         }
         if (!item.isMapping())
@@ -125,7 +121,7 @@ void expectSounds(ScenarioRun& run, const yaml::Node& v, const char* what, bool 
                 ok = boolean(run, x, "oneShot") == p.oneShot;
             else
                 run.fail(k, std::string(what) + ": unknown entry " + key + " (clip, object, oneShot)");
-            if (!ok) mismatch(x, "expected " + key + " " + text(x) + " at " + std::to_string(i));
+            if (!ok) mismatch(x, "expected " + key + " " + ScenarioRun::text(x) + " at " + std::to_string(i));
         }
     }
 }
@@ -143,8 +139,9 @@ void expectLink(ScenarioRun& run, const yaml::Node& v) {
     const std::vector<std::string> seen(d.links().begin() + static_cast<long>(d.linkMark), d.links().end());
     if (v.isSequence()) return expectList(run, v, "link", seen);
     if (!v.isScalar()) run.fail(v, "link: expected a link or a list of links");
-    if (seen.empty()) run.fail(v, "link: expected " + text(v) + ", saw no link opened");
-    if (seen.back() != v.scalar()) run.fail(v, "link: expected " + text(v) + ", saw " + seen.back());
+    if (seen.empty()) run.fail(v, "link: expected " + ScenarioRun::text(v) + ", saw no link opened");
+    if (seen.back() != v.scalar())
+        run.fail(v, "link: expected " + ScenarioRun::text(v) + ", saw " + seen.back());
 }
 
 // An intent constant's name (ACTION_SEND) or the full text.
@@ -167,7 +164,7 @@ void expectShare(ScenarioRun& run, const yaml::Node& v) {
         auto check = [&](const std::string& seen) {
             if (!x.isScalar()) run.fail(x, "share." + key + ": expected a text");
             if (intentText(x) != seen)
-                run.fail(x, "share." + key + ": expected " + text(x) + ", saw " + seen);
+                run.fail(x, "share." + key + ": expected " + ScenarioRun::text(x) + ", saw " + seen);
         };
         if (key == "type") {
             check(s.type);
@@ -184,8 +181,8 @@ void expectShare(ScenarioRun& run, const yaml::Node& v) {
                     if (n == name) seen = &val;
                 if (!seen) run.fail(ek, "share.extras: the intent has no extra " + name);
                 if (!ev.isScalar() || ev.scalar() != *seen)
-                    run.fail(ev, "share.extras." + std::string(ek.scalar()) + ": expected " + text(ev) +
-                                     ", saw " + *seen);
+                    run.fail(ev, "share.extras." + std::string(ek.scalar()) + ": expected " +
+                                     ScenarioRun::text(ev) + ", saw " + *seen);
             }
         } else {
             run.fail(k, "share: unknown entry " + key + " (type, action, class, extras)");
@@ -205,7 +202,8 @@ void expectQuality(ScenarioRun& run, const yaml::Node& v) {
     auto n = v.asInt();
     if (!n) run.fail(v, "quality: expected a level");
     if (*n != r.qualityLevel())
-        run.fail(v, "quality: expected " + text(v) + ", saw " + std::to_string(r.qualityLevel()));
+        run.fail(v,
+                 "quality: expected " + ScenarioRun::text(v) + ", saw " + std::to_string(r.qualityLevel()));
 }
 
 void expectListener(ScenarioRun& run, const yaml::Node& v) {
@@ -217,11 +215,11 @@ void expectListener(ScenarioRun& run, const yaml::Node& v) {
             auto d = x.asDouble();
             if (!d) run.fail(x, "listener.volume: expected a number");
             if (std::fabs(*d - a.listenerVolume()) > 1e-5)
-                run.fail(x, "listener.volume: expected " + text(x) + ", saw " +
+                run.fail(x, "listener.volume: expected " + ScenarioRun::text(x) + ", saw " +
                                 std::to_string(a.listenerVolume()));
         } else if (key == "pause") {
             if (boolean(run, x, "listener.pause") != a.listenerPaused())
-                run.fail(x, std::string("listener.pause: expected ") + text(x) + ", saw " +
+                run.fail(x, std::string("listener.pause: expected ") + ScenarioRun::text(x) + ", saw " +
                                 (a.listenerPaused() ? "true" : "false"));
         } else {
             run.fail(k, "listener: unknown entry " + key + " (volume, pause)");
@@ -236,11 +234,12 @@ void expectCursor(ScenarioRun& run, const yaml::Node& v) {
         const std::string key(k.scalar());
         if (key == "visible") {
             if (boolean(run, x, "cursor.visible") != in.cursorVisible)
-                run.fail(x, std::string("cursor.visible: expected ") + text(x) + ", saw " +
+                run.fail(x, std::string("cursor.visible: expected ") + ScenarioRun::text(x) + ", saw " +
                                 (in.cursorVisible ? "true" : "false"));
         } else if (key == "lock") {
             if (enumValue<platform::CursorLockMode>(run, x, "cursor.lock") != in.cursorLock)
-                run.fail(x, "cursor.lock: expected " + text(x) + ", saw " + enumText(in.cursorLock));
+                run.fail(
+                    x, "cursor.lock: expected " + ScenarioRun::text(x) + ", saw " + enumText(in.cursorLock));
         } else {
             run.fail(k, "cursor: unknown entry " + key + " (visible, lock)");
         }
@@ -254,10 +253,11 @@ void expectBusy(ScenarioRun& run, const yaml::Node& v) {
         const std::string key(k.scalar());
         if (key == "style") {
             if (enumValue<platform::BusyIndicatorStyle>(run, x, "busy.style") != d.busyStyle())
-                run.fail(x, "busy.style: expected " + text(x) + ", saw " + enumText(d.busyStyle()));
+                run.fail(x,
+                         "busy.style: expected " + ScenarioRun::text(x) + ", saw " + enumText(d.busyStyle()));
         } else if (key == "running") {
             if (boolean(run, x, "busy.running") != d.busyRunning())
-                run.fail(x, std::string("busy.running: expected ") + text(x) + ", saw " +
+                run.fail(x, std::string("busy.running: expected ") + ScenarioRun::text(x) + ", saw " +
                                 (d.busyRunning() ? "true" : "false"));
         } else {
             run.fail(k, "busy: unknown entry " + key + " (style, running)");
@@ -268,12 +268,12 @@ void expectBusy(ScenarioRun& run, const yaml::Node& v) {
 void expectOrientation(ScenarioRun& run, const yaml::Node& v) {
     auto& d = backend(run, v, headlessDevice(run.world()), "orientation");
     if (enumValue<platform::ScreenOrientation>(run, v, "orientation") != d.orientation())
-        run.fail(v, "orientation: expected " + text(v) + ", saw " + enumText(d.orientation()));
+        run.fail(v, "orientation: expected " + ScenarioRun::text(v) + ", saw " + enumText(d.orientation()));
 }
 
 platform::KeyCode keyOf(ScenarioRun& run, const yaml::Node& v, const char* what) {
     auto key = v.isScalar() ? platform::keyFromName(v.scalar()) : std::nullopt;
-    if (!key) run.fail(v, std::string(what) + ": unknown key " + text(v));
+    if (!key) run.fail(v, std::string(what) + ": unknown key " + ScenarioRun::text(v));
     if (!run.world().scriptedInput()) run.fail(v, std::string(what) + ": this world has no scripted input");
     return *key;
 }

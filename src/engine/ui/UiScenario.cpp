@@ -15,10 +15,6 @@ namespace engine {
 
 namespace {
 
-std::string text(const yaml::Node& n) {
-    return n.isScalar() ? std::string(n.scalar()) : yaml::toString(n);
-}
-
 std::string show(float v) {
     std::ostringstream s;
     s << v;
@@ -44,12 +40,6 @@ void forEachEntry(ScenarioRun& run, const yaml::Node& v, const char* what, const
                   const std::function<void(const yaml::Node&, const yaml::Node&)>& fn) {
     if (!v.isMapping()) run.fail(v, std::string(what) + ": expected " + shape);
     for (auto [k, x] : v.entries()) fn(k, x);
-}
-
-float number(ScenarioRun& run, const yaml::Node& n, const char* what) {
-    auto d = n.isScalar() && !n.quoted() ? n.asDouble() : std::nullopt;
-    if (!d || !std::isfinite(*d)) run.fail(n, std::string(what) + ": expected a number, got " + text(n));
-    return static_cast<float>(*d);
 }
 
 bool close(float seen, float want) {
@@ -84,20 +74,21 @@ void expectText(ScenarioRun& run, const yaml::Node& v) {
 
 void expectFill(ScenarioRun& run, const yaml::Node& v) {
     forEachEntry(run, v, "fill", "{Path: 0.5}", [&](const yaml::Node& k, const yaml::Node& x) {
-        const float want = number(run, x, "fill");
+        const float want = run.number(x, "fill");
         auto& img = componentAt<platform::Image>(run, k, k.scalar(), "fill", "Image");
         if (!close(img.fillAmount(), want))
-            run.fail(k, "fill " + std::string(k.scalar()) + ": expected " + text(x) + ", saw " +
+            run.fail(k, "fill " + std::string(k.scalar()) + ": expected " + ScenarioRun::text(x) + ", saw " +
                             show(img.fillAmount()));
     });
 }
 
 void expectAlpha(ScenarioRun& run, const yaml::Node& v) {
     forEachEntry(run, v, "alpha", "{Path: 1}", [&](const yaml::Node& k, const yaml::Node& x) {
-        const float want = number(run, x, "alpha");
+        const float want = run.number(x, "alpha");
         const float seen = platform::CanvasGroup::combinedAlpha(run.object(k, k.scalar()));
         if (!close(seen, want))
-            run.fail(k, "alpha " + std::string(k.scalar()) + ": expected " + text(x) + ", saw " + show(seen));
+            run.fail(k, "alpha " + std::string(k.scalar()) + ": expected " + ScenarioRun::text(x) + ", saw " +
+                            show(seen));
     });
 }
 
