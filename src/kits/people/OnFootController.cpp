@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <stdexcept>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -64,6 +63,7 @@ void OnFootController::reflect(Reflect<OnFootController>& r) {
         .op("StepOnTerrain", &OnFootController::StepOnTerrain)
         .op("StepOnMesh", &OnFootController::StepOnMesh)
         .op("Action", &OnFootController::Action)
+        .op("OnRagdollCollisionEnter", &OnFootController::onRagdollCollision)
         .validate([](const OnFootController& c) -> std::optional<Invalid> {
             return checks::first(checks::notNegative("walkSpeed", c.walkSpeed),
                                  checks::notNegative("runSpeed", c.runSpeed),
@@ -72,40 +72,12 @@ void OnFootController::reflect(Reflect<OnFootController>& r) {
 }
 
 namespace {
-// The argument type of a receiver that takes whatever record its sender builds.
-const TypeDesc* anyArgument() {
-    static const TypeDesc* d = [] {
-        auto* t = new TypeDesc();
-        t->kind = Kind::Opaque;
-        t->name = "any";
-        return t;
-    }();
-    return d;
-}
-
 Vector3 flat(const Vector3& v) {
     const Vector3 f{v.x, 0.0f, v.z};
     const float m = f.magnitude();
     return m > 1e-5f ? f / m : Vector3::zero();
 }
 }  // namespace
-
-void OnFootController::registerType(Registry& registry) {
-    TypeInfo& info = registry.component<OnFootController>("OnFootController");
-    if (info.op("OnRagdollCollisionEnter")) return;
-    OpInfo o;
-    o.name = "OnRagdollCollisionEnter";
-    o.arg = anyArgument();
-    o.arity = 1;
-    o.params = {o.arg};
-    o.call = [](Component& c, const Value& v) { static_cast<OnFootController&>(c).onRagdollCollision(v); };
-    o.callWith = [](Component& c, const std::vector<Value>& args) {
-        if (args.size() != 1) throw std::invalid_argument("OnRagdollCollisionEnter takes 1 argument");
-        static_cast<OnFootController&>(c).onRagdollCollision(args[0]);
-    };
-    info.opIndex[o.name] = info.ops.size();
-    info.ops.push_back(std::move(o));
-}
 
 void OnFootController::update() {
     checkGround();

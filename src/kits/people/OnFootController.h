@@ -100,8 +100,6 @@ class OnFootController : public platform::Behaviour {
     int32_t actionsStarted = 0;
 
     static void reflect(platform::Reflect<OnFootController>& r);
-    // Registers the type and its any-argument ragdoll receiver.
-    static void registerType(platform::Registry& registry);
 
     void update() override;
     void onTriggerEnter(platform::Collider& other) override;

@@ -20,7 +20,7 @@ void registerPeopleKits(platform::Registry& registry) {
     registry.component<PedestrianAI>("PedestrianAI");
     registry.component<Pedestrian>("Pedestrian");
     registry.component<PedestrianSpawner>("PedestrianSpawner");
-    OnFootController::registerType(registry);
+    registry.component<OnFootController>("OnFootController");
     registry.component<Effect>("Effect");
     registry.component<AdvertService>("AdvertService");
 }

@@ -339,7 +339,8 @@ TypeDesc* makeDesc() {
         d->name = d->record->name;
     } else {
         d->kind = Kind::Opaque;
-        d->name = typeName<T>();
+        // A Value argument takes whatever its caller passes (a record the receiver does not know).
+        d->name = std::is_same_v<T, Value> ? std::string("any") : typeName<T>();
     }
     if constexpr (std::is_copy_assignable_v<T>) {
         if (d->kind != Kind::Opaque) fillCommon<T>(*d);

@@ -25,6 +25,7 @@ class Value {
     template <class A>
     std::optional<A> to() const {
         using D = std::decay_t<A>;
+        if constexpr (std::is_same_v<D, Value>) return *this;  // an operation that takes anything
         if (const D* p = std::any_cast<D>(&any_)) return *p;
         if constexpr (std::is_arithmetic_v<D>) {
             if (auto* p = std::any_cast<int64_t>(&any_)) return static_cast<D>(*p);
