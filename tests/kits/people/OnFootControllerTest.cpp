@@ -2,9 +2,9 @@
 // damage and ragdoll messages, footsteps and action spots.
 #include <gtest/gtest.h>
 
-#include "kits/people/FrameInput.h"
 #include "kits/people/OnFootController.h"
 #include "platform/core/Time.h"
+#include "support/FrameInput.h"
 #include "support/TestWorld.h"
 
 using namespace platform;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "kits/input/TouchDrag.h"
-#include "kits/people/FrameInput.h"
 #include "platform/core/Registry.h"
+#include "support/FrameInput.h"
 
 using namespace platform;
 using kits::TouchDrag;
