@@ -1,7 +1,14 @@
 #include "game/Register.h"
 
+#include "game/flow/RegisterFlow.h"
+#include "game/missions/RegisterMissions.h"
+#include "game/shops/RegisterShops.h"
+
 namespace game {
-void registerGame(platform::Registry&) {
-    // Each game folder (flow, racing, missions, ...) registers its components here.
+void registerGame(platform::Registry& registry) {
+    // One folder after the other.
+    registerFlow(registry);
+    registerMissions(registry);
+    registerShops(registry);
 }
 }  // namespace game

@@ -1,0 +1,57 @@
+#pragma once
+// GameManager: the referee of one mission run. Mission scripts, enemies, the player's health and the
+// mission clock raise its static outcome flags; every frame it looks at them and handles a loss or a
+// clear exactly once per run (panels, closing sound, reward, progress, advert flags). It also
+// freezes the game on pause and offers the quality and busy-indicator buttons.
+#include "game/flow/Menu.h"
+#include "game/flow/gamplaymanager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+
+namespace game {
+
+class GameManager : public platform::Behaviour {
+  public:
+    // The outcome flags, shared by every component of the running app.
+    static inline bool GameOver = false;
+    static inline bool continue_game = true;
+    static inline bool LevelCleared = false;
+    static inline bool GamePaused = false;
+    static inline bool PauseOnce = false;
+
+    // The time scale of the mission game's pause: near 0 but not 0.
+    static constexpr float kPausedTimeScale = 0.00001f;
+
+    float move = 0.0f;
+    platform::Ref<Menu> Levelclear_menu;
+    platform::Ref<Menu> Pause_Menu;
+    platform::Ref<Menu> GameOver_Menu;
+    platform::Ref<Menu> gameplaymenu;
+    platform::Ref<gamplaymanager> Manager;
+    bool LevelClearedOnce = false;
+    bool GameOverOnce = false;
+    platform::Ref<platform::AudioSource> audio;
+    platform::Ref<platform::GameObject> canvasMain;
+    platform::Ref<platform::GameObject> playerSounds;
+    int32_t Rand_Numbers = 0;
+
+    static void reflect(platform::Reflect<GameManager>& r);
+
+    void start() override;
+    void update() override;
+
+    void gamepause();
+    void High_Quality();
+    void Med_Quality();
+    void Low_Quality();
+    void Load();
+
+  private:
+    void handleLoss();
+    void handleClear();
+    void holdPause();
+};
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+// MainHomecontroller: the home screen of both games: the racing game's menu or the mission game.
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
+
+namespace game {
+
+class MainHomecontroller : public platform::Behaviour {
+  public:
+    static void reflect(platform::Reflect<MainHomecontroller>& r);
+
+    void carGameStart();
+    void GangasterGameStart();
+};
+
+}  // namespace game

@@ -1,0 +1,168 @@
+#include "game/flow/MenuManger.h"
+
+#include "game/flow/LevelSelection.h"
+#include "game/flow/OutsideLinks.h"
+#include "game/flow/ProgressKeys.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/device/Application.h"
+
+namespace game {
+
+using namespace platform;
+
+void MenuManger::reflect(Reflect<MenuManger>& r) {
+    r.field("Menus", &MenuManger::Menus)
+        .field("Loading", &MenuManger::Loading)
+        .field("TextureForPost", &MenuManger::TextureForPost)
+        .field("CurrentMenu", &MenuManger::CurrentMenu)
+        .field("PreviousMenu", &MenuManger::PreviousMenu)
+        .field("Store", &MenuManger::Store)
+        .field("SoundImage", &MenuManger::SoundImage)
+        .field("MusicImg", &MenuManger::MusicImg)
+        .field("RemoveAdsButton", &MenuManger::RemoveAdsButton)
+        .op("ShowMenu", &MenuManger::ShowMenu)
+        .op("Showothermenu", &MenuManger::Showothermenu)
+        .op("othermenuopen", &MenuManger::othermenuopen)
+        .op("OtherMenu", &MenuManger::OtherMenu)
+        .op("LoadMenubyIndex", &MenuManger::LoadMenubyIndex)
+        .op("StartMission", &MenuManger::StartMission)
+        .op("LoadLevel", &MenuManger::LoadLevel)
+        .op("WeaponStore", &MenuManger::WeaponStore)
+        .op("Load_Level1", &MenuManger::Load_Level1)
+        .op("Sound", &MenuManger::Sound)
+        .op("Music", &MenuManger::Music)
+        .op("Remove_Ads", &MenuManger::Remove_Ads)
+        .op("ClearSaveOk", &MenuManger::ClearSaveOk)
+        .op("Quit", &MenuManger::Quit)
+        .op("MoreApps", &MenuManger::MoreApps)
+        .op("Twitter", &MenuManger::Twitter)
+        .op("Facebook", &MenuManger::Facebook)
+        .op("HelpButton", &MenuManger::HelpButton)
+        .op("BackToHome", &MenuManger::BackToHome)
+        .statics("async2", &MenuManger::async2, nullptr);
+}
+
+void MenuManger::start() {
+    if (keys::RemoveAds.get() == 1) RemoveAdsButton->setActive(false);
+    Time::setTimeScale(1.0f);
+    ShowMenu(CurrentMenu);
+}
+
+void MenuManger::update() {
+    const int32_t vol = keys::vol.get();
+    if (vol == 0) {
+        SoundImage->color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+        AudioListener::setVolume(1.0f);
+    } else if (vol == 1) {
+        SoundImage->color = Color(1.0f, 1.0f, 1.0f, 0.4f);
+        AudioListener::setVolume(0.0f);
+    }
+    const int32_t music = keys::Music.get();
+    if (music == 0)
+        MusicImg->color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    else if (music == 1)
+        MusicImg->color = Color(1.0f, 1.0f, 1.0f, 0.4f);
+}
+
+void MenuManger::ShowMenu(Ref<Menu> menu) {
+    if (!CurrentMenu) return;
+    CurrentMenu->setIsOpen(false);
+    CurrentMenu = menu;
+    CurrentMenu->setIsOpen(true);
+}
+
+void MenuManger::Showothermenu(Ref<Menu> menu) {
+    if (!CurrentMenu) return;
+    CurrentMenu = menu;
+    CurrentMenu->setIsOpen(true);
+}
+
+void MenuManger::othermenuopen(Ref<Menu> menu) {
+    menu->setIsOpen(true);
+}
+
+void MenuManger::OtherMenu(Ref<Menu> othermenu) {
+    closeIfAlive(othermenu);
+}
+
+void MenuManger::LoadMenubyIndex(int32_t index) {
+    for (size_t i = 0; i < Menus.size(); ++i) Menus[i]->setIsOpen(static_cast<int64_t>(i) == index);
+}
+
+void MenuManger::StartMission() {
+    invoke(&MenuManger::LoadLevel, 0.0f);
+}
+
+void MenuManger::LoadLevel() {
+    Loading->setIsOpen(true);
+    const int64_t mission = keys::MissionSelected.get();
+    const int64_t scene = mission + kMissionSceneOffset;
+    // Only missions of the list with a scene of their own start; anything else would load a scene
+    // that does not exist or one that is not a mission (the menu, the store), so it is refused and
+    // the menu stays usable.
+    const auto* list = findObjectOfType<LevelSelection>();
+    const bool listed = !list || (mission >= 0 && mission < static_cast<int64_t>(list->Buttons_Textures.size()));
+    if (mission < 0 || scene >= SceneManager::sceneCount() || !listed) {
+        log("StartMission: mission " + std::to_string(mission) + " has no scene (scene number " +
+            std::to_string(scene) + "); not started");
+        Loading->setIsOpen(false);
+        return;
+    }
+    async2 = SceneManager::loadSceneAsync(static_cast<int>(scene));
+}
+
+void MenuManger::WeaponStore() {
+    SceneManager::loadScene("WeaponStore");
+}
+
+void MenuManger::Load_Level1() {
+    // There is no routine of that name: the call only logs that it found nothing.
+    invoke("level1load", 3.0f);
+}
+
+void MenuManger::Sound() {
+    toggleSetting(keys::vol);
+}
+
+void MenuManger::Music() {
+    toggleSetting(keys::Music);
+}
+
+void MenuManger::Remove_Ads() {
+    if (keys::Cash.get() > kRemoveAdsPrice) {
+        keys::Cash.add(-kRemoveAdsPrice);
+        keys::RemoveAds.set(1);
+        return;
+    }
+    Store->setIsOpen(true);
+}
+
+void MenuManger::ClearSaveOk() {
+    Prefs::deleteAll();
+}
+
+void MenuManger::Quit() {
+    Application::quit();
+}
+
+void MenuManger::MoreApps() {
+    Application::openURL(links::kMoreApps);
+}
+
+void MenuManger::Twitter() {
+    Application::openURL(links::kTwitter);
+}
+
+void MenuManger::Facebook() {
+    Application::openURL(links::kFacebook);
+}
+
+void MenuManger::HelpButton() {}
+
+void MenuManger::BackToHome() {
+    SceneManager::loadScene("Home");
+}
+
+}  // namespace game
