@@ -1,0 +1,154 @@
+// The launch chain (hop, home screen of both games, splash, tap-to-continue) and the loading
+// displays that follow the background loads.
+#include <gtest/gtest.h>
+
+#include "game/FlowWorld.h"
+#include "game/flow/LoadingPercentage.h"
+#include "game/flow/MainHomecontroller.h"
+#include "game/flow/MenuManger.h"
+#include "game/flow/SplashScene.h"
+#include "game/flow/TaptoContinue.h"
+#include "game/flow/gamplaymanager.h"
+#include "game/shops/TouchWeaponStore.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/Prefs.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+using namespace platform;
+using flow_support::FlowWorld;
+
+namespace {
+
+TEST(LoadingPercentText, FloorsThePercentOfTheProgress) {
+    struct Case {
+        float progress;
+        const char* text;
+    };
+    for (Case c : {Case{0.0f, "0%"}, Case{0.3f, "30%"}, Case{0.6f, "60%"}, Case{0.9f, "90%"}, Case{0.999f, "99%"},
+                   Case{0.0149f, "1%"}, Case{1.0f, "100%"}})
+        EXPECT_EQ(game::loadingPercentText(c.progress), c.text) << c.progress;
+}
+
+const char* kDisplays = R"(
+scene: S2
+objects:
+  - name: Store
+    components: [Menu, TouchWeaponStore: {LoadingMenu: Store}, CanvasGroup: {}, Animator: {controller: panel}]
+  - {name: MenuLabel, components: [Text: {}]}
+  - {name: TapLabel, components: [Text: {}]}
+  - {name: GameLabel, components: [Text: {}]}
+  - {name: StoreLabel, components: [Text: {}]}
+  - name: MenuBar
+    components: [Image: {fillAmount: 0.25}, LoadingPercentage: {_MyText: MenuLabel}]
+  - name: TapBar
+    components: [Image: {fillAmount: 0.25}, LoadingPercentage1: {_MyText: TapLabel}]
+  - name: GameBar
+    components: [Image: {fillAmount: 0.25}, LoadingPercentage2: {_MyText: GameLabel}]
+  - name: StoreBar
+    components: [Image: {fillAmount: 0.25}, LoadingPercentage3: {Wstore: Store, _MyText: StoreLabel}]
+)";
+
+TEST(LoadingDisplays, EachFollowsItsOwnLoadAndOnlyThatOne) {
+    FlowWorld w;
+    w.loadYaml(kDisplays);
+    w.frames(1);
+    for (const char* label : {"MenuLabel", "TapLabel", "GameLabel", "StoreLabel"})
+        EXPECT_EQ(w.get<Text>(label).text, "0%") << label;
+
+    // Leaving the store: the store display moves, the others keep their designer fill and "0%".
+    w.get<game::TouchWeaponStore>("Store").LoadLevel();
+    EXPECT_EQ(Prefs::getInt("MissionSelected"), 3);
+    EXPECT_TRUE(w.panelOpen("Store"));
+    // Each frame the display shows the progress it finds in its step; the load advances later in
+    // the frame.
+    std::vector<std::string> seen;
+    for (int i = 0; i < 3; ++i) {
+        const float progress = w.get<game::TouchWeaponStore>("Store").async_Weapn->progress();
+        w.frames(1);
+        seen.push_back(w.get<Text>("StoreLabel").text);
+        EXPECT_FLOAT_EQ(w.get<Image>("StoreBar").fillAmount(), progress);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"0%", "30%", "60%"}));
+    for (const char* label : {"MenuLabel", "TapLabel", "GameLabel"}) EXPECT_EQ(w.get<Text>(label).text, "0%");
+    for (const char* bar : {"MenuBar", "TapBar", "GameBar"}) EXPECT_FLOAT_EQ(w.get<Image>(bar).fillAmount(), 0.25f);
+}
+
+TEST(LoadingDisplays, StaticHandlesOutliveTheSceneThatStartedThem) {
+    FlowWorld w;
+    w.loadYaml("scene: S1\nobjects: []\n");
+    w.frames(1);
+    game::MenuManger::async2 = SceneManager::loadSceneAsync("Home");
+    w.frames(5);
+    ASSERT_EQ(SceneManager::activeSceneName(), "Home");
+    // A later scene's displays still see that load, finished; the others never had one.
+    w.loadYaml(kDisplays);
+    w.frames(1);
+    EXPECT_EQ(w.get<Text>("MenuLabel").text, "100%");
+    EXPECT_FLOAT_EQ(w.get<Image>("MenuBar").fillAmount(), 1.0f);
+    EXPECT_EQ(w.get<Text>("TapLabel").text, "0%");
+    EXPECT_EQ(w.get<Text>("GameLabel").text, "0%");
+}
+
+TEST(LaunchChain, TheHopLoadsSceneOneAfterASecond) {
+    FlowWorld w;
+    w.loadYaml("scene: S0\nobjects: [{name: Hop, components: [next]}]\n");
+    w.seconds(0.95f);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 0);
+    w.seconds(0.1f);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+}
+
+TEST(LaunchChain, HomeScreenOfBothGames) {
+    FlowWorld w;
+    w.loadYaml("scene: SampleScene\nobjects: [{name: Home, components: [MainHomecontroller]}]\n");
+    w.get<game::MainHomecontroller>("Home").GangasterGameStart();
+    w.frames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "SplashScene");
+    w.loadYaml("scene: SampleScene\nobjects: [{name: Home, components: [MainHomecontroller]}]\n");
+    w.get<game::MainHomecontroller>("Home").carGameStart();
+    w.frames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "SampleScene") << "no racing menu in this list";
+    EXPECT_TRUE(w.logged("no scene \"MainMenu\""));
+}
+
+TEST(LaunchChain, TheSplashMovesOnThreeSecondsAfterEachCall) {
+    FlowWorld w;
+    w.loadYaml("scene: S2\nobjects: [{name: Splash, components: [SplashScene]}]\n");
+    w.frames(1);
+    auto& splash = w.get<game::SplashScene>("Splash");
+    splash.LoadScene();
+    w.seconds(1.0f);
+    splash.LoadScene();
+    w.seconds(1.95f);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 2);
+    w.seconds(0.1f);  // the first routine starts its load
+    Log::clear();
+    w.seconds(1.0f);  // the second one starts another load of the same scene
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 3);
+    EXPECT_TRUE(w.logged("replaced by a later load") || SceneManager::activeSceneName() == "S3");
+}
+
+TEST(LaunchChain, TapToContinueLoadsTheNextSceneAfterFiveSeconds) {
+    FlowWorld w;
+    w.loadYaml(R"(
+scene: S3
+objects:
+  - {name: Tap, components: [TaptoContinue]}
+  - {name: Label, components: [Text: {}]}
+  - {name: Bar, components: [Image: {}, LoadingPercentage1: {_MyText: Label}]}
+)");
+    w.seconds(4.95f);
+    EXPECT_FALSE(game::TaptoContinue::async1);
+    EXPECT_EQ(w.get<Text>("Label").text, "0%");
+    while (!game::TaptoContinue::async1 && w->timeState().unscaledTime < 5.2) w.frames(1);
+    ASSERT_TRUE(game::TaptoContinue::async1);
+    EXPECT_EQ(game::TaptoContinue::async1->sceneName(), "S4");
+    w.frames(1);  // the display shows the progress it finds in its step
+    EXPECT_EQ(w.get<Text>("Label").text, "30%");
+    w.frames(5);
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 4);
+    EXPECT_TRUE(game::TaptoContinue::async1->isDone());
+}
+
+}  // namespace
