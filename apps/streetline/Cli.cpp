@@ -18,6 +18,7 @@
 #include "engine/World.h"
 #include "engine/anim/ControllerLoader.h"
 #include "game/Register.h"
+#include "game/flow/ProgressKeys.h"
 #include "kits/Register.h"
 #include "platform/Register.h"
 #include "platform/core/Log.h"
@@ -41,6 +42,7 @@ Usage:
   streetline check [PATH]         load every scene, template and animator controller of the content
                                   (or one file)
   streetline list [TYPE]          the registered component types, fields and operations
+  streetline list keys            the progress keys: name, type, value while absent, meaning
   streetline --help | --version
 
 Common options:
@@ -254,7 +256,21 @@ int check(const Args& a) {
     return errors ? 1 : 0;
 }
 
+// The progress keys of both games, one a line.
+int listKeys() {
+    for (const game::KeyInfo& k : game::keySchema()) {
+        const char* type = k.type == platform::KeyType::Int     ? "int"
+                           : k.type == platform::KeyType::Float ? "float"
+                                                                : "string";
+        std::string empty(game::emptyValue(k.type));
+        if (k.type == platform::KeyType::String) empty = "\"\"";
+        std::cout << k.name << ": " << type << " (absent: " << empty << ") " << k.meaning << '\n';
+    }
+    return 0;
+}
+
 int list(const Args& a) {
+    if (!a.positional.empty() && a.positional.front() == "keys") return listKeys();
     const auto& reg = platform::Registry::instance();
     bool any = false;
     for (const platform::TypeInfo* t : reg.types()) {

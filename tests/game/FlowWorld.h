@@ -39,8 +39,8 @@ inline std::string panel(const std::string& name, const std::string& indent, con
            "    - Menu\n" + extra;
 }
 
-// A mission scene named `sceneName` (at its number in the list): the referee, the panel controller, the HUD canvas and
-// its panels, and a player whose sound-effect player plays "cheer" for a clear ("fanfare" plays on
+// A mission scene named `sceneName` (at its number in the list): the referee, the panel controller, the HUD
+// canvas and its panels, and a player whose sound-effect player plays "cheer" for a clear ("fanfare" plays on
 // the manager's own one for a loss).
 inline std::string missionScene(const std::string& sceneName) {
     return "scene: " + sceneName + R"(

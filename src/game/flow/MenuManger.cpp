@@ -103,7 +103,8 @@ void MenuManger::LoadLevel() {
     // that does not exist or one that is not a mission (the menu, the store), so it is refused and
     // the menu stays usable.
     const auto* list = findObjectOfType<LevelSelection>();
-    const bool listed = !list || (mission >= 0 && mission < static_cast<int64_t>(list->Buttons_Textures.size()));
+    const bool listed =
+        !list || (mission >= 0 && mission < static_cast<int64_t>(list->Buttons_Textures.size()));
     if (mission < 0 || scene >= SceneManager::sceneCount() || !listed) {
         log("StartMission: mission " + std::to_string(mission) + " has no scene (scene number " +
             std::to_string(scene) + "); not started");

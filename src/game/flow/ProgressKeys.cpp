@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-
 namespace game {
 
 using platform::KeyType;

@@ -19,7 +19,7 @@ namespace game {
 
 // One key of the store with the type it always holds.
 template <class T>
-    requires std::is_same_v<T, int32_t> || std::is_same_v<T, float> || std::is_same_v<T, std::string>
+requires std::is_same_v<T, int32_t> || std::is_same_v<T, float> || std::is_same_v<T, std::string>
 class Key {
   public:
     explicit Key(std::string name) : name_(std::move(name)) {}
@@ -45,9 +45,7 @@ class Key {
 
     // Integer keys only: read, add (saturating at the 32-bit bounds), write back; returns the
     // stored result.
-    int32_t add(int64_t delta) const
-        requires std::is_same_v<T, int32_t>
-    {
+    int32_t add(int64_t delta) const requires std::is_same_v<T, int32_t> {
         return platform::Prefs::addInt(name_, delta);
     }
 
@@ -63,63 +61,63 @@ using StringKey = Key<std::string>;
 
 // The fixed keys: identifier, stored name, type, meaning. The schema table and the constants in
 // `keys` are both made from this one list.
-#define STREETLINE_FIXED_KEYS(X)                                                                            \
-    /* mission-game money and scores */                                                                     \
-    X(Cash, "Cash", Int, "mission-game money")                                                              \
-    X(LevelScore, "LevelScore", Int, "accumulated mission score")                                           \
-    X(KillScore, "KillScore", Int, "accumulated kill score")                                                \
-    X(Coins, "Coins", Int, "drone currency 1")                                                              \
-    X(Money, "Money", Int, "drone currency 2")                                                              \
-    X(Rank, "Rank", String, "player rank text")                                                             \
-    X(Energy, "Energy", Float, "energy, 0.0 to 1.0")                                                        \
-    X(EnergysetFirst, "EnergysetFirst", Int, "1 once \"Energy\" has had its first value")                   \
-    /* mission selection and progress */                                                                    \
-    X(MissionSelected, "MissionSelected", Int, "index of the chosen mission")                               \
-    X(LevelsCleared, "LevelsCleared", Int, "highest unlocked mission index")                                \
-    X(LevelName, "LevelName", String, "display name of the chosen mission")                                 \
-    X(LevelObjective, "LevelObjective", String, "objective text of the chosen mission")                     \
-    /* weapons: number 1..4 owned, gun index 0..3 magazines and bullets */                                  \
-    X(Weapon1, "Weapon1", Int, "1 = pistol owned")                                                          \
-    X(Weapon2, "Weapon2", Int, "1 = AK-47 owned")                                                           \
-    X(Weapon3, "Weapon3", Int, "1 = MP5 owned")                                                             \
-    X(Weapon4, "Weapon4", Int, "1 = RPG owned")                                                             \
-    X(Mags0, "Mags0", Int, "spare pistol magazines")                                                        \
-    X(Mags1, "Mags1", Int, "spare AK-47 magazines")                                                         \
-    X(Mags2, "Mags2", Int, "spare MP5 magazines")                                                           \
-    X(Mags3, "Mags3", Int, "spare RPG magazines")                                                           \
-    X(BulletNumber0, "BulletNumber0", Int, "bullets in the loaded pistol magazine")                         \
-    X(BulletNumber1, "BulletNumber1", Int, "bullets in the loaded AK-47 magazine")                          \
-    X(BulletNumber2, "BulletNumber2", Int, "bullets in the loaded MP5 magazine")                            \
-    X(BulletNumber3, "BulletNumber3", Int, "bullets in the loaded RPG magazine")                            \
-    X(GunSelect, "GunSelect", Int, "selected gun index")                                                    \
-    X(Gun, "Gun", Int, "fire-rate class of the active gun")                                                 \
-    X(WeaponSelected, "WeaponSelected", Int, "weapon chosen in the store")                                  \
-    /* drone */                                                                                             \
-    X(LoadOut, "LoadOut", Int, "chosen drone loadout")                                                      \
-    /* settings */                                                                                          \
-    X(vol, "vol", Int, "0 = sound on, 1 = sound off")                                                       \
-    X(Music, "Music", Int, "0 = music on, 1 = music off")                                                   \
-    X(isVolume, "isVolume", String, "racing menu music state")                                              \
-    X(number, "number", Int, "next screenshot number")                                                      \
-    /* racing game */                                                                                       \
-    X(cash, "cash", Int, "racing-game money")                                                               \
-    X(level, "level", Int, "chosen racing level")                                                           \
-    X(Track, "Track", Int, "chosen track, 1 or 2")                                                          \
-    X(mode, "mode", Int, "chosen race mode: 1 single race, 2 lap race, 3 free run")                         \
-    X(truck, "truck", Int, "chosen vehicle, 0 to 4")                                                        \
-    X(bought, "bought", Int, "1 = racing vehicle 1 owned")                                                  \
-    X(bought3, "bought3", Int, "1 = racing vehicle 2 owned")                                                \
-    X(bought4, "bought4", Int, "1 = racing vehicle 3 owned")                                                \
-    X(bought5, "bought5", Int, "1 = racing vehicle 4 owned")                                                \
-    X(player, "player", Int, "vehicle of the level race")                                                   \
-    X(selectionopen, "selectionopen", Int, "racing menu hint")                                              \
-    /* advertising flags */                                                                                 \
-    X(adss_pause, "adss_pause", Int, "show a pause advert")                                                 \
-    X(ShowAdmobInterstitial, "ShowAdmobInterstitial", Int, "show a full-screen advert")                     \
-    X(Showinterstitial, "Showinterstitial", Int, "show a full-screen advert (never reset by the game)")     \
-    X(adss_clear, "adss_clear", Int, "show a mission-cleared advert")                                       \
-    X(adss_gameover, "adss_gameover", Int, "show a game-over advert")                                       \
-    X(Load, "Load", Int, "cleared at every mission start")                                                  \
+#define STREETLINE_FIXED_KEYS(X)                                                                        \
+    /* mission-game money and scores */                                                                 \
+    X(Cash, "Cash", Int, "mission-game money")                                                          \
+    X(LevelScore, "LevelScore", Int, "accumulated mission score")                                       \
+    X(KillScore, "KillScore", Int, "accumulated kill score")                                            \
+    X(Coins, "Coins", Int, "drone currency 1")                                                          \
+    X(Money, "Money", Int, "drone currency 2")                                                          \
+    X(Rank, "Rank", String, "player rank text")                                                         \
+    X(Energy, "Energy", Float, "energy, 0.0 to 1.0")                                                    \
+    X(EnergysetFirst, "EnergysetFirst", Int, "1 once \"Energy\" has had its first value")               \
+    /* mission selection and progress */                                                                \
+    X(MissionSelected, "MissionSelected", Int, "index of the chosen mission")                           \
+    X(LevelsCleared, "LevelsCleared", Int, "highest unlocked mission index")                            \
+    X(LevelName, "LevelName", String, "display name of the chosen mission")                             \
+    X(LevelObjective, "LevelObjective", String, "objective text of the chosen mission")                 \
+    /* weapons: number 1..4 owned, gun index 0..3 magazines and bullets */                              \
+    X(Weapon1, "Weapon1", Int, "1 = pistol owned")                                                      \
+    X(Weapon2, "Weapon2", Int, "1 = AK-47 owned")                                                       \
+    X(Weapon3, "Weapon3", Int, "1 = MP5 owned")                                                         \
+    X(Weapon4, "Weapon4", Int, "1 = RPG owned")                                                         \
+    X(Mags0, "Mags0", Int, "spare pistol magazines")                                                    \
+    X(Mags1, "Mags1", Int, "spare AK-47 magazines")                                                     \
+    X(Mags2, "Mags2", Int, "spare MP5 magazines")                                                       \
+    X(Mags3, "Mags3", Int, "spare RPG magazines")                                                       \
+    X(BulletNumber0, "BulletNumber0", Int, "bullets in the loaded pistol magazine")                     \
+    X(BulletNumber1, "BulletNumber1", Int, "bullets in the loaded AK-47 magazine")                      \
+    X(BulletNumber2, "BulletNumber2", Int, "bullets in the loaded MP5 magazine")                        \
+    X(BulletNumber3, "BulletNumber3", Int, "bullets in the loaded RPG magazine")                        \
+    X(GunSelect, "GunSelect", Int, "selected gun index")                                                \
+    X(Gun, "Gun", Int, "fire-rate class of the active gun")                                             \
+    X(WeaponSelected, "WeaponSelected", Int, "weapon chosen in the store")                              \
+    /* drone */                                                                                         \
+    X(LoadOut, "LoadOut", Int, "chosen drone loadout")                                                  \
+    /* settings */                                                                                      \
+    X(vol, "vol", Int, "0 = sound on, 1 = sound off")                                                   \
+    X(Music, "Music", Int, "0 = music on, 1 = music off")                                               \
+    X(isVolume, "isVolume", String, "racing menu music state")                                          \
+    X(number, "number", Int, "next screenshot number")                                                  \
+    /* racing game */                                                                                   \
+    X(cash, "cash", Int, "racing-game money")                                                           \
+    X(level, "level", Int, "chosen racing level")                                                       \
+    X(Track, "Track", Int, "chosen track, 1 or 2")                                                      \
+    X(mode, "mode", Int, "chosen race mode: 1 single race, 2 lap race, 3 free run")                     \
+    X(truck, "truck", Int, "chosen vehicle, 0 to 4")                                                    \
+    X(bought, "bought", Int, "1 = racing vehicle 1 owned")                                              \
+    X(bought3, "bought3", Int, "1 = racing vehicle 2 owned")                                            \
+    X(bought4, "bought4", Int, "1 = racing vehicle 3 owned")                                            \
+    X(bought5, "bought5", Int, "1 = racing vehicle 4 owned")                                            \
+    X(player, "player", Int, "vehicle of the level race")                                               \
+    X(selectionopen, "selectionopen", Int, "racing menu hint")                                          \
+    /* advertising flags */                                                                             \
+    X(adss_pause, "adss_pause", Int, "show a pause advert")                                             \
+    X(ShowAdmobInterstitial, "ShowAdmobInterstitial", Int, "show a full-screen advert")                 \
+    X(Showinterstitial, "Showinterstitial", Int, "show a full-screen advert (never reset by the game)") \
+    X(adss_clear, "adss_clear", Int, "show a mission-cleared advert")                                   \
+    X(adss_gameover, "adss_gameover", Int, "show a game-over advert")                                   \
+    X(Load, "Load", Int, "cleared at every mission start")                                              \
     X(RemoveAds, "RemoveAds", Int, "1 = adverts removed")
 
 namespace keys {
@@ -129,15 +127,15 @@ STREETLINE_FIXED_KEYS(STREETLINE_DECLARE_KEY)
 #undef STREETLINE_DECLARE_KEY
 
 // Keys built at run time.
-IntKey Weapon(int number);           // "Weapon1" .. "Weapon4", by weapon number 1..4
-IntKey Mags(int gun);                // "Mags0" .. "Mags3", by gun index 0..3
-IntKey BulletNumber(int gun);        // "BulletNumber0" .. "BulletNumber3"
-IntKey Level(int n);                 // "Level" + n: 1 = racing level n unlocked
-IntKey CompletedChallenges(int m);   // challenges done in mission m
-IntKey TotalChallenges(int m);       // challenges in mission m
-IntKey Drone(std::string_view name);  // 1 = the drone of that object name owned
+IntKey Weapon(int number);                            // "Weapon1" .. "Weapon4", by weapon number 1..4
+IntKey Mags(int gun);                                 // "Mags0" .. "Mags3", by gun index 0..3
+IntKey BulletNumber(int gun);                         // "BulletNumber0" .. "BulletNumber3"
+IntKey Level(int n);                                  // "Level" + n: 1 = racing level n unlocked
+IntKey CompletedChallenges(int m);                    // challenges done in mission m
+IntKey TotalChallenges(int m);                        // challenges in mission m
+IntKey Drone(std::string_view name);                  // 1 = the drone of that object name owned
 FloatKey DroneFill(std::string_view name, int spec);  // name + "FillAmount1".."FillAmount4": 1.0 = bought
-IntKey Outfit(std::string_view prefName);  // 1 = the outfit item unlocked
+IntKey Outfit(std::string_view prefName);             // 1 = the outfit item unlocked
 
 }  // namespace keys
 

@@ -10,8 +10,8 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Time.h"
 #include "platform/device/BusyIndicator.h"
-#include "platform/render/QualitySettings.h"
 #include "platform/input/Input.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/CanvasGroup.h"
 

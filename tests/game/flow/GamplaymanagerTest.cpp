@@ -95,7 +95,7 @@ TEST_F(GamplaymanagerTest, ButtonsRestoreTheVolumeOnlyWithSoundOn) {
         int vol;
         float volumeAfter;
     };
-    const Case cases[] = {{"Replay", 0, 1}, {"Replay", 1, 0}, {"Resume", 0, 1}, {"Resume", 1, 0},
+    const Case cases[] = {{"Replay", 0, 1}, {"Replay", 1, 0}, {"Resume", 0, 1},   {"Resume", 1, 0},
                           {"Next", 0, 1},   {"Next", 1, 0},   {"Mainmenu", 0, 0}, {"Mainmenu", 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " vol " + std::to_string(c.vol));
@@ -140,9 +140,8 @@ TEST_F(GamplaymanagerTest, OutcomeButtonsLoadInTheBackgroundOneSecondLater) {
         std::string scene;
         const char* logLine;
     };
-    const Case cases[] = {{"Replay", "S7", nullptr},
-                          {"Next", "S8", nullptr},
-                          {"Mainmenu", "Menu", "In Main Menu Function"}};
+    const Case cases[] = {
+        {"Replay", "S7", nullptr}, {"Next", "S8", nullptr}, {"Mainmenu", "Menu", "In Main Menu Function"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         w.loadYaml(flow_support::missionScene(7));

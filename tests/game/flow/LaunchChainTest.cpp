@@ -25,8 +25,8 @@ TEST(LoadingPercentText, FloorsThePercentOfTheProgress) {
         float progress;
         const char* text;
     };
-    for (Case c : {Case{0.0f, "0%"}, Case{0.3f, "30%"}, Case{0.6f, "60%"}, Case{0.9f, "90%"}, Case{0.999f, "99%"},
-                   Case{0.0149f, "1%"}, Case{1.0f, "100%"}})
+    for (Case c : {Case{0.0f, "0%"}, Case{0.3f, "30%"}, Case{0.6f, "60%"}, Case{0.9f, "90%"},
+                   Case{0.999f, "99%"}, Case{0.0149f, "1%"}, Case{1.0f, "100%"}})
         EXPECT_EQ(game::loadingPercentText(c.progress), c.text) << c.progress;
 }
 
@@ -71,7 +71,8 @@ TEST(LoadingDisplays, EachFollowsItsOwnLoadAndOnlyThatOne) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"0%", "30%", "60%"}));
     for (const char* label : {"MenuLabel", "TapLabel", "GameLabel"}) EXPECT_EQ(w.get<Text>(label).text, "0%");
-    for (const char* bar : {"MenuBar", "TapBar", "GameBar"}) EXPECT_FLOAT_EQ(w.get<Image>(bar).fillAmount(), 0.25f);
+    for (const char* bar : {"MenuBar", "TapBar", "GameBar"})
+        EXPECT_FLOAT_EQ(w.get<Image>(bar).fillAmount(), 0.25f);
 }
 
 TEST(LoadingDisplays, StaticHandlesOutliveTheSceneThatStartedThem) {

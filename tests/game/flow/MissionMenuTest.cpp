@@ -205,7 +205,8 @@ TEST_F(MissionMenuTest, SoundAndMusicTogglesLeaveOddValuesAlone) {
         float iconAlpha, volume;
     };
     // The icon and volume start from a marker state so that "unchanged" shows.
-    for (Case c : {Case{0, 1, 0.4f, 0.0f}, Case{1, 0, 1.0f, 1.0f}, Case{5, 5, 0.7f, 0.5f}, Case{-1, -1, 0.7f, 0.5f}}) {
+    for (Case c :
+         {Case{0, 1, 0.4f, 0.0f}, Case{1, 0, 1.0f, 1.0f}, Case{5, 5, 0.7f, 0.5f}, Case{-1, -1, 0.7f, 0.5f}}) {
         SCOPED_TRACE(c.before);
         auto& sound = w.get<Image>("Canvas/Main/Sound");
         auto& music = w.get<Image>("Canvas/Main/Music");
@@ -284,8 +285,11 @@ objects:
         int mission;
         const char* text;
     };
-    const Case cases[] = {{0, "designer"}, {13, "designer"}, {1, "Mission one Objective"},
-                          {7, "Mission seven Objective"},   {12, "Mission twelve Objective"},
+    const Case cases[] = {{0, "designer"},
+                          {13, "designer"},
+                          {1, "Mission one Objective"},
+                          {7, "Mission seven Objective"},
+                          {12, "Mission twelve Objective"},
                           {13, "Mission twelve Objective"}};
     for (Case c : cases) {
         Prefs::setInt("MissionSelected", c.mission);

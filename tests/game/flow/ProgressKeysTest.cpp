@@ -24,8 +24,8 @@ TEST(ProgressKeys, TheSchemaNamesEveryFixedKeyOnceWithTheTypeItsConstantHas) {
         std::string name;
         KeyType type;
     };
-    const Case cases[] = {{keys::Cash.name(), KeyType::Int},       {keys::cash.name(), KeyType::Int},
-                          {keys::Energy.name(), KeyType::Float},   {keys::Rank.name(), KeyType::String},
+    const Case cases[] = {{keys::Cash.name(), KeyType::Int},         {keys::cash.name(), KeyType::Int},
+                          {keys::Energy.name(), KeyType::Float},     {keys::Rank.name(), KeyType::String},
                           {keys::LevelName.name(), KeyType::String}, {keys::isVolume.name(), KeyType::String},
                           {keys::RemoveAds.name(), KeyType::Int}};
     for (const Case& c : cases) {
