@@ -7,7 +7,10 @@ namespace game {
 using namespace platform;
 
 void TouchWeaponStore::reflect(Reflect<TouchWeaponStore>& r) {
-    r.field("LoadingMenu", &TouchWeaponStore::LoadingMenu).op("LoadLevel", &TouchWeaponStore::LoadLevel);
+    // The load handle is listed but cannot be set from content; a copy of the store starts without one.
+    r.field("LoadingMenu", &TouchWeaponStore::LoadingMenu)
+        .field("async_Weapn", &TouchWeaponStore::async_Weapn)
+        .op("LoadLevel", &TouchWeaponStore::LoadLevel);
 }
 
 void TouchWeaponStore::LoadLevel() {

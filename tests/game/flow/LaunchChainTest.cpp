@@ -10,6 +10,7 @@
 #include "game/flow/TaptoContinue.h"
 #include "game/flow/gamplaymanager.h"
 #include "game/shops/TouchWeaponStore.h"
+#include "platform/core/Registry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/Image.h"
@@ -19,6 +20,42 @@ using namespace platform;
 using flow_support::FlowWorld;
 
 namespace {
+
+// What `streetline list`, scene files and scenario expectations see of each class: its fields, by
+// name and in declaration order (statics are listed apart).
+TEST(FlowTypes, FieldsAreRegisteredInDeclarationOrder) {
+    struct Case {
+        const char* type;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"GameManager",
+         {"move", "Levelclear_menu", "Pause_Menu", "GameOver_Menu", "gameplaymenu", "Manager",
+          "LevelClearedOnce", "GameOverOnce", "audio", "canvasMain", "playerSounds", "Rand_Numbers"}},
+        {"Menu", {"_animator", "_canvasGroup"}},
+        {"gamplaymanager", {"CurrentMenu", "gamplaymenu", "loadingmenu", "canvasMain"}},
+        {"MenuManger",
+         {"Menus", "Loading", "TextureForPost", "CurrentMenu", "PreviousMenu", "Store", "SoundImage",
+          "MusicImg", "RemoveAdsButton"}},
+        {"LevelSelection", {"Level_Name", "Level_Objective", "Buttons_Textures"}},
+        {"SetLevelName", {"myText"}},
+        {"SetMissionObjective", {"myText"}},
+        {"LoadingPercentage", {"_MyText"}},
+        {"LoadingPercentage3", {"Wstore", "_MyText"}},
+        {"SoundEffects",
+         {"cashRegister", "dieSound", "OriginalMusic", "emptyGun", "emptyGunBool", "missionComplete",
+          "missionFailed"}},
+        {"AudioPlay", {"Audio_Clip"}},
+        {"TouchWeaponStore", {"LoadingMenu", "async_Weapn"}},
+    };
+    for (const Case& c : cases) {
+        const TypeInfo* t = Registry::instance().find(c.type);
+        ASSERT_NE(t, nullptr) << c.type;
+        std::vector<std::string> names;
+        for (const FieldInfo& f : t->fields) names.push_back(f.name);
+        EXPECT_EQ(names, c.fields) << c.type;
+    }
+}
 
 TEST(LoadingPercentText, FloorsThePercentOfTheProgress) {
     struct Case {
