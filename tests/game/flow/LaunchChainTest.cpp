@@ -156,15 +156,21 @@ TEST(LaunchChain, TheSplashMovesOnThreeSecondsAfterEachCall) {
     w.frames(1);
     auto& splash = w.get<game::SplashScene>("Splash");
     splash.LoadScene();
-    w.seconds(1.0f);
-    splash.LoadScene();
-    w.seconds(1.95f);
+    w.frames(1);
+    splash.LoadScene();  // a second routine while the first still waits
+    w.seconds(2.95f);
     EXPECT_EQ(SceneManager::activeSceneIndex(), 2);
-    w.seconds(0.1f);  // the first routine starts its load
-    Log::clear();
-    w.seconds(1.0f);  // the second one starts another load of the same scene
+    // The first load switches to scene 3; the second, started a frame later, builds it again.
+    Ref<GameObject> firstBuild;
+    for (int i = 0; i < 20 && !firstBuild; ++i) {
+        w.frames(1);
+        if (SceneManager::activeSceneIndex() == 3) firstBuild = Ref<GameObject>(find("Main Camera"));
+    }
+    ASSERT_TRUE(firstBuild);
+    w.frames(8);
     EXPECT_EQ(SceneManager::activeSceneIndex(), 3);
-    EXPECT_TRUE(w.logged("replaced by a later load") || SceneManager::activeSceneName() == "S3");
+    EXPECT_FALSE(firstBuild) << "two loads of the same next scene";
+    EXPECT_TRUE(find("Main Camera"));
 }
 
 TEST(LaunchChain, TapToContinueLoadsTheNextSceneAfterFiveSeconds) {
