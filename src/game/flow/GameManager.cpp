@@ -37,7 +37,22 @@ void GameManager::reflect(Reflect<GameManager>& r) {
         .statics("continue_game", &GameManager::continue_game, true)
         .statics("LevelCleared", &GameManager::LevelCleared, false)
         .statics("GamePaused", &GameManager::GamePaused, false)
-        .statics("PauseOnce", &GameManager::PauseOnce, false);
+        .statics("PauseOnce", &GameManager::PauseOnce, false)
+        // The panels, the panel controller and the HUD canvas are what a mission run is handled
+        // with: a scene without one would pay a clear again on every raise.
+        .validate([](const GameManager& g) -> std::optional<Invalid> {
+            const std::pair<const char*, bool> required[] = {{"Levelclear_menu", bool(g.Levelclear_menu)},
+                                                             {"Pause_Menu", bool(g.Pause_Menu)},
+                                                             {"GameOver_Menu", bool(g.GameOver_Menu)},
+                                                             {"gameplaymenu", bool(g.gameplaymenu)},
+                                                             {"Manager", bool(g.Manager)},
+                                                             {"canvasMain", bool(g.canvasMain)}};
+            for (const auto& [field, set] : required)
+                if (!set) return Invalid{field, "must be set"};
+            if (!g.canvasMain->getComponent<CanvasGroup>())
+                return Invalid{"canvasMain", "needs an object with a CanvasGroup"};
+            return std::nullopt;
+        });
 }
 
 void GameManager::start() {

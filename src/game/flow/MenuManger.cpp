@@ -99,9 +99,9 @@ void MenuManger::LoadLevel() {
     Loading->setIsOpen(true);
     const int64_t mission = keys::MissionSelected.get();
     const int64_t scene = mission + kMissionSceneOffset;
-    // Only missions of the list with a scene of their own start; anything else would load a scene
-    // that does not exist or one that is not a mission (the menu, the store), so it is refused and
-    // the menu stays usable.
+    // Only missions of the mission list whose scene number exists start. An index past the list
+    // (a clear of one of the last missions selects one) would otherwise load whatever scene follows
+    // the missions, such as the menu itself; it is refused and the menu stays usable.
     const auto* list = findObjectOfType<LevelSelection>();
     const bool listed =
         !list || (mission >= 0 && mission < static_cast<int64_t>(list->Buttons_Textures.size()));

@@ -223,3 +223,29 @@ TEST_F(GameManagerTest, AMissingSoundPlayerStopsTheLossStepBeforeItsLastActions)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameManagerContent, AMissionSceneWithoutItsPanelsOrHudIsRefused) {
+    struct Case {
+        std::string from, to;  // a change of the scene's GameManager line, or of the HUD
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Manager: Manager, ", "", "GameManager.Manager"},
+        {"Pause_Menu: Canvas/Pause, ", "", "GameManager.Pause_Menu"},
+        {"Manager: Manager, canvasMain: Canvas/HUD}", "Manager: Manager}", "GameManager.canvasMain"},
+        {"components: [CanvasGroup: {}]", "components: []", "needs an object with a CanvasGroup"}};
+    for (const Case& c : cases) {
+        FlowWorld w;
+        std::string scene = flow_support::missionScene(7);
+        const size_t at = scene.find(c.from, scene.find("- GameManager:"));
+        ASSERT_NE(at, std::string::npos) << c.from;
+        scene.replace(at, c.from.size(), c.to);
+        auto err = w.tryLoadYaml(scene);
+        ASSERT_TRUE(err) << c.error;
+        EXPECT_NE(err->find(c.error), std::string::npos) << *err;
+    }
+}
+
+}  // namespace
