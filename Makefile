@@ -2,6 +2,8 @@
 PACKAGES := cmake ninja-build g++ pkg-config libsqlite3-dev libyaml-dev libbullet-dev libgtest-dev libgmock-dev libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= ci
+# The scripted player `make play` runs; `make play DEMO=` plays freely (headless, prints the log).
+DEMO ?= content/demo/mission_run.yaml
 
 .PHONY: deps test play bench check clean format
 
@@ -26,7 +28,7 @@ test: deps
 play: deps
 	cmake --preset release
 	cmake --build --preset release --target streetline
-	./build/release/streetline play $(ARGS)
+	./build/release/streetline play $(if $(DEMO),--demo $(DEMO)) $(ARGS)
 
 bench: deps
 	cmake --preset release -DSTREETLINE_BENCH=ON

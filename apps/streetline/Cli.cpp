@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +39,9 @@ constexpr const char* kUsage = R"(streetline: a 3D action game with two games on
 Usage:
   streetline play [--scene NAME] [--save FILE] [--seed N] [--seconds S]
                                   play from the launch scene (headless for now: prints the log)
+  streetline play --demo SCENARIO.yaml
+                                  a scripted player plays the scenario, printing each step and
+                                  every log line with its time; exit 0 when every expectation held
   streetline run SCENARIO.yaml... [--trace]
                                   run scenarios; exit 0 when every expectation held
   streetline check [PATH]         load every scene, template and animator controller of the content
@@ -66,7 +71,8 @@ struct Args {
 Args parse(int argc, char** argv) {
     Args a;
     const std::map<std::string, bool> known = {{"--scene", true},   {"--save", true},    {"--seed", true},
-                                               {"--seconds", true}, {"--content", true}, {"--trace", false}};
+                                               {"--seconds", true}, {"--content", true}, {"--trace", false},
+                                               {"--demo", true}};
     for (int i = 1; i < argc; ++i) {
         std::string s = argv[i];
         if (a.command.empty() && !s.starts_with("-")) {
@@ -119,8 +125,79 @@ uint64_t parseCount(const std::string& what, const std::string& text) {
     }
 }
 
+// One line of a demo as a reader wants it: the time of the running scene's clock, then the step
+// or the log line ("[  12.50 s] click Canvas/Main/Start", "[  12.52 s]   | LevelCleared").
+std::string demoLine(double seconds, const std::string& line) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "[%8.2f s] ", seconds);
+    if (line.starts_with("log: ")) return stamp + std::string("  | ") + line.substr(5);
+    if (line == "expect") return stamp + std::string("check");
+    return stamp + line;
+}
+
+// Prints a demo's lines and announces every scene it arrives in, stamped with the moment the scene
+// switched in (the switch ends a frame; the name is shown before anything that follows it).
+class DemoPrinter final : public engine::System {
+  public:
+    void sceneChanged(engine::World& world) override {
+        switched_ = true;
+        switchedAt_ = world.timeState().unscaledTime;
+    }
+    void beginFrame(engine::World& world) override { announce(world); }
+    void print(const engine::World& world, const std::string& line) {
+        announce(world);
+        std::cout << demoLine(world.timeState().unscaledTime, line) << '\n' << std::flush;
+    }
+
+  private:
+    void announce(const engine::World& world) {
+        if (!switched_ || world.activeSceneName().empty()) return;
+        switched_ = false;
+        std::cout << demoLine(switchedAt_, "-- scene " + world.activeSceneName() + " --") << '\n';
+    }
+    bool switched_ = false;
+    double switchedAt_ = 0.0;
+};
+
+// `play --demo FILE`: the scenario played as a scripted player, through the scenario runner, with
+// every step and log line printed as it happens and each scene change announced.
+int demo(const Args& a) {
+    for (const char* free : {"--scene", "--save", "--seed", "--seconds"})
+        if (a.options.count(free))
+            throw UsageError(std::string(free) +
+                             " cannot be combined with --demo (the demo starts, seeds and " +
+                             "saves as its scenario says)");
+    const std::string file = a.options.at("--demo");
+    engine::ScenarioRunner::Options o;
+    if (a.options.count("--content")) o.contentRoot = a.options.at("--content");
+    DemoPrinter* printer = nullptr;
+    o.setup = [&printer](engine::World& world) { printer = &world.install(std::make_unique<DemoPrinter>()); };
+    o.echoWorld = [&printer](const engine::World& world, const std::string& line) {
+        if (printer) printer->print(world, line);
+    };
+    std::cout << "demo " << file << '\n';
+    try {
+        const engine::yaml::Document doc = engine::yaml::parseFile(file);
+        if (const engine::yaml::Node d = doc.root().get("description"); d.isScalar()) {
+            std::string text(d.scalar());
+            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+            std::cout << "  " << text << '\n';
+        }
+    } catch (const std::exception&) {
+        // The runner reports a file it cannot read, with its place.
+    }
+    const engine::ScenarioResult r = engine::ScenarioRunner::run(file, o);
+    if (!r.passed) {
+        std::cout << "FAIL " << r.failure << '\n';
+        return 1;
+    }
+    std::cout << "PASS " << file << '\n';
+    return 0;
+}
+
 int play(const Args& a) {
     if (!a.positional.empty()) throw UsageError("play takes no file arguments");
+    if (a.options.count("--demo")) return demo(a);
     const std::string folder = dataFolder();
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -290,6 +290,7 @@ void ScenarioRun::trace(const std::string& line) {
     s << "[" << world_->timeState().frameCount << "] " << line;
     if (traceOut_) traceOut_->push_back(s.str());
     if (echo_) echo_(s.str());
+    if (echoWorld_ && world_) echoWorld_(*world_, line);
 }
 
 void ScenarioRun::runFrames(int n) {
@@ -405,6 +406,7 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
     run.file_ = path;
     run.traceOut_ = &result.trace;
     run.echo_ = options.echo;
+    run.echoWorld_ = options.echoWorld;
     platform::Log::clear();
     int sink = -1;
     try {

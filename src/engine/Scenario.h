@@ -75,6 +75,7 @@ class ScenarioRun {
     std::vector<std::string> recentLog_;
     std::vector<std::string>* traceOut_ = nullptr;
     std::function<void(const std::string&)> echo_;
+    std::function<void(const World&, const std::string&)> echoWorld_;
 };
 
 struct ScenarioResult {
@@ -90,6 +91,9 @@ class ScenarioRunner {
     struct Options {
         std::string contentRoot;                       // empty: Content::defaultRoot()
         std::function<void(const std::string&)> echo;  // receives trace lines as they happen
+        // Receives the same lines without their frame prefix, with the world they happened in (its
+        // clock and running scene), for readers that print them their own way.
+        std::function<void(const World&, const std::string&)> echoWorld;
         // Called on every new world before the scenario starts (services attach here).
         std::function<void(World&)> setup;
     };

@@ -41,7 +41,16 @@ TEST(ControllerLoad, TheShippedControllersCompileToWhatTheGameNeeds) {
     const auto& legs = person->layers[0];
     EXPECT_FLOAT_EQ(legs.states[static_cast<size_t>(legs.stateIndex("walk"))].rootMotion, 1.5f);
     EXPECT_FLOAT_EQ(legs.states[static_cast<size_t>(legs.stateIndex("run"))].rootMotion, 5.0f);
-    EXPECT_EQ(engine::animatorControllerNames(*content), (std::vector<std::string>{"panel", "person"}));
+
+    // The splash's logo state ends by asking the splash to move on.
+    auto splash = engine::loadAnimatorController(*content, "splash");
+    const auto& logo = splash->layers[0].states[static_cast<size_t>(splash->layers[0].defaultState)];
+    EXPECT_EQ(logo.name, "Logo");
+    ASSERT_EQ(logo.events.size(), 1u);
+    EXPECT_EQ(logo.events[0].op, "LoadScene");
+    EXPECT_DOUBLE_EQ(logo.events[0].time, logo.length);
+    EXPECT_EQ(engine::animatorControllerNames(*content),
+              (std::vector<std::string>{"panel", "person", "splash"}));
 }
 
 TEST(ControllerLoad, ResolvesNamesToIndicesAndOrdersCandidates) {
