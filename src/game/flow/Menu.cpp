@@ -35,4 +35,17 @@ void closeIfAlive(const Ref<Menu>& menu) {
     if (menu) menu->setIsOpen(false);
 }
 
+void showMenu(Ref<Menu>& current, const Ref<Menu>& menu) {
+    if (!current) return;
+    current->setIsOpen(false);
+    current = menu;
+    current->setIsOpen(true);
+}
+
+void showOtherMenu(Ref<Menu>& current, const Ref<Menu>& menu) {
+    if (!current) return;
+    current = menu;
+    current->setIsOpen(true);
+}
+
 }  // namespace game

@@ -29,4 +29,10 @@ class Menu : public platform::Behaviour {
 void openIfAlive(const platform::Ref<Menu>& menu);
 void closeIfAlive(const platform::Ref<Menu>& menu);
 
+// The panel switches of the panel controllers. Both need a current panel that is set and alive and
+// do nothing (not even remember `menu`) otherwise. showMenu closes the current panel, makes `menu`
+// current and opens it; showOtherMenu makes `menu` current and opens it over the old one.
+void showMenu(platform::Ref<Menu>& current, const platform::Ref<Menu>& menu);
+void showOtherMenu(platform::Ref<Menu>& current, const platform::Ref<Menu>& menu);
+
 }  // namespace game

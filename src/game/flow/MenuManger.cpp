@@ -67,16 +67,11 @@ void MenuManger::update() {
 }
 
 void MenuManger::ShowMenu(Ref<Menu> menu) {
-    if (!CurrentMenu) return;
-    CurrentMenu->setIsOpen(false);
-    CurrentMenu = menu;
-    CurrentMenu->setIsOpen(true);
+    showMenu(CurrentMenu, menu);
 }
 
 void MenuManger::Showothermenu(Ref<Menu> menu) {
-    if (!CurrentMenu) return;
-    CurrentMenu = menu;
-    CurrentMenu->setIsOpen(true);
+    showOtherMenu(CurrentMenu, menu);
 }
 
 void MenuManger::othermenuopen(Ref<Menu> menu) {

@@ -55,16 +55,11 @@ void gamplaymanager::start() {
 }
 
 void gamplaymanager::ShowMenu(Ref<Menu> menu) {
-    if (!CurrentMenu) return;
-    CurrentMenu->setIsOpen(false);
-    CurrentMenu = menu;
-    CurrentMenu->setIsOpen(true);
+    showMenu(CurrentMenu, menu);
 }
 
 void gamplaymanager::Showothermenu(Ref<Menu> menu) {
-    if (!CurrentMenu) return;
-    CurrentMenu = menu;
-    CurrentMenu->setIsOpen(true);
+    showOtherMenu(CurrentMenu, menu);
 }
 
 void gamplaymanager::OtherMenuopen(Ref<Menu> othermenu) {
