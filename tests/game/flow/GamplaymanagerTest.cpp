@@ -29,6 +29,12 @@ class GamplaymanagerTest : public ::testing::Test {
     }
     gamplaymanager& gm() { return w.get<gamplaymanager>("Manager"); }
     Ref<Menu> menu(const std::string& path) { return Ref<Menu>(w.get<Menu>(path)); }
+    // A panel's button: the controller's operation by name, given the panel.
+    void press(const std::string& op, const std::string& panel) {
+        const OpInfo* info = gm().type().op(op);
+        ASSERT_NE(info, nullptr) << op;
+        info->call(gm(), Value(menu(panel)));
+    }
 };
 
 TEST_F(GamplaymanagerTest, APanelTakesInputOnlyOnceFullyOpen) {
@@ -105,10 +111,7 @@ TEST_F(GamplaymanagerTest, ButtonsRestoreTheVolumeOnlyWithSoundOn) {
         GameManager::GamePaused = true;
         GameManager::LevelCleared = true;
         const std::string op = c.button;
-        if (op == "Replay") gm().Replay(menu("Canvas/Pause"));
-        if (op == "Resume") gm().Resume(menu("Canvas/Pause"));
-        if (op == "Next") gm().Next(menu("Canvas/Pause"));
-        if (op == "Mainmenu") gm().Mainmenu(menu("Canvas/Pause"));
+        press(op, "Canvas/Pause");
         EXPECT_FLOAT_EQ(AudioListener::volume(), c.volumeAfter);
         EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
         EXPECT_FALSE(GameManager::GamePaused);
@@ -147,17 +150,19 @@ TEST_F(GamplaymanagerTest, OutcomeButtonsLoadInTheBackgroundOneSecondLater) {
         w.loadYaml(flow_support::missionScene(7));
         w.frames(1);
         const std::string op = c.button;
-        if (op == "Replay") gm().Replay(menu("Canvas/Cleared"));
-        if (op == "Next") gm().Next(menu("Canvas/Cleared"));
-        if (op == "Mainmenu") gm().Mainmenu(menu("Canvas/Cleared"));
-        if (c.logLine) EXPECT_TRUE(w.logged(c.logLine));
+        press(op, "Canvas/Cleared");
+        if (c.logLine) {
+            EXPECT_TRUE(w.logged(c.logLine));
+        }
         EXPECT_TRUE(w.panelOpen("Canvas/Loading"));
         w.seconds(0.95f);
         EXPECT_FALSE(gamplaymanager::async1) << "not before one second";
         w.seconds(0.1f);
         ASSERT_TRUE(gamplaymanager::async1);
         EXPECT_EQ(gamplaymanager::async1->sceneName(), c.scene);
-        if (op == "Mainmenu") EXPECT_TRUE(w.logged("LevelMenu"));
+        if (op == "Mainmenu") {
+            EXPECT_TRUE(w.logged("LevelMenu"));
+        }
         w.frames(5);
         EXPECT_EQ(SceneManager::activeSceneName(), c.scene);
         EXPECT_TRUE(gamplaymanager::async1->isDone());
