@@ -55,6 +55,14 @@ void GameManager::reflect(Reflect<GameManager>& r) {
         });
 }
 
+namespace {
+// A panel over the game shows and frees the pointer.
+void freeCursor() {
+    Input::setCursorVisible(true);
+    Input::setCursorLockState(CursorLockMode::None);
+}
+}  // namespace
+
 void GameManager::start() {
     Time::setTimeScale(1.0f);
     audio = getComponent<AudioSource>();
@@ -97,7 +105,7 @@ void GameManager::handleLoss() {
     hud.alpha = 0.0f;
     hud.interactable = false;
     Ref<SoundEffects>(getComponent<SoundEffects>())->MissionCompleteSound();
-    panelGroupOf(canvasMain).blocksRaycasts = false;
+    hud.blocksRaycasts = false;
     keys::adss_gameover.set(1);
 }
 
@@ -112,12 +120,8 @@ void GameManager::handleClear() {
     if (keys::LevelsCleared.get() < scene) keys::LevelsCleared.set(scene);
     keys::LevelScore.add(100);
     keys::adss_clear.set(1);
-    CanvasGroup& hud = panelGroupOf(canvasMain);
-    hud.alpha = 0.0f;
-    hud.interactable = false;
-    hud.blocksRaycasts = false;
-    Input::setCursorVisible(true);
-    Input::setCursorLockState(CursorLockMode::None);
+    hidePanelGroup(canvasMain);
+    freeCursor();
     Manager->OtherMenuopen(Levelclear_menu);
     Manager->OtherMenu(gameplaymenu);
     keys::MissionSelected.set(scene);
@@ -125,16 +129,12 @@ void GameManager::handleClear() {
 }
 
 void GameManager::holdPause() {
-    Input::setCursorVisible(true);
-    Input::setCursorLockState(CursorLockMode::None);
+    freeCursor();
     Manager->OtherMenuopen(Pause_Menu);
     Manager->OtherMenu(gameplaymenu);
     Time::setTimeScale(kPausedTimeScale);
     AudioListener::setVolume(0.0f);
-    CanvasGroup& hud = panelGroupOf(canvasMain);
-    hud.alpha = 0.0f;
-    hud.interactable = false;
-    hud.blocksRaycasts = false;
+    hidePanelGroup(canvasMain);
     if (!PauseOnce) return;
     if (keys::RemoveAds.get() == 0) keys::Showinterstitial.set(1);
     Rand_Numbers = Random::range(0, 2);

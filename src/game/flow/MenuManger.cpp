@@ -50,20 +50,21 @@ void MenuManger::start() {
     ShowMenu(CurrentMenu);
 }
 
+namespace {
+// The setting icons: full white while the setting is on (0), dimmed to alpha 0.4 while off (1).
+void showSetting(Image& icon, bool on) {
+    icon.color = Color(1.0f, 1.0f, 1.0f, on ? 1.0f : 0.4f);
+}
+}  // namespace
+
 void MenuManger::update() {
     const int32_t vol = keys::vol.get();
-    if (vol == 0) {
-        SoundImage->color = Color(1.0f, 1.0f, 1.0f, 1.0f);
-        AudioListener::setVolume(1.0f);
-    } else if (vol == 1) {
-        SoundImage->color = Color(1.0f, 1.0f, 1.0f, 0.4f);
-        AudioListener::setVolume(0.0f);
+    if (vol == 0 || vol == 1) {
+        showSetting(*SoundImage, vol == 0);
+        AudioListener::setVolume(vol == 0 ? 1.0f : 0.0f);
     }
     const int32_t music = keys::Music.get();
-    if (music == 0)
-        MusicImg->color = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    else if (music == 1)
-        MusicImg->color = Color(1.0f, 1.0f, 1.0f, 0.4f);
+    if (music == 0 || music == 1) showSetting(*MusicImg, music == 0);
 }
 
 void MenuManger::ShowMenu(Ref<Menu> menu) {

@@ -12,23 +12,30 @@ namespace keys {
 STREETLINE_FIXED_KEYS(STREETLINE_DEFINE_KEY)
 #undef STREETLINE_DEFINE_KEY
 
+namespace {
+// A fixed prefix followed by the plain decimal form of `n`.
+IntKey numbered(const char* prefix, int n) {
+    return IntKey(prefix + std::to_string(n));
+}
+}  // namespace
+
 IntKey Weapon(int number) {
-    return IntKey("Weapon" + std::to_string(number));
+    return numbered("Weapon", number);
 }
 IntKey Mags(int gun) {
-    return IntKey("Mags" + std::to_string(gun));
+    return numbered("Mags", gun);
 }
 IntKey BulletNumber(int gun) {
-    return IntKey("BulletNumber" + std::to_string(gun));
+    return numbered("BulletNumber", gun);
 }
 IntKey Level(int n) {
-    return IntKey("Level" + std::to_string(n));
+    return numbered("Level", n);
 }
 IntKey CompletedChallenges(int m) {
-    return IntKey("CompletedChallenges" + std::to_string(m));
+    return numbered("CompletedChallenges", m);
 }
 IntKey TotalChallenges(int m) {
-    return IntKey("TotalChallenges" + std::to_string(m));
+    return numbered("TotalChallenges", m);
 }
 IntKey Drone(std::string_view name) {
     return IntKey(std::string(name));

@@ -43,6 +43,13 @@ void showPanelGroup(const Ref<GameObject>& object) {
     g.blocksRaycasts = true;
 }
 
+void hidePanelGroup(const Ref<GameObject>& object) {
+    CanvasGroup& g = panelGroupOf(object);
+    g.alpha = 0.0f;
+    g.interactable = false;
+    g.blocksRaycasts = false;
+}
+
 void restoreVolumeIfSoundOn() {
     if (keys::vol.get() == 0) AudioListener::setVolume(1.0f);
 }

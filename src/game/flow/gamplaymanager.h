@@ -47,6 +47,8 @@ class gamplaymanager : public platform::Behaviour {
 platform::CanvasGroup& panelGroupOf(const platform::Ref<platform::GameObject>& object);
 // Alpha 1, interactable and blocking input again.
 void showPanelGroup(const platform::Ref<platform::GameObject>& object);
+// Alpha 0, not interactable, not blocking input.
+void hidePanelGroup(const platform::Ref<platform::GameObject>& object);
 // With "vol" 0 (sound on) the listener volume goes back to 1.
 void restoreVolumeIfSoundOn();
 
