@@ -1,20 +1,15 @@
 #pragma once
-// SetCoinsText: the HUD cash counter. Shows "Cash" (the mission game's money, despite the name)
-// on the label of its object, read again every frame.
-#include "platform/core/Behaviour.h"
-#include "platform/core/Registry.h"
-#include "platform/ui/Text.h"
+// SetCoinsText: the HUD cash counter. Shows "Cash" (the mission game's money, despite the name).
+#include "game/hud/KeyLabel.h"
 
 namespace game {
 
-class SetCoinsText : public platform::Behaviour {
+class SetCoinsText : public KeyLabel {
   public:
-    platform::Ref<platform::Text> myText;
-
     static void reflect(platform::Reflect<SetCoinsText>& r);
 
-    void start() override;
-    void update() override;
+  protected:
+    const IntKey& shown() const override { return keys::Cash; }
 };
 
 }  // namespace game
