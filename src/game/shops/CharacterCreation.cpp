@@ -70,11 +70,18 @@ void showUnlocked(const CharacterCreation::Item& item, bool unlocked) {
 }
 }  // namespace
 
-#define STREETLINE_CATEGORY(Type, items, mat)                                                            \
-    CharacterCreation::Category {                                                                        \
-        #items, &CharacterCreation::mat, [](const CharacterCreation& c) { return c.items.size(); },      \
-            [](const CharacterCreation& c, size_t j) { return itemOf(c.items[j]); },                     \
-            &CharacterCreation::Change##Type, &CharacterCreation::Unlock##Type                           \
+#define STREETLINE_CATEGORY(Type, items, mat)                                                              \
+    CharacterCreation::Category {                                                                          \
+#items, &CharacterCreation::mat,                                                                   \
+            [](const CharacterCreation&                                                                    \
+                   c) { return c.items.size(); },                                                          \
+                                               [](const CharacterCreation& c,                              \
+                                                  size_t                                                   \
+                                                      j) { return itemOf(c.items[j]); },                   \
+                                                                                      &CharacterCreation:: \
+                                                                                          Change##Type,    \
+                                                                                      &CharacterCreation:: \
+                                                                                          Unlock##Type     \
     }
 const CharacterCreation::Category CharacterCreation::kCategories[4] = {
     STREETLINE_CATEGORY(Hair, _Hair, Hair_Mat), STREETLINE_CATEGORY(Shirt, _Shirt, Shirt_Mat),
@@ -118,7 +125,8 @@ void CharacterCreation::reflect(Reflect<CharacterCreation>& r) {
                     if (auto p = sceneKeyProblem(item.prefName))
                         return Invalid{c.field, at + "PrefName " + *p};
                     if (!seen.insert(item.prefName).second)
-                        return Invalid{c.field, at + "PrefName \"" + item.prefName + "\" is used by another item"};
+                        return Invalid{c.field,
+                                       at + "PrefName \"" + item.prefName + "\" is used by another item"};
                 }
             }
             return std::nullopt;

@@ -58,7 +58,8 @@ void DroneSpecs::reflect(Reflect<DroneSpecs>& r) {
                 for (size_t i = 0; i < 2; ++i)
                     if (w[i] < 0)
                         return Invalid{field, std::string(i == 0 ? "the coin" : "the money") +
-                                                  " price must not be negative (" + std::to_string(w[i]) + ")"};
+                                                  " price must not be negative (" + std::to_string(w[i]) +
+                                                  ")"};
             }
             if (auto p = sceneKeyProblem(d.gameObject().name()))
                 return Invalid{"", "the drone's object name is its key and " + *p};

@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "game/flow/Menu.h"
+#include "game/shops/ShopRules.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Routine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
-#include "game/shops/ShopRules.h"
 
 namespace game {
 

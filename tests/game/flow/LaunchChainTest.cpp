@@ -48,9 +48,9 @@ TEST(FlowTypes, FieldsAreRegisteredInDeclarationOrder) {
         {"AudioPlay", {"Audio_Clip"}},
         {"TouchWeaponStore",
          {"LoadingMenu", "async_Weapn", "Weapon1", "Weapon2", "Weapon3", "Weapon4", "Weapon1Menu",
-          "Weapon2Menu", "Weapon3Menu", "Weapon4Menu", "Weapon1Selected", "Weapon2Selected", "Weapon3Selected",
-          "Weapon4Selected", "Weapn1MagazineMenu", "Weapn2MagazineMenu", "Weapn3MagazineMenu",
-          "Weapn4MagazineMenu", "messageText"}},
+          "Weapon2Menu", "Weapon3Menu", "Weapon4Menu", "Weapon1Selected", "Weapon2Selected",
+          "Weapon3Selected", "Weapon4Selected", "Weapn1MagazineMenu", "Weapn2MagazineMenu",
+          "Weapn3MagazineMenu", "Weapn4MagazineMenu", "messageText"}},
     };
     for (const Case& c : cases) {
         const TypeInfo* t = Registry::instance().find(c.type);
@@ -79,8 +79,9 @@ objects:
   - name: Store
     components:
       - Menu
-      - TouchWeaponStore: {LoadingMenu: Store, Weapon1: )" STREETLINE_PRICES R"(, Weapon2: )" STREETLINE_PRICES
-                        R"(, Weapon3: )" STREETLINE_PRICES R"(, Weapon4: )" STREETLINE_PRICES R"(}
+      - TouchWeaponStore: {LoadingMenu: Store, Weapon1: )" STREETLINE_PRICES
+                        R"(, Weapon2: )" STREETLINE_PRICES R"(, Weapon3: )" STREETLINE_PRICES
+                        R"(, Weapon4: )" STREETLINE_PRICES R"(}
       - CanvasGroup: {}
       - Animator: {controller: panel}
   - {name: MenuLabel, components: [Text: {}]}

@@ -113,9 +113,7 @@ class FpsTest : public ::testing::Test {
         EXPECT_EQ(labels.size(), 1u);
         return labels.back();
     }
-    void SetUp() override {
-        w.loadYaml("scene: S5\nobjects:\n  - {name: Fps, components: [FPSDisplay]}\n");
-    }
+    void SetUp() override { w.loadYaml("scene: S5\nobjects:\n  - {name: Fps, components: [FPSDisplay]}\n"); }
 };
 
 TEST_F(FpsTest, TheFirstReadingIsATenthOfTheFirstFrameAndTheErrorShrinksByNineTenths) {

@@ -46,13 +46,14 @@ objects:
         s += "          _" + r + ":\n";
         for (int j = 0; j < 2; ++j) {
             const std::string n = std::to_string(j);
-            s += "            - {" + r + "_MainTexture: " + lower + "_" + n + ", " + r + "Btn: Canvas/Character/" + r +
-                 n + ", Lock" + r + "_Btn: Canvas/Character/" + r + n + "Lock, " + r +
-                 "_worth: " + (j == 0 ? "0" : "30") + ", PrefName: " + r + n + "Key}\n";
+            s += "            - {" + r + "_MainTexture: " + lower + "_" + n + ", " + r +
+                 "Btn: Canvas/Character/" + r + n + ", Lock" + r + "_Btn: Canvas/Character/" + r + n +
+                 "Lock, " + r + "_worth: " + (j == 0 ? "0" : "30") + ", PrefName: " + r + n + "Key}\n";
         }
     }
     std::string buttons = "        children:\n";
-    for (const auto& [r, count] : {std::pair<std::string, int>{"Hair", 3}, {"Shirt", 2}, {"Jeans", 2}, {"Shoe", 2}})
+    for (const auto& [r, count] :
+         {std::pair<std::string, int>{"Hair", 3}, {"Shirt", 2}, {"Jeans", 2}, {"Shoe", 2}})
         for (int j = 0; j < count; ++j)
             for (const std::string suffix : {"", "Lock"})
                 buttons += "          - {name: " + r + std::to_string(j) + suffix +
@@ -175,13 +176,14 @@ TEST(CharacterCreationContent, UnlockKeysAndPricesAreCheckedAtLoad) {
     struct Case {
         std::string key, worth, error;
     };
-    for (const Case& c : {Case{"Cash", "80", "_Hair: item 1: PrefName \"Cash\" is a progress key of the game"},
-                          Case{"RemoveAds", "80", "PrefName \"RemoveAds\" is a progress key"},
-                          Case{"Level3", "80", "PrefName \"Level3\" is a progress key of the game (Level<n>)"},
-                          Case{"", "80", "item 1: PrefName must not be empty"},
-                          Case{"Hair0Key", "80", "item 1: PrefName \"Hair0Key\" is used by another item"},
-                          Case{"Shirt1Key", "80", "_Shirt: item 1: PrefName \"Shirt1Key\" is used by another item"},
-                          Case{"Hair1Key", "-5", "_Hair: item 2: the price must not be negative (-5)"}}) {
+    for (const Case& c :
+         {Case{"Cash", "80", "_Hair: item 1: PrefName \"Cash\" is a progress key of the game"},
+          Case{"RemoveAds", "80", "PrefName \"RemoveAds\" is a progress key"},
+          Case{"Level3", "80", "PrefName \"Level3\" is a progress key of the game (Level<n>)"},
+          Case{"", "80", "item 1: PrefName must not be empty"},
+          Case{"Hair0Key", "80", "item 1: PrefName \"Hair0Key\" is used by another item"},
+          Case{"Shirt1Key", "80", "_Shirt: item 1: PrefName \"Shirt1Key\" is used by another item"},
+          Case{"Hair1Key", "-5", "_Hair: item 2: the price must not be negative (-5)"}}) {
         SCOPED_TRACE(c.key);
         ShopWorld w;
         std::string text = creationScene(c.key.empty() ? "\"\"" : c.key, c.worth);

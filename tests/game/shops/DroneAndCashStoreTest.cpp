@@ -22,12 +22,14 @@ namespace {
 std::string drone(const std::string& name, bool first, int loadOut, const std::string& worth1 = "[10, 100]") {
     std::string s = "  - name: " + name + "\n    components:\n      - DroneSpecs:\n";
     const std::string ui = "Canvas/" + name + "/S";
-    for (int n = 1; n <= 4; ++n) s += "          Spec" + std::to_string(n) + "Btn: " + ui + std::to_string(n) + "/Btn\n";
+    for (int n = 1; n <= 4; ++n)
+        s += "          Spec" + std::to_string(n) + "Btn: " + ui + std::to_string(n) + "/Btn\n";
     for (int n = 1; n <= 4; ++n)
         s += "          Sp" + std::to_string(n) + "TxtMaxed: " + ui + std::to_string(n) + "/Maxed\n";
     for (int n = 1; n <= 4; ++n)
         s += "          CoinsMoney" + std::to_string(n) + ": " + ui + std::to_string(n) + "/Prices\n";
-    for (int n = 1; n <= 4; ++n) s += "          Spec" + std::to_string(n) + "Bar: " + ui + std::to_string(n) + "/Bar\n";
+    for (int n = 1; n <= 4; ++n)
+        s += "          Spec" + std::to_string(n) + "Bar: " + ui + std::to_string(n) + "/Bar\n";
     for (int n = 1; n <= 4; ++n)
         s += "          Worth" + std::to_string(n) + ": " +
              (n == 1 ? worth1 : "[" + std::to_string(10 * n) + ", " + std::to_string(100 * n) + "]") + "\n";
@@ -44,7 +46,8 @@ std::string droneUi(const std::string& name) {
     std::string s = "      - name: " + name + "\n        children:\n";
     for (int n = 1; n <= 4; ++n) {
         s += "          - name: S" + std::to_string(n) + "\n            children:\n";
-        s += "              - {name: Btn, active: false, components: [RectTransform: {}, Image: {}, Button: {}]}\n";
+        s += "              - {name: Btn, active: false, components: [RectTransform: {}, Image: {}, Button: "
+             "{}]}\n";
         s += "              - {name: Maxed, active: false}\n";
         s += "              - name: Prices\n                active: false\n                children:\n";
         s += "                  - {name: Coins, components: [Text: {text: \"?\"}]}\n";
@@ -56,8 +59,8 @@ std::string droneUi(const std::string& name) {
 
 std::string droneScene(const std::string& hawkWorth1 = "[10, 100]", const std::string& hawkName = "Hawk") {
     return "scene: Menu\nobjects:\n" + drone(hawkName, true, 7, hawkWorth1) + drone("Raven", false, 9) +
-           "  - name: Canvas\n    components: [Canvas, RectTransform: {}]\n    children:\n" + droneUi(hawkName) +
-           droneUi("Raven") + shop_support::panel("Store", "      ");
+           "  - name: Canvas\n    components: [Canvas, RectTransform: {}]\n    children:\n" +
+           droneUi(hawkName) + droneUi("Raven") + shop_support::panel("Store", "      ");
 }
 
 class DroneTest : public ::testing::Test {
@@ -171,11 +174,12 @@ TEST(DroneContent, PricesAndDroneNamesAreCheckedAtLoad) {
     struct Case {
         std::string worth, name, error;
     };
-    for (const Case& c : {Case{"[10]", "Hawk", "DroneSpecs.Worth1: needs two prices: [coins, money]"},
-                          Case{"[10, -1]", "Hawk", "DroneSpecs.Worth1: the money price must not be negative (-1)"},
-                          Case{"[10, 100]", "Cash", "the drone's object name is its key and \"Cash\" is a progress key"},
-                          Case{"[10, 100]", "Level3", "\"Level3\" is a progress key of the game (Level<n>)"},
-                          Case{"[10, 100]", "Weapon2", "\"Weapon2\" is a progress key"}}) {
+    for (const Case& c :
+         {Case{"[10]", "Hawk", "DroneSpecs.Worth1: needs two prices: [coins, money]"},
+          Case{"[10, -1]", "Hawk", "DroneSpecs.Worth1: the money price must not be negative (-1)"},
+          Case{"[10, 100]", "Cash", "the drone's object name is its key and \"Cash\" is a progress key"},
+          Case{"[10, 100]", "Level3", "\"Level3\" is a progress key of the game (Level<n>)"},
+          Case{"[10, 100]", "Weapon2", "\"Weapon2\" is a progress key"}}) {
         SCOPED_TRACE(c.error);
         ShopWorld w;
         auto err = w.tryLoadYaml(droneScene(c.worth, c.name));

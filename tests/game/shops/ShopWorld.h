@@ -29,8 +29,8 @@ class ShopWorld : public flow_support::FlowWorld {
 
     template <class A>
     A* asset(const std::string& name) {
-        return static_cast<A*>(
-            world().content().findAsset(name, [](platform::Object* o) { return dynamic_cast<A*>(o) != nullptr; }));
+        return static_cast<A*>(world().content().findAsset(
+            name, [](platform::Object* o) { return dynamic_cast<A*>(o) != nullptr; }));
     }
     std::string mainTexture(const std::string& material) {
         auto* t = asset<platform::Material>(material)->mainTexture.get();
@@ -43,8 +43,8 @@ class ShopWorld : public flow_support::FlowWorld {
 inline std::string panel(const std::string& name, const std::string& indent, const std::string& extra = "") {
     return indent + "- name: " + name + "\n" + indent + "  components:\n" + indent +
            "    - RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}\n" + indent +
-           "    - CanvasGroup: {}\n" + indent + "    - Animator: {controller: panel}\n" + indent + "    - Menu\n" +
-           extra;
+           "    - CanvasGroup: {}\n" + indent + "    - Animator: {controller: panel}\n" + indent +
+           "    - Menu\n" + extra;
 }
 
 // Prices of the test store, by weapon number 1..4: the weapon, then packs 0..3.
@@ -80,13 +80,14 @@ objects:
     for (int w = 1; w <= 4; ++w) {
         const std::string n = std::to_string(w);
         const auto* p = kPrices[w];
-        s += "          Weapon" + n + ": {BuyWeaponBtn: Canvas/Buy" + n + "/Button, WeaponWorth: " +
-             std::to_string(p[0]) + ", Weapon_WorthText: Canvas/Buy" + n + "/Price";
+        s += "          Weapon" + n + ": {BuyWeaponBtn: Canvas/Buy" + n +
+             "/Button, WeaponWorth: " + std::to_string(p[0]) + ", Weapon_WorthText: Canvas/Buy" + n +
+             "/Price";
         const char* label[] = {"Mag0_text", "Mag1_Text", "Mag2_Text", "Mag3_Text"};
         for (int k = 0; k < 4; ++k) {
             const std::string pack = std::to_string(k);
-            s += ", Mag" + pack + "_Worth: " + std::to_string(p[k + 1]) + ", " + label[k] + ": Canvas/Mags" + n +
-                 "/Label" + pack + ", Mag" + pack + "Btn: Canvas/Mags" + n + "/Pack" + pack;
+            s += ", Mag" + pack + "_Worth: " + std::to_string(p[k + 1]) + ", " + label[k] + ": Canvas/Mags" +
+                 n + "/Label" + pack + ", Mag" + pack + "Btn: Canvas/Mags" + n + "/Pack" + pack;
         }
         s += "}\n";
         s += "          Weapon" + n + "Menu: Canvas/Buy" + n + "\n";
@@ -98,14 +99,15 @@ objects:
     for (int w = 1; w <= 4; ++w) {
         const std::string n = std::to_string(w);
         s += panel("Buy" + n, "      ",
-                                 "        children:\n"
-                                 "          - {name: Button, components: [RectTransform: {}, Image: {}, Button: {}]}\n"
-                                 "          - {name: Price, components: [Text: {}]}\n");
+                   "        children:\n"
+                   "          - {name: Button, components: [RectTransform: {}, Image: {}, Button: {}]}\n"
+                   "          - {name: Price, components: [Text: {}]}\n");
         s += panel("Mark" + n, "      ");
         std::string packs = "        children:\n";
         for (int k = 0; k < 4; ++k) {
             const std::string pack = std::to_string(k);
-            packs += "          - {name: Pack" + pack + ", components: [RectTransform: {}, Image: {}, Button: {}]}\n";
+            packs += "          - {name: Pack" + pack +
+                     ", components: [RectTransform: {}, Image: {}, Button: {}]}\n";
             packs += "          - {name: Label" + pack + ", components: [Text: {}]}\n";
         }
         s += panel("Mags" + n, "      ", packs);

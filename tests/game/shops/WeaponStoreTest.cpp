@@ -248,7 +248,8 @@ TEST_F(WeaponStoreTest, MissingOrNegativePricesAreRefusedAtLoad) {
     bad.replace(bad.find(negative), negative.size(), "WeaponWorth: -250");
     auto err = w.tryLoadYaml(bad);
     ASSERT_TRUE(err);
-    EXPECT_NE(err->find("TouchWeaponStore.Weapon3: WeaponWorth must not be negative"), std::string::npos) << *err;
+    EXPECT_NE(err->find("TouchWeaponStore.Weapon3: WeaponWorth must not be negative"), std::string::npos)
+        << *err;
     EXPECT_NE(err->find("test.yaml:"), std::string::npos) << *err;
 
     std::string missing = text;
