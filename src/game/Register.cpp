@@ -1,6 +1,7 @@
 #include "game/Register.h"
 
 #include "game/flow/RegisterFlow.h"
+#include "game/hud/RegisterMapHud.h"
 #include "game/missions/RegisterMissions.h"
 #include "game/shops/RegisterShops.h"
 
@@ -10,5 +11,6 @@ void registerGame(platform::Registry& registry) {
     registerFlow(registry);
     registerMissions(registry);
     registerShops(registry);
+    registerMapHud(registry);
 }
 }  // namespace game
