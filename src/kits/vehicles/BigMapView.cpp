@@ -45,11 +45,13 @@ void BigMapView::centre() {
 
 void BigMapView::OpenMap() {
     if (mapPanel) mapPanel->setActive(true);
+    if (mapCamera) mapCamera->setEnabled(true);
     centre();
 }
 
 void BigMapView::CloseMap() {
     if (mapPanel) mapPanel->setActive(false);
+    if (mapCamera) mapCamera->setEnabled(false);
 }
 
 void BigMapView::ZoomIn() {

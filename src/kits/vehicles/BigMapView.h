@@ -10,8 +10,9 @@
 //
 // Each late frame step the marker (when the static holds a live object) follows the player: the
 // driven vehicle while driving, else the kit manager's player; it takes that object's x and z at
-// `markerHeight` and its yaw. OpenMap() shows the panel and centres the camera above the marker
-// (the camera's x and z become the marker's, its height stays). CloseMap() hides the panel.
+// `markerHeight` and its yaw. OpenMap() shows the panel, switches the camera on and centres it
+// above the marker (the camera's x and z become the marker's, its height stays). CloseMap() hides
+// the panel and switches the camera off.
 // ZoomIn() moves the orthographic size `zoomStep` towards 0 (never across it), ZoomOut() away
 // from 0: the map's own sign is kept whatever it is (whoever clamps the size keeps the range).
 #include <string>
