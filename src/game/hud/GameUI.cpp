@@ -92,7 +92,8 @@ GearShown gearShown(const kits::VehicleController& v, int32_t gearst, float spee
 }  // namespace
 
 void GameUI::start() {
-    if (mapUI.playerIcon) instPlayerIcon = &instantiate(mapUI.playerIcon, Vector3::zero(), Quaternion::identity());
+    if (mapUI.playerIcon)
+        instPlayerIcon = &instantiate(mapUI.playerIcon, Vector3::zero(), Quaternion::identity());
 }
 
 void GameUI::update() {

@@ -31,7 +31,8 @@ void MiniMapNox::reflect(Reflect<MiniMapNox>& r) {
                 return Invalid{"terrainScale", "both parts must be finite and not 0"};
             const RectTransform* own = RectTransform::of(m.gameObject());
             if (!own || !usableSize(own->sizeDelta()))
-                return Invalid{"", "the map picture (this object's RectTransform) needs a width and a height"};
+                return Invalid{"",
+                               "the map picture (this object's RectTransform) needs a width and a height"};
             if (m.viewArea && !usableSize(m.viewArea->sizeDelta()))
                 return Invalid{"viewArea", "the view area needs a width and a height"};
             return std::nullopt;
@@ -77,7 +78,8 @@ void MiniMapNox::Calculate(Ref<GameObject> Trans, Ref<Image> Img, bool isPlayer)
     if (!Trans || !Img || !miniMapRect) return;
     RectTransform* icon = RectTransform::of(Img->gameObject());
     Vector2 at;
-    if (!icon || !worldToMap(Trans->transform().position(), terrainScale, miniMapRect->sizeDelta(), at)) return;
+    if (!icon || !worldToMap(Trans->transform().position(), terrainScale, miniMapRect->sizeDelta(), at))
+        return;
     if (isPlayer)
         placePlayer(*miniMapRect, *Trans, *icon, at);
     else

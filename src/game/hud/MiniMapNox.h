@@ -38,15 +38,16 @@ class MiniMapNox : public platform::Behaviour {
 
     static void reflect(platform::Reflect<MiniMapNox>& r);
 
-    void Calculate(platform::Ref<platform::GameObject> Trans, platform::Ref<platform::Image> Img, bool isPlayer);
+    void Calculate(platform::Ref<platform::GameObject> Trans, platform::Ref<platform::Image> Img,
+                   bool isPlayer);
 
     void awake() override;
     void start() override;
     void update() override;
 
   private:
-    void placePlayer(platform::RectTransform& map, const platform::GameObject& who, platform::RectTransform& icon,
-                     platform::Vector2 at);
+    void placePlayer(platform::RectTransform& map, const platform::GameObject& who,
+                     platform::RectTransform& icon, platform::Vector2 at);
     void placeTarget(const platform::GameObject& target, platform::RectTransform& icon, platform::Vector2 at);
 };
 

@@ -16,7 +16,8 @@ void SimpleMiniMap::reflect(Reflect<SimpleMiniMap>& r) {
                 return Invalid{"terrainScale", "both parts must be finite and not 0"};
             const RectTransform* own = RectTransform::of(m.gameObject());
             if (!own || !usableSize(own->sizeDelta()))
-                return Invalid{"", "the map picture (this object's RectTransform) needs a width and a height"};
+                return Invalid{"",
+                               "the map picture (this object's RectTransform) needs a width and a height"};
             return std::nullopt;
         });
 }
@@ -34,7 +35,8 @@ void SimpleMiniMap::Calculate(Ref<GameObject> Trans, Ref<Image> Img, bool) {
     if (!Trans || !Img || !miniMapRect) return;
     RectTransform* icon = RectTransform::of(Img->gameObject());
     Vector2 at;
-    if (!icon || !worldToMap(Trans->transform().position(), terrainScale, miniMapRect->sizeDelta(), at)) return;
+    if (!icon || !worldToMap(Trans->transform().position(), terrainScale, miniMapRect->sizeDelta(), at))
+        return;
     icon->setAnchoredPosition(at);
     icon->setLocalEulerAngles(iconTurn(*Trans));
 }

@@ -23,7 +23,8 @@ class SimpleMiniMap : public platform::Behaviour {
 
     static void reflect(platform::Reflect<SimpleMiniMap>& r);
 
-    void Calculate(platform::Ref<platform::GameObject> Trans, platform::Ref<platform::Image> Img, bool isPlayer);
+    void Calculate(platform::Ref<platform::GameObject> Trans, platform::Ref<platform::Image> Img,
+                   bool isPlayer);
 
     void awake() override;
     void update() override;

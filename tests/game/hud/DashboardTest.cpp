@@ -127,15 +127,12 @@ TEST_F(DashboardTest, GearLettersAndColoursFollowTheGearbox) {
         const char* text;
         Color colour;
     } cases[] = {
-        {true, false, 2, 0.5f, "N", Color::white()},   // speed not above 1
-        {true, false, 2, 1.0f, "N", Color::white()},
-        {true, false, 3, 40.0f, "3", Color::green()},
-        {true, false, 0, 20.0f, "R", Color::red()},
-        {true, false, -1, 20.0f, "R", Color::red()},
+        {true, false, 2, 0.5f, "N", Color::white()},  // speed not above 1
+        {true, false, 2, 1.0f, "N", Color::white()},          {true, false, 3, 40.0f, "3", Color::green()},
+        {true, false, 0, 20.0f, "R", Color::red()},           {true, false, -1, 20.0f, "R", Color::red()},
         {true, false, 2, std::nanf(""), "N", Color::white()},  // NaN speed reads 0
-        {false, true, 3, 50.0f, "N", Color::white()},  // neutral whatever the gear
-        {false, false, 2, 0.0f, "2", Color::green()},
-        {false, false, 0, 10.0f, "R", Color::red()},
+        {false, true, 3, 50.0f, "N", Color::white()},          // neutral whatever the gear
+        {false, false, 2, 0.0f, "2", Color::green()},         {false, false, 0, 10.0f, "R", Color::red()},
     };
     drive();
     for (const Case& c : cases) {
@@ -241,7 +238,8 @@ TEST_F(DashboardTest, MissingLabelsAndPanelsSkipOnlyThemselves) {
 TEST_F(DashboardTest, ThePlayerIconCopyIsTheBigMapsCentre) {
     ASSERT_TRUE(GameUI::instPlayerIcon);
     EXPECT_TRUE(GameUI::instPlayerIcon->activeInHierarchy()) << "a scene copy of the template";
-    EXPECT_EQ(GameUI::instPlayerIcon->transform().position(), (Vector3{3, 0, 0})) << "made at the origin, then kept on the player";
+    EXPECT_EQ(GameUI::instPlayerIcon->transform().position(), (Vector3{3, 0, 0}))
+        << "made at the origin, then kept on the player";
     at("Player").transform().setPosition({40, 0, -25});
     w.frames(1);  // the kit's map moves the marker with the player
     get<kits::BigMapView>("Kit").OpenMap();
@@ -271,7 +269,8 @@ TEST_F(DashboardTest, AThrownOutCarDriverBecomesOneRagdollAndLaterOnesAreHeldAnd
     w.frames(1);
     EXPECT_EQ(ragdolls(), 1u);
     const auto dead = findAllWithTag("Ragdoll");
-    EXPECT_EQ(dead[0]->transform().position(), at("Car/Handle").transform().position()) << "spawned at the handle";
+    EXPECT_EQ(dead[0]->transform().position(), at("Car/Handle").transform().position())
+        << "spawned at the handle";
     EXPECT_EQ(w->resolvePath("Car/Driver"), nullptr) << "the driver is destroyed";
     EXPECT_FALSE(seat.oneTime);
     EXPECT_TRUE(w.logged("Ragdoll"));

@@ -52,7 +52,8 @@ objects:
                   targets: [{transform: T1, icon: Canvas/Mask/View/Icon1}, {icon: Canvas/Mask/View/Loose},
                             {transform: T2, icon: Canvas/Mask/View/Icon2}]
                   terrainScale: [500, 500]
-                  )" + mapExtra + R"(
+                  )" +
+           mapExtra + R"(
             children:
               - name: PlayerIcon
                 components: [RectTransform: {sizeDelta: [20, 20]}, Image: {}]
@@ -114,8 +115,8 @@ TEST_F(MiniMapTest, ThePlayerIconIsMappedTurnedAndKeptAtTheViewAreaCentre) {
         float yaw;
         Vector2 icon;  // anchored on the map picture
     } cases[] = {
-        {{0, 7, 0}, 0, {0, 0}},           // the origin lands on the anchor, whatever the height
-        {{500, 0, 0}, 90, {1000, 0}},     // x = sx: one full map width
+        {{0, 7, 0}, 0, {0, 0}},        // the origin lands on the anchor, whatever the height
+        {{500, 0, 0}, 90, {1000, 0}},  // x = sx: one full map width
         {{-125, 3, 250}, 200, {-250, 500}},
     };
     load();
@@ -125,7 +126,8 @@ TEST_F(MiniMapTest, ThePlayerIconIsMappedTurnedAndKeptAtTheViewAreaCentre) {
         w.frames(1);
         const std::string what = "player at x " + std::to_string(c.player.x);
         expectNear(rect("Canvas/Mask/Map/PlayerIcon").anchoredPosition(), c.icon, what);
-        EXPECT_NEAR(zTurn(rect("Canvas/Mask/Map/PlayerIcon").localRotation()), mathf::deltaAngle(0, -c.yaw), 1e-3f)
+        EXPECT_NEAR(zTurn(rect("Canvas/Mask/Map/PlayerIcon").localRotation()), mathf::deltaAngle(0, -c.yaw),
+                    1e-3f)
             << what;
         // The map scrolled under the view area so that the icon sits at its centre, the screen's.
         const Vector3 screen = rect("Canvas/Mask/Map/PlayerIcon").position();
@@ -164,7 +166,8 @@ TEST(MiniMapAxesTest, InvertedAxesFlipTheCentringOffset) {
         TestWorld fresh;
         fresh.loadYaml(scene(c.extra));
         fresh.frames(3);
-        expectNear(RectTransform::of(*fresh->resolvePath("Canvas/Mask/Map"))->anchoredPosition(), c.map, c.extra);
+        expectNear(RectTransform::of(*fresh->resolvePath("Canvas/Mask/Map"))->anchoredPosition(), c.map,
+                   c.extra);
     }
 }
 
@@ -174,11 +177,11 @@ TEST_F(MiniMapTest, FarTargetsArePinnedToTheCircleOrTheRectangle) {
         Vector2 q;     // where the target falls in the view area (player at the origin, no turn)
         Vector2 want;  // where its icon goes
     } cases[] = {
-        {true, {300, 0}, {100, 0}},      // outside the circle of radius 0.5 x 200
-        {true, {60, 80}, {60, 80}},      // exactly on it: stays
-        {true, {0, -150}, {0, -100}},    // the radius comes from the width alone
-        {true, {30, -20}, {30, -20}},    // inside
-        {false, {150, -80}, {100, -50}}, // the 200 x 100 rectangle
+        {true, {300, 0}, {100, 0}},       // outside the circle of radius 0.5 x 200
+        {true, {60, 80}, {60, 80}},       // exactly on it: stays
+        {true, {0, -150}, {0, -100}},     // the radius comes from the width alone
+        {true, {30, -20}, {30, -20}},     // inside
+        {false, {150, -80}, {100, -50}},  // the 200 x 100 rectangle
         {false, {-40, 20}, {-40, 20}},
     };
     load();
@@ -191,7 +194,8 @@ TEST_F(MiniMapTest, FarTargetsArePinnedToTheCircleOrTheRectangle) {
                    std::string(c.circular ? "circle " : "rectangle ") + std::to_string(c.q.x) + "," +
                        std::to_string(c.q.y));
     }
-    EXPECT_NEAR(rect("Canvas/Mask/View/Icon2").anchoredPosition().y, -50.0f, 1e-3f) << "the second target too";
+    EXPECT_NEAR(rect("Canvas/Mask/View/Icon2").anchoredPosition().y, -50.0f, 1e-3f)
+        << "the second target too";
 }
 
 TEST_F(MiniMapTest, TargetIconsShowTheHeadingOnTheTurnedMap) {
@@ -203,7 +207,8 @@ TEST_F(MiniMapTest, TargetIconsShowTheHeadingOnTheTurnedMap) {
     EXPECT_NEAR(zTurn(rect("Canvas/Mask/View/Icon1").rotation()), 30.0f - 45.0f, 1e-3f);
     // On the map turned by 30 degrees the target 40 map units to the east shows turned with it.
     const float a = 30.0f * mathf::kDeg2Rad;
-    expectNear(rect("Canvas/Mask/View/Icon1").anchoredPosition(), {40 * std::cos(a), 40 * std::sin(a)}, "turned");
+    expectNear(rect("Canvas/Mask/View/Icon1").anchoredPosition(), {40 * std::cos(a), 40 * std::sin(a)},
+               "turned");
 }
 
 TEST_F(MiniMapTest, AnEntryWithoutTransformIsSkippedAndTheOthersStillMove) {
@@ -255,7 +260,6 @@ TEST(MiniMapLoadTest, ZeroSizesAreRefusedWhenTheSceneLoads) {
 }
 
 TEST_F(MiniMapTest, DegenerateValuesAtRunTimeLeaveTheIconsWhereTheyAre) {
-
     // Degenerate values written at run time: the icons stay where they were, nothing turns NaN.
     load();
     at("Player").transform().setPosition({50, 0, 50});
