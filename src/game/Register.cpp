@@ -2,6 +2,7 @@
 
 #include "game/flow/RegisterFlow.h"
 #include "game/hud/RegisterHud.h"
+#include "game/hud/RegisterMapHud.h"
 #include "game/missions/RegisterMissions.h"
 #include "game/shops/RegisterShops.h"
 
@@ -12,5 +13,6 @@ void registerGame(platform::Registry& registry) {
     registerMissions(registry);
     registerShops(registry);
     registerHud(registry);
+    registerMapHud(registry);
 }
 }  // namespace game
