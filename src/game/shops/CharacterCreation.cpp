@@ -175,6 +175,7 @@ void CharacterCreation::unlock(const Category& c, int32_t index) {
         showUnlocked(item, true);
         return;
     }
+    if (refusedPrice(item.worth, std::string(c.field) + " item " + std::to_string(index))) return;
     if (keys::Cash.get() < item.worth) {
         StorMenu->setIsOpen(true);
         CharacterMenu->setIsOpen(false);

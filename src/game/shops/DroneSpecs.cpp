@@ -134,6 +134,9 @@ void DroneSpecs::buy(int n) {
         return;
     }
     const std::string line = "Spec" + std::to_string(n);
+    if (s.worth.size() < 2 || refusedPrice(s.worth[0], name + " Worth" + std::to_string(n)) ||
+        refusedPrice(s.worth[1], name + " Worth" + std::to_string(n)))
+        return;
     if (keys::Coins.get() >= s.worth.at(0) && keys::Money.get() >= s.worth.at(1)) {
         level.set(1.0f);
         s.bar->setFillAmount(level.get());

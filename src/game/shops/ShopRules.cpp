@@ -1,6 +1,7 @@
 #include "game/shops/ShopRules.h"
 
 #include "game/flow/ProgressKeys.h"
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 
 namespace game {
@@ -9,6 +10,12 @@ std::optional<std::string> priceProblem(int32_t price) {
     if (price == kPriceUnset) return "must be set";
     if (price < 0) return "must not be negative (" + std::to_string(price) + ")";
     return std::nullopt;
+}
+
+bool refusedPrice(int32_t price, std::string_view what) {
+    if (price >= 0) return false;
+    platform::log(std::string(what) + ": refused the negative price " + std::to_string(price));
+    return true;
 }
 
 std::optional<std::string> sceneKeyProblem(std::string_view name) {

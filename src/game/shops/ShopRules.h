@@ -19,6 +19,10 @@ inline constexpr int32_t kPriceUnset = -1;
 // What is wrong with a price read from a scene ("must be set", "must not be negative"), or nullopt.
 std::optional<std::string> priceProblem(int32_t price);
 
+// Prices are checked again at the moment of payment: a negative price (one set after the scene was
+// loaded) logs one line naming `what` and is refused, so that no purchase ever adds to a balance.
+bool refusedPrice(int32_t price, std::string_view what);
+
 // What is wrong with a progress key name taken from scene data (an outfit item's unlock key, a
 // drone's object name): empty, or a name that the game's own progress already uses (a fixed key
 // such as "Cash" or a numbered family such as "Level3"), which scene data must never overwrite.

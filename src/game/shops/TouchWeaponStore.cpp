@@ -218,6 +218,7 @@ void TouchWeaponStore::buyWeapon(int weapon) {
     // button left reachable never pays for a weapon already owned.
     if (keys::Weapon(weapon).get() == 1) return;
     const int32_t price = specs(weapon).WeaponWorth;
+    if (refusedPrice(price, "Weapon" + std::to_string(weapon) + ".WeaponWorth")) return;
     if (keys::Cash.get() < price) {
         startRoutine(NotEnoughCash());
         return;
@@ -245,6 +246,8 @@ void TouchWeaponStore::BuyWeapon4() {
 
 void TouchWeaponStore::buyMagazines(int weapon, int pack) {
     const int32_t price = specs(weapon).magWorth(pack);
+    if (refusedPrice(price, "Weapon" + std::to_string(weapon) + ".Mag" + std::to_string(pack) + "_Worth"))
+        return;
     if (keys::Cash.get() < price) {
         startRoutine(NotEnoughCash());
         return;

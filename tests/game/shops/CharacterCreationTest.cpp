@@ -149,6 +149,16 @@ TEST_F(CharacterCreationTest, AnUnlockedItemIsNeverPaidForAgain) {
     EXPECT_TRUE(unlockedLook("Hair2"));
 }
 
+TEST_F(CharacterCreationTest, APriceMadeNegativeAfterLoadingIsRefusedAtPayment) {
+    Prefs::setInt("Cash", 10);
+    open();
+    cc()._Jeans[1].Jeans_worth = -100;
+    cc().UnlockJeans(1);
+    EXPECT_EQ(Prefs::getInt("Cash"), 10);
+    EXPECT_FALSE(Prefs::hasKey("Jeans1Key"));
+    EXPECT_TRUE(w.logged("_Jeans item 1: refused the negative price -100"));
+}
+
 TEST_F(CharacterCreationTest, AnIndexOutsideItsRowLogsAndChangesNothing) {
     Prefs::setInt("Cash", 500);
     open();

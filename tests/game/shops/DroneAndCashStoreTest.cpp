@@ -154,6 +154,15 @@ TEST_F(DroneTest, AMaxedSpecIsNeverPaidForAgainAndADroneNotOwnedIgnoresItsButton
     for (const auto& line : w.log()) EXPECT_NE(line, "Spec4");
 }
 
+TEST_F(DroneTest, APriceMadeNegativeAfterLoadingIsRefusedAtPayment) {
+    open();
+    hawk().Worth3 = {0, -50};
+    hawk().Spec3Function();
+    EXPECT_FALSE(Prefs::hasKey("Money"));
+    EXPECT_FALSE(Prefs::hasKey("HawkFillAmount3"));
+    EXPECT_TRUE(w.logged("Hawk Worth3: refused the negative price -50"));
+}
+
 TEST_F(DroneTest, ConfirmingWritesTheLoadoutOfEvenADroneNotOwned) {
     open();
     hawk().DoneLoadOut();

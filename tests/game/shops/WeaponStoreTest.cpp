@@ -260,6 +260,20 @@ TEST_F(WeaponStoreTest, MissingOrNegativePricesAreRefusedAtLoad) {
     EXPECT_NE(err->find("TouchWeaponStore.Weapon2: Mag2_Worth must be set"), std::string::npos) << *err;
 }
 
+TEST_F(WeaponStoreTest, APriceMadeNegativeAfterLoadingIsRefusedAtPayment) {
+    Prefs::setInt("Cash", 100);
+    open();
+    store().Weapon2.WeaponWorth = -500;
+    store().Weapon1.Mag2_Worth = -1;
+    store().BuyWeapon2();
+    store().Wp1Mg2Btn();
+    EXPECT_EQ(Prefs::getInt("Cash"), 100);
+    EXPECT_FALSE(Prefs::hasKey("Weapon2"));
+    EXPECT_FALSE(Prefs::hasKey("Mags0"));
+    EXPECT_TRUE(w.logged("Weapon2.WeaponWorth: refused the negative price -500"));
+    EXPECT_TRUE(w.logged("Weapon1.Mag2_Worth: refused the negative price -1"));
+}
+
 TEST_F(WeaponStoreTest, SumsThatWouldPassTheKeyBoundsStop) {
     Prefs::setInt("Cash", 1000);
     Prefs::setInt("Mags0", 2147483646);
