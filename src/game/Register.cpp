@@ -2,6 +2,7 @@
 
 #include "game/flow/RegisterFlow.h"
 #include "game/missions/RegisterMissions.h"
+#include "game/racing/RegisterRacing.h"
 #include "game/shops/RegisterShops.h"
 
 namespace game {
@@ -10,5 +11,6 @@ void registerGame(platform::Registry& registry) {
     registerFlow(registry);
     registerMissions(registry);
     registerShops(registry);
+    registerRacing(registry);
 }
 }  // namespace game
