@@ -177,6 +177,7 @@ void gameplan::dokin() {
 }
 
 void gameplan::offkin() {
+    if (paid_) return;  // the complete screen holds the vehicle for good
     racing::holdVehicle(*racecar, false);
 }
 
