@@ -165,6 +165,10 @@ void testtimer::countUp() {
         t = mathf::moveTowards(t, 1.0f, Time::deltaTime() / highscoreanimlenght);
     else
         t = 1.0f;  // no animation: the whole reward at once
+    showCountUp();
+}
+
+void testtimer::showCountUp() {
     const float c = std::clamp(t, 0.0f, 1.0f);
     scoreautocounter->text = std::to_string(static_cast<int64_t>(std::floor(c * static_cast<float>(cash))));
     percision->text = std::to_string(static_cast<int64_t>(std::floor(c * static_cast<float>(precisionpoint))));
@@ -216,6 +220,9 @@ void testtimer::levelcomp() {
     paid_ = true;
     racing::holdVehicle(*racecar, true);
     keys::cash.add(cash);
+    // The count-up ends on the amount paid (summed frame times can fall a hair short of it).
+    t = 1.0f;
+    showCountUp();
     complete = false;
     AudioListener::setVolume(0.0f);
 }

@@ -72,6 +72,7 @@ class testtimer : public platform::Behaviour {
     void setUpTrack(int32_t track, int32_t mode);
     void showRivals(int32_t mode, int32_t level);
     void countUp();
+    void showCountUp();
     void paintBody();
     void showTrophy();
     platform::Routine Countdown();
