@@ -243,7 +243,7 @@ void MainMenu::BuyCar() {
     if (balance <= g->price - 1) {
         showIf(lowcash, true);
         invoke(&MainMenu::offpanels, kNoticeTime);
-    } else if (balance >= g->price + 1 && g->key->get() == 0) {
+    } else if (balance >= g->price + 1 && g->key->get() != 1) {
         g->key->set(1);
         keys::cash.add(-g->price);
     }

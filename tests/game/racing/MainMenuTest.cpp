@@ -29,13 +29,13 @@ class MainMenuTest : public ::testing::Test {
 TEST_F(MainMenuTest, EveryStartUnlocksTheLevelAfterTheChosenOne) {
     w.open("MainMenu");
     EXPECT_EQ(w.key("Level1"), 1) << "a fresh store unlocks level 1";
-    EXPECT_FALSE(w.at("Canvas/Levels/List/Level1/Lock").activeSelf());
-    EXPECT_TRUE(w.at("Canvas/Levels/List/Level2/Lock").activeSelf());
+    EXPECT_FALSE(w.at("Canvas/Levels/List/Lock1").activeSelf());
+    EXPECT_TRUE(w.at("Canvas/Levels/List/Lock2").activeSelf());
     // Choosing level 3 and coming back unlocks level 4, finished or not.
     w.open("MainMenu", {{"level", 3}});
     EXPECT_EQ(w.key("Level4"), 1);
-    EXPECT_FALSE(w.at("Canvas/Levels/List/Level4/Lock").activeSelf());
-    EXPECT_TRUE(w.at("Canvas/Levels/List/Level2/Lock").activeSelf()) << "level 2 was never unlocked";
+    EXPECT_FALSE(w.at("Canvas/Levels/List/Lock4").activeSelf());
+    EXPECT_TRUE(w.at("Canvas/Levels/List/Lock2").activeSelf()) << "level 2 was never unlocked";
 }
 
 TEST_F(MainMenuTest, ALevelNearTheIntegerLimitNeverWrapsIntoANegativeKey) {
