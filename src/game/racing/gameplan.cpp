@@ -71,16 +71,17 @@ void gameplan::start() {
     AudioListener::setPause(false);
     adshow = true;
     invoke("rotateoff", 5.0f);  // no routine of that name: only the diagnostic line follows
+    // "player" 1 to 3 picks the vehicle object "Player", "Player2" or "Player3"; others keep racecar.
     const int32_t player = keys::player.get();
-    if (player == 1) {
+    if (player >= 1 && player <= 3) {
+        const std::string name = player == 1 ? "Player" : "Player" + std::to_string(player);
         Time::setTimeScale(1.0f);
-        racecar = find("Player");
-    } else if (player == 2 || player == 3) {
-        const std::string name = player == 2 ? "Player2" : "Player3";
-        GameObject* vehicle = find(name);
-        if (vehicle) vehicle->setActive(true);
-        Time::setTimeScale(1.0f);
-        racecar = vehicle;
+        if (GameObject* vehicle = find(name)) {
+            vehicle->setActive(true);
+            racecar = vehicle;
+        } else {
+            log("gameplan: no vehicle \"" + name + "\"; the race keeps its own");
+        }
     }
     placeForLevel(keys::level.get());
     invokeRepeating(&gameplan::decrement, 1.0f, 1.0f);

@@ -49,7 +49,7 @@ TEST_F(LevelRaceTest, LevelsSevenAndEightGiveThreeMinutes) {
 
 TEST_F(LevelRaceTest, TheLevelPlacesBothCarsAndShowsOnlyItsFinish) {
     race(4);
-    const Vector3 start = w.at("Starts/Player4").transform().position();
+    const Vector3 start = w.at("Starts/PlayerStart4").transform().position();
     EXPECT_LT(Vector3::distance(w.at("Player").transform().position(), start), 0.2f);
     EXPECT_LT(Vector3::distance(w.at("Rival1").transform().position(),
                                 w.at("Track1/Path/RivalStart4").transform().position()),
@@ -207,6 +207,15 @@ TEST_F(LevelRaceTest, ExactlyOneRaceControllerRunsTheScene) {
         EXPECT_EQ(plan().enabled(), c.level) << c.mode;
         EXPECT_NE(w.get<game::testtimer>("Player").enabled(), c.level) << c.mode;
     }
+}
+
+TEST_F(LevelRaceTest, PlayerPicksTheVehicleObjectOrKeepsTheScenesOne) {
+    race(1, {{"player", 1}});
+    EXPECT_EQ(plan().racecar.get(), &w.at("Player"));
+    race(1, {{"player", 2}});
+    EXPECT_EQ(w.logCount("gameplan: no vehicle \"Player2\"; the race keeps its own"), 1);
+    EXPECT_EQ(plan().racecar.get(), &w.at("Player"));
+    EXPECT_TRUE(plan().isInvoking(&gameplan::decrement)) << "the clock still runs";
 }
 
 TEST_F(LevelRaceTest, NextRestartAndMainMenuLeaveTheRace) {
