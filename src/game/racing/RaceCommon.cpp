@@ -2,7 +2,10 @@
 
 #include "game/flow/ProgressKeys.h"
 #include "kits/vehicles/VehicleController.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace game::racing {
@@ -47,6 +50,18 @@ void holdVehicle(GameObject& vehicle, bool hold) {
         }
     }
     if (auto* drive = vehicle.getComponent<kits::VehicleController>()) drive->setEnabled(!hold);
+}
+
+void pauseRace(GameObject& pausePanel, GameObject& controls, bool paused) {
+    pausePanel.setActive(paused);
+    controls.setActive(!paused);
+    Time::setTimeScale(paused ? 0.0f : 1.0f);
+    AudioListener::setVolume(paused ? 0.0f : 1.0f);
+}
+
+void leaveRace(const std::string& scene) {
+    SceneManager::loadScene(scene);
+    AudioListener::setPause(true);
 }
 
 std::string twoDigits(int64_t n) {

@@ -43,6 +43,12 @@ void showCountdown(platform::Text& label, const std::string& text);
 // go again.
 void holdVehicle(platform::GameObject& vehicle, bool hold);
 
+// The race screen's pause: the pause panel over hidden controls, time and sound stopped; or back.
+void pauseRace(platform::GameObject& pausePanel, platform::GameObject& controls, bool paused);
+
+// Leaves the race for `scene` at once, pausing the listener on the way out.
+void leaveRace(const std::string& scene);
+
 // A whole number with at least two digits ("05", "75", "120").
 std::string twoDigits(int64_t n);
 

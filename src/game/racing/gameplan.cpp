@@ -208,19 +208,13 @@ void gameplan::levelcomp() {
 
 void gameplan::Pause() {
     if (!enabled()) return;
-    AudioListener::setVolume(0.0f);
-    PausePanel->setActive(true);
-    controls->setActive(false);
-    Time::setTimeScale(0.0f);
+    racing::pauseRace(*PausePanel, *controls, true);
     keys::selectionopen.set(0);
 }
 
 void gameplan::resume() {
     if (!enabled()) return;
-    PausePanel->setActive(false);
-    controls->setActive(true);
-    Time::setTimeScale(1.0f);
-    AudioListener::setVolume(1.0f);
+    racing::pauseRace(*PausePanel, *controls, false);
 }
 
 void gameplan::next() {

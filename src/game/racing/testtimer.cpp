@@ -229,38 +229,29 @@ void testtimer::levelcomp() {
 
 void testtimer::Pause() {
     if (!enabled()) return;
-    PausePanel->setActive(true);
-    controls->setActive(false);
-    Time::setTimeScale(0.0f);
-    AudioListener::setVolume(0.0f);
+    racing::pauseRace(*PausePanel, *controls, true);
 }
 
 void testtimer::resume() {
     if (!enabled()) return;
-    PausePanel->setActive(false);
-    controls->setActive(true);
-    Time::setTimeScale(1.0f);
-    AudioListener::setVolume(1.0f);
+    racing::pauseRace(*PausePanel, *controls, false);
 }
 
 void testtimer::next() {
     if (!enabled()) return;
     Time::setTimeScale(1.0f);
-    SceneManager::loadScene("MainMenu");
-    AudioListener::setPause(true);
+    racing::leaveRace("MainMenu");
 }
 
 void testtimer::restart() {
     if (!enabled()) return;
-    SceneManager::loadScene(SceneManager::activeSceneName());
+    racing::leaveRace(SceneManager::activeSceneName());
     Time::setTimeScale(1.0f);
-    AudioListener::setPause(true);
 }
 
 void testtimer::mainmenu() {
     if (!enabled()) return;
-    SceneManager::loadScene("MainMenu");
-    AudioListener::setPause(true);
+    racing::leaveRace("MainMenu");
 }
 
 }  // namespace game

@@ -49,11 +49,8 @@ TEST(FlowTypes, FieldsAreRegisteredInDeclarationOrder) {
         {"TouchWeaponStore", {"LoadingMenu", "async_Weapn"}},
     };
     for (const Case& c : cases) {
-        const TypeInfo* t = Registry::instance().find(c.type);
-        ASSERT_NE(t, nullptr) << c.type;
-        std::vector<std::string> names;
-        for (const FieldInfo& f : t->fields) names.push_back(f.name);
-        EXPECT_EQ(names, c.fields) << c.type;
+        ASSERT_NE(Registry::instance().find(c.type), nullptr) << c.type;
+        EXPECT_EQ(flow_support::fieldNames(c.type), c.fields) << c.type;
     }
 }
 

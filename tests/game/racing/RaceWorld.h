@@ -1,18 +1,18 @@
 #pragma once
 // Worlds for the racing tests: the shipped content (the racing menu and the race scene) with the
-// store set before the scene starts, and look-ups by path.
+// store set before the scene starts.
 #include <map>
 #include <string>
 
 #include "platform/physics/Collider.h"
 #include "platform/store/Prefs.h"
-#include "support/TestWorld.h"
+#include "game/FlowWorld.h"
 
 namespace racing_support {
 
-class RaceWorld : public testing_support::TestWorld {
+class RaceWorld : public flow_support::FlowWorld {
   public:
-    RaceWorld() : TestWorld(engine::Content::load(testing_support::sourcePath("content"))) {}
+    RaceWorld() : FlowWorld(engine::Content::load(testing_support::sourcePath("content"))) {}
 
     // Writes `prefs`, loads the named scene of the list and runs its first frame (start steps).
     void open(const std::string& scene, const std::map<std::string, int>& prefs = {}) {
@@ -21,17 +21,6 @@ class RaceWorld : public testing_support::TestWorld {
         frames(1);
     }
 
-    platform::GameObject& at(const std::string& path) {
-        auto* o = world().resolvePath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
-    template <class T>
-    T& get(const std::string& path) {
-        T* c = at(path).getComponent<T>();
-        if (!c) throw std::runtime_error("no component at " + path);
-        return *c;
-    }
     bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
     // The collider of a zone or a car, as a trigger entry passes it.
     platform::Collider& collider(const std::string& path) { return get<platform::Collider>(path); }
