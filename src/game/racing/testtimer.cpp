@@ -1,5 +1,6 @@
 #include "game/racing/testtimer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/flow/ProgressKeys.h"
