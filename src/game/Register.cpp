@@ -4,6 +4,7 @@
 #include "game/hud/RegisterHud.h"
 #include "game/hud/RegisterMapHud.h"
 #include "game/missions/RegisterMissions.h"
+#include "game/racing/RegisterRacing.h"
 #include "game/shops/RegisterShops.h"
 
 namespace game {
@@ -14,5 +15,6 @@ void registerGame(platform::Registry& registry) {
     registerShops(registry);
     registerHud(registry);
     registerMapHud(registry);
+    registerRacing(registry);
 }
 }  // namespace game

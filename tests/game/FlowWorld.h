@@ -6,6 +6,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Registry.h"
 #include "support/TestWorld.h"
 
 namespace flow_support {
@@ -66,6 +67,15 @@ objects:
 }
 inline std::string missionScene(int scene) {
     return missionScene("S" + std::to_string(scene));
+}
+
+// What `streetline list`, scene files and scenario expectations see of a class: its field names, in
+// declaration order (statics are listed apart).
+inline std::vector<std::string> fieldNames(const char* type) {
+    std::vector<std::string> names;
+    if (const platform::TypeInfo* t = platform::Registry::instance().find(type))
+        for (const platform::FieldInfo& f : t->fields) names.push_back(f.name);
+    return names;
 }
 
 class FlowWorld : public testing_support::TestWorld {

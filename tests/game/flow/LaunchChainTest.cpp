@@ -53,11 +53,8 @@ TEST(FlowTypes, FieldsAreRegisteredInDeclarationOrder) {
           "Weapn3MagazineMenu", "Weapn4MagazineMenu", "messageText"}},
     };
     for (const Case& c : cases) {
-        const TypeInfo* t = Registry::instance().find(c.type);
-        ASSERT_NE(t, nullptr) << c.type;
-        std::vector<std::string> names;
-        for (const FieldInfo& f : t->fields) names.push_back(f.name);
-        EXPECT_EQ(names, c.fields) << c.type;
+        ASSERT_NE(Registry::instance().find(c.type), nullptr) << c.type;
+        EXPECT_EQ(flow_support::fieldNames(c.type), c.fields) << c.type;
     }
 }
 
