@@ -8,6 +8,7 @@
 #include "game/hud/MiniMapNox.h"
 #include "game/hud/SimpleMiniMap.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Mask.h"
 #include "support/TestWorld.h"
 
@@ -27,6 +28,9 @@ objects:
   - name: Player
     tag: Player
   - name: Cam
+    tag: MainCamera
+    components: [Camera: {}]
+  - {name: Switch, rotation: [0, 10, 0]}
   - {name: T1, position: [400, 0, 0]}
   - {name: T2, position: [0, 0, -300]}
   - name: Canvas
@@ -151,6 +155,20 @@ TEST_F(MiniMapTest, TheMapTurnsWithAnActiveCameraOnlyButAlwaysScrolls) {
     const Vector3 screen = rect("Canvas/Mask/Map/PlayerIcon").position();
     EXPECT_NEAR(screen.x, 640.0f, 1e-2f);
     EXPECT_NEAR(screen.y, 360.0f, 1e-2f);
+    // The field only switches the turn on: the heading is the main camera's, not the object's.
+    at("Cam").setActive(true);
+    map().mainCamera = &at("Switch");
+    at("Cam").transform().setEulerAngles({0, 50, 0});
+    w.frames(1);
+    EXPECT_NEAR(zTurn(rect("Canvas/Mask/Map").localRotation()), 50.0f, 1e-3f) << "the main camera's heading";
+    // No main camera running: no turn, still a scroll.
+    at("Cam").getComponent<Camera>()->setEnabled(false);
+    at("Cam").transform().setEulerAngles({0, 70, 0});
+    at("Player").transform().setPosition({30, 0, -40});
+    w.frames(1);
+    EXPECT_NEAR(zTurn(rect("Canvas/Mask/Map").localRotation()), 50.0f, 1e-3f) << "no main camera: no turn";
+    EXPECT_NEAR(rect("Canvas/Mask/Map/PlayerIcon").position().x, 640.0f, 1e-2f);
+    EXPECT_NEAR(rect("Canvas/Mask/Map/PlayerIcon").position().y, 360.0f, 1e-2f);
 }
 
 TEST(MiniMapAxesTest, InvertedAxesFlipTheCentringOffset) {
