@@ -46,7 +46,7 @@ std::string miniMapScene() {
 scene: Bench
 objects:
   - {name: Player, position: [12, 0, -7], rotation: [0, 33, 0]}
-  - {name: Cam, rotation: [20, 140, 0]}
+  - {name: Cam, tag: MainCamera, rotation: [20, 140, 0], components: [Camera: {}]}
 )" + objects +
            R"(
   - name: Canvas

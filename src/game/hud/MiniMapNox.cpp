@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Camera.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectUtility.h"
 
@@ -89,8 +90,10 @@ void MiniMapNox::Calculate(Ref<GameObject> Trans, Ref<Image> Img, bool isPlayer)
 void MiniMapNox::placePlayer(RectTransform& map, const GameObject& who, RectTransform& icon, Vector2 at) {
     icon.setAnchoredPosition(at);
     icon.setLocalEulerAngles(iconTurn(who));
+    // `mainCamera` only switches the turn on; the heading is the running main camera's (none: no turn).
     if (mainCamera && mainCamera->activeInHierarchy())
-        map.setLocalEulerAngles({0.0f, 0.0f, mainCamera->transform().eulerAngles().y});
+        if (const Camera* cam = Camera::main())
+            map.setLocalEulerAngles({0.0f, 0.0f, cam->transform().eulerAngles().y});
     if (!viewArea || !playerIcon) return;
     const RectTransform* shown = RectTransform::of(playerIcon->gameObject());
     const Vector2 size = viewArea->sizeDelta();

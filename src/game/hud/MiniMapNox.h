@@ -1,8 +1,9 @@
 #pragma once
-// MiniMapNox: the full mini-map, on the map picture. The map turns with the main camera's heading
-// and scrolls so that the player's icon stays at a fixed point of the view area; target icons
-// (children of the view area, anchored at its centre) that would fall outside it are pinned to its
-// edge: a circle of radius half its width, or its rectangle.
+// MiniMapNox: the full mini-map, on the map picture. While the `mainCamera` object is active the
+// map turns with the heading of the main camera (Camera::main()); it always scrolls so that the
+// player's icon stays at a fixed point of the view area; target icons (children of the view area,
+// anchored at its centre) that would fall outside it are pinned to its edge: a circle of radius
+// half its width, or its rectangle.
 //
 // Each per-frame step places the player's icon first (turning and scrolling the map), then every
 // target with a transform, in array order, against the new turn and scroll. A degenerate size or

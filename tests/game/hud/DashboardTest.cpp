@@ -232,7 +232,33 @@ TEST_F(DashboardTest, MissingLabelsAndPanelsSkipOnlyThemselves) {
     w.frames(1);
     EXPECT_EQ(label("Speed").text, "42");
     EXPECT_FLOAT_EQ(groupAlpha("Canvas/Drive"), 1.0f);
-    EXPECT_FALSE(w.logged("MissingReference")) << "nothing stopped the step";
+    EXPECT_FALSE(w.logged("missing reference")) << "nothing stopped the step";
+}
+
+TEST_F(DashboardTest, MissingVehiclePartsSkipOnlyThemselves) {
+    // A driven object without a driving component: the dashboard opens and the controls swap, the
+    // labels keep what they showed.
+    label("Speed").text = "7";
+    VehicleKitManager::instance()->beginDriving(at("Car/Seat"));
+    w.frames(1);
+    EXPECT_TRUE(at("Canvas/Dash").activeSelf());
+    EXPECT_FLOAT_EQ(groupAlpha("Canvas/Drive"), 1.0f);
+    EXPECT_FALSE(get<GameUI>("UI").vehicleController);
+    EXPECT_EQ(label("Speed").text, "7");
+    // A car without seat, handle or ragdoll: the driver stays where it is, then is destroyed.
+    CarComponents& seat = get<CarComponents>("Car");
+    seat.sitPoint.reset();
+    seat.handleTrigger.reset();
+    seat.driverRagd = {};
+    at("Car/Driver").transform().setPosition({1, 2, 3});
+    w.frames(1);
+    EXPECT_EQ(at("Car/Driver").transform().position(), (Vector3{1, 2, 3}));
+    seat.driving = false;
+    w.frames(1);
+    EXPECT_EQ(w->resolvePath("Car/Driver"), nullptr);
+    EXPECT_EQ(ragdolls(), 0u);
+    EXPECT_TRUE(w.logged("Driver isDriver"));
+    EXPECT_FALSE(w.logged("missing reference")) << "nothing stopped the step";
 }
 
 TEST_F(DashboardTest, ThePlayerIconCopyIsTheBigMapsCentre) {

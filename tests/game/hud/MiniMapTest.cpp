@@ -8,6 +8,7 @@
 #include "game/hud/MiniMapNox.h"
 #include "game/hud/SimpleMiniMap.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Mask.h"
 #include "support/TestWorld.h"
 
@@ -27,6 +28,9 @@ objects:
   - name: Player
     tag: Player
   - name: Cam
+    tag: MainCamera
+    components: [Camera: {}]
+  - {name: Switch, rotation: [0, 10, 0]}
   - {name: T1, position: [400, 0, 0]}
   - {name: T2, position: [0, 0, -300]}
   - name: Canvas
@@ -151,6 +155,20 @@ TEST_F(MiniMapTest, TheMapTurnsWithAnActiveCameraOnlyButAlwaysScrolls) {
     const Vector3 screen = rect("Canvas/Mask/Map/PlayerIcon").position();
     EXPECT_NEAR(screen.x, 640.0f, 1e-2f);
     EXPECT_NEAR(screen.y, 360.0f, 1e-2f);
+    // The field only switches the turn on: the heading is the main camera's, not the object's.
+    at("Cam").setActive(true);
+    map().mainCamera = &at("Switch");
+    at("Cam").transform().setEulerAngles({0, 50, 0});
+    w.frames(1);
+    EXPECT_NEAR(zTurn(rect("Canvas/Mask/Map").localRotation()), 50.0f, 1e-3f) << "the main camera's heading";
+    // No main camera running: no turn, still a scroll.
+    at("Cam").getComponent<Camera>()->setEnabled(false);
+    at("Cam").transform().setEulerAngles({0, 70, 0});
+    at("Player").transform().setPosition({30, 0, -40});
+    w.frames(1);
+    EXPECT_NEAR(zTurn(rect("Canvas/Mask/Map").localRotation()), 50.0f, 1e-3f) << "no main camera: no turn";
+    EXPECT_NEAR(rect("Canvas/Mask/Map/PlayerIcon").position().x, 640.0f, 1e-2f);
+    EXPECT_NEAR(rect("Canvas/Mask/Map/PlayerIcon").position().y, 360.0f, 1e-2f);
 }
 
 TEST(MiniMapAxesTest, InvertedAxesFlipTheCentringOffset) {
@@ -223,6 +241,15 @@ TEST_F(MiniMapTest, AnEntryWithoutTransformIsSkippedAndTheOthersStillMove) {
     EXPECT_TRUE(std::isfinite(rect("Canvas/Mask/View/Icon1").anchoredPosition().x));
 }
 
+TEST_F(MiniMapTest, AHiddenTargetIsStillPlaced) {
+    // Mission scripts show and hide the targets themselves; the map places every entry that is set.
+    load();
+    at("T1").setActive(false);
+    at("T1").transform().setPosition({15, 0, -10});
+    w.frames(1);
+    expectNear(rect("Canvas/Mask/View/Icon1").anchoredPosition(), {30, -20}, "hidden target");
+}
+
 TEST(MiniMapLoadTest, ZeroSizesAreRefusedWhenTheSceneLoads) {
     struct Case {
         std::string text;
@@ -280,9 +307,7 @@ TEST_F(MiniMapTest, DegenerateValuesAtRunTimeLeaveTheIconsWhereTheyAre) {
     EXPECT_TRUE(std::isfinite(rect("Canvas/Mask/Map").anchoredPosition().x));
 }
 
-TEST(SimpleMiniMapTest, IconsArePlacedOnTheFixedMapAndMissingEntriesSkipped) {
-    TestWorld w;
-    w.loadYaml(R"(
+const char* kSimple = R"(
 scene: Simple
 objects:
   - {name: Player, position: [100, 4, -50], rotation: [0, 90, 0]}
@@ -302,7 +327,16 @@ objects:
           - {name: P, components: [RectTransform: {}, Image: {}]}
           - {name: A, components: [RectTransform: {}, Image: {}]}
           - {name: B, components: [RectTransform: {anchoredPosition: [3, 3]}, Image: {}]}
-)");
+)";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST(SimpleMiniMapTest, IconsArePlacedOnTheFixedMapAndMissingEntriesSkipped) {
+    TestWorld w;
+    w.loadYaml(kSimple);
     w.frames(1);
     auto r = [&](const char* p) { return RectTransform::of(*w->resolvePath(p)); };
     expectNear(r("Canvas/Map/P")->anchoredPosition(), {200, -100}, "player");
@@ -312,6 +346,31 @@ objects:
     expectNear(r("Canvas/Map/B")->anchoredPosition(), {3, 3}, "no transform: skipped");
     EXPECT_NEAR(mathf::deltaAngle(0, r("Canvas/Map")->localEulerAngles().z), 0.0f, 1e-5f) << "never turns";
     expectNear(r("Canvas/Map")->anchoredPosition(), {0, 0}, "never scrolls");
+}
+
+TEST(SimpleMiniMapTest, ZeroSizesAreRefusedAtLoadAndLeaveTheIconsAtRunTime) {
+    struct Case {
+        std::string text;
+        const char* mentions;
+    } cases[] = {
+        {replaced(kSimple, "terrainScale: [200, 400]", "terrainScale: [0, 400]"), "SimpleMiniMap.terrainScale"},
+        {replaced(kSimple, "sizeDelta: [400, 800]", "sizeDelta: [400, 0]"), "map picture"},
+    };
+    for (const Case& c : cases) {
+        TestWorld fresh;
+        auto err = fresh.tryLoadYaml(c.text);
+        ASSERT_TRUE(err) << c.mentions;
+        EXPECT_NE(err->find(c.mentions), std::string::npos) << *err;
+    }
+    TestWorld w;
+    w.loadYaml(kSimple);
+    w.frames(1);
+    auto* map = w->resolvePath("Canvas/Map")->getComponent<SimpleMiniMap>();
+    map->terrainScale = {200, 0};
+    w->resolvePath("Player")->transform().setPosition({20, 0, 20});
+    w.frames(1);
+    expectNear(RectTransform::of(*w->resolvePath("Canvas/Map/P"))->anchoredPosition(), {200, -100},
+               "zero scale at run time: the icon stays");
 }
 
 TEST(PinTest, ADegenerateViewAreaLeavesThePointAlone) {
