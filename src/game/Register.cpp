@@ -1,5 +1,6 @@
 #include "game/Register.h"
 
+#include "game/camera/RegisterCamera.h"
 #include "game/flow/RegisterFlow.h"
 #include "game/missions/RegisterMissions.h"
 #include "game/shops/RegisterShops.h"
@@ -10,5 +11,6 @@ void registerGame(platform::Registry& registry) {
     registerFlow(registry);
     registerMissions(registry);
     registerShops(registry);
+    registerCamera(registry);
 }
 }  // namespace game
