@@ -367,6 +367,7 @@ void OnFootController::readLookKeys() {
     lookX = axis(KeyCode::L, KeyCode::J);
     lookY = axis(KeyCode::I, KeyCode::K);
     zoom = 0.01f * axis(KeyCode::Z, KeyCode::X);
+    if (Input::getKeyDown(KeyCode::E)) Action();
 }
 
 void OnFootController::setFootDown(const Ref<GameObject>& foot, bool down) {
