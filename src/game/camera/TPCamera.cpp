@@ -157,8 +157,8 @@ std::optional<Quaternion> lookAlong(const Vector3& dir) {
 }
 }  // namespace
 
-bool TPCamera::CullingRayCast(const Vector3& from, const ClipPlanePoints& _to, RaycastHit& hitInfo, float distance,
-                              int32_t cullingLayer) {
+bool TPCamera::CullingRayCast(const Vector3& from, const ClipPlanePoints& _to, RaycastHit& hitInfo,
+                              float distance, int32_t cullingLayer) {
     bool any = false;
     hitInfo = {};
     const uint32_t mask = static_cast<uint32_t>(cullingLayer);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/camera/Extensions.h"
+#include "game/camera/TPCameraListData.h"
 #include "game/camera/TPCameraState.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
@@ -75,8 +76,8 @@ class TPCamera : public platform::Behaviour {
     // Casts four rays from `from` toward the corners of `_to` (lower left, lower right, upper left,
     // upper right), each `distance` long, against `cullingLayer` only; every hit nearer than
     // `desiredDistance` lowers it. `hitInfo` gets the nearest hit. True if any ray hit.
-    bool CullingRayCast(const platform::Vector3& from, const ClipPlanePoints& _to, platform::RaycastHit& hitInfo,
-                        float distance, int32_t cullingLayer);
+    bool CullingRayCast(const platform::Vector3& from, const ClipPlanePoints& _to,
+                        platform::RaycastHit& hitInfo, float distance, int32_t cullingLayer);
     // The same four rays without hit details.
     bool CheckCullingRayCast(const platform::Vector3& from, const ClipPlanePoints& _to, float distance,
                              int32_t cullingLayer) const;

@@ -1,12 +1,10 @@
 #pragma once
-// The follow camera's states: how far behind and beside the player the camera sits, how high, how
-// fast it follows, how far it may be turned, and how it behaves when something blocks the view.
-// TPCameraListData is the designer's list of states (listed under `cameraStateLists` in
-// assets.yaml); CharacterTemplate ties a character's animator, camera list and HUD together.
+// TPCameraState: one state of the follow camera: how far behind and beside the player the camera
+// sits, how high, how fast it follows, how far it may be turned, and how it behaves when something
+// blocks the view. TPCameraMode says how the player's look input is used.
 #include <string>
 #include <vector>
 
-#include "platform/core/Asset.h"
 #include "platform/core/Registry.h"
 #include "platform/math/Vector2.h"
 
@@ -41,27 +39,6 @@ struct TPCameraState {
 
     static void reflect(platform::Reflect<TPCameraState>& r);
     bool operator==(const TPCameraState&) const = default;
-};
-
-class TPCameraListData : public platform::Asset {
-  public:
-    std::string Name;
-    std::vector<TPCameraState> tpCameraStates{TPCameraState("Default")};
-
-    static void reflect(platform::Reflect<TPCameraListData>& r);
-};
-
-enum class TemplateType : int32_t { ThirdPerson = 0, TopDown = 1 };
-
-// Read by no code of the game: it keeps a character's pieces together for designers.
-class CharacterTemplate : public platform::Asset {
-  public:
-    TemplateType templateType = TemplateType::ThirdPerson;
-    std::string animatorController;  // the animator controller's name
-    platform::Ref<TPCameraListData> cameraListData;
-    platform::Ref<platform::Behaviour> hud;  // the character controller's HUD component
-
-    static void reflect(platform::Reflect<CharacterTemplate>& r);
 };
 
 }  // namespace game

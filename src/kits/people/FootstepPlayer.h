@@ -20,8 +20,8 @@ class FootstepPlayer : public platform::Behaviour {
   public:
     Surface defaultSurface;
     std::vector<Surface> customSurfaces;
-    int32_t steps = 0;             // footsteps received
-    std::string lastSurfaceName;   // the `name` of the surface picked last
+    int32_t steps = 0;            // footsteps received
+    std::string lastSurfaceName;  // the `name` of the surface picked last
 
     static void reflect(platform::Reflect<FootstepPlayer>& r) {
         r.field("defaultSurface", &FootstepPlayer::defaultSurface)

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/CameraWorld.h"
-#include "game/camera/CollisionRelays.h"
+#include "game/camera/CollisionMessage.h"
+#include "game/camera/ObjectDamage.h"
+#include "game/camera/RagdollCollision.h"
+#include "game/camera/ResetScene.h"
 #include "kits/people/OnFootController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"

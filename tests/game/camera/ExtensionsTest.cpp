@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "game/camera/Extensions.h"
+#include "game/camera/TPCameraListData.h"
 #include "platform/render/Camera.h"
 #include "support/TestWorld.h"
 
@@ -21,11 +22,22 @@ TEST(ClampAngle, WrapsWholeTurnsThenClamps) {
     struct Case {
         float angle, min, max, want;
     } cases[] = {
-        {725, -360, 360, 5},    {-400, -40, 80, -40}, {100, -40, 80, 80},   {370, -360, 360, 10},
-        {30, -40, 80, 30},      {-725, -360, 360, -5}, {720, -360, 360, 360}, {-720, -360, 360, -360},
-        {360, -360, 360, 360},  {-360, -360, 360, -360}, {1090, -360, 360, 10}, {-300, -40, 80, -40},
+        {725, -360, 360, 5},
+        {-400, -40, 80, -40},
+        {100, -40, 80, 80},
+        {370, -360, 360, 10},
+        {30, -40, 80, 30},
+        {-725, -360, 360, -5},
+        {720, -360, 360, 360},
+        {-720, -360, 360, -360},
+        {360, -360, 360, 360},
+        {-360, -360, 360, -360},
+        {1090, -360, 360, 10},
+        {-300, -40, 80, -40},
         {1e9f, -1e9f, 1e9f, std::fmod(1e9f, 360.0f)},
-        {nan, -40, 80, -40},    {inf, -40, 80, -40},  {-inf, -40, 80, -40},
+        {nan, -40, 80, -40},
+        {inf, -40, 80, -40},
+        {-inf, -40, 80, -40},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Extensions::ClampAngle(c.angle, c.min, c.max), c.want)
@@ -70,8 +82,8 @@ TEST(CameraStates, ANewStateHasTheListedValues) {
     const TPCameraState s("Aim");
     EXPECT_EQ(s.Name, "Aim");
     const float want[] = {-1, 0.35f, 1.5f, 3, 0.5f, 1.5f, 10, -40, 80, -360, 360, 1, 0.1f};
-    const float got[] = {s.forward,   s.right,       s.defaultDistance, s.maxDistance, s.minDistance,
-                         s.height,    s.smoothFollow, s.yMinLimit,      s.yMaxLimit,   s.xMinLimit,
+    const float got[] = {s.forward,   s.right,         s.defaultDistance, s.maxDistance, s.minDistance,
+                         s.height,    s.smoothFollow,  s.yMinLimit,       s.yMaxLimit,   s.xMinLimit,
                          s.xMaxLimit, s.cullingHeight, s.cullingMinDist};
     for (size_t i = 0; i < std::size(want); ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << i;
     EXPECT_FALSE(s.useZoom);
@@ -153,12 +165,14 @@ TEST(SlerpPoint, TurnsAroundTheOriginAndFallsBackToLinearWhereTheTurnIsUndefined
     EXPECT_TRUE(approxEqual(half, Vector3{1, 0, 1}.normalized() * 3.0f, 1e-4f)) << toString(half);
     struct Case {
         Vector3 a, b;
-    } linear[] = {{{0, 0, 0}, {0, 0, 4}}, {{2, 0, 0}, {0, 0, 0}}, {{2, 0, 0}, {-4, 0, 0}}, {{0, 1, 0}, {0, -3, 0}}};
+    } linear[] = {
+        {{0, 0, 0}, {0, 0, 4}}, {{2, 0, 0}, {0, 0, 0}}, {{2, 0, 0}, {-4, 0, 0}}, {{0, 1, 0}, {0, -3, 0}}};
     for (const Case& c : linear) {
         const Vector3 got = Extensions::SlerpPoint(c.a, c.b, 0.25f);
         EXPECT_TRUE(approxEqual(got, Vector3::lerp(c.a, c.b, 0.25f), 1e-5f)) << toString(got);
     }
-    EXPECT_TRUE(approxEqual(Extensions::SlerpPoint({2, 0, 0}, {0, 0, 4}, 7.0f), {0, 0, 4}, 1e-5f)) << "clamped to 1";
+    EXPECT_TRUE(approxEqual(Extensions::SlerpPoint({2, 0, 0}, {0, 0, 4}, 7.0f), {0, 0, 4}, 1e-5f))
+        << "clamped to 1";
 }
 
 }  // namespace

@@ -123,7 +123,9 @@ objects:
         w.frames(1);
     }
     kits::OnFootController& walker() { return w.get<kits::OnFootController>("Walker"); }
-    kits::FootstepPlayer<AudioSurface>& sounds() { return w.get<kits::FootstepPlayer<AudioSurface>>("Walker/Sounds"); }
+    kits::FootstepPlayer<AudioSurface>& sounds() {
+        return w.get<kits::FootstepPlayer<AudioSurface>>("Walker/Sounds");
+    }
     void step(const std::string& ground) {
         GameObject& g = w.at(ground);
         w.get<game::FootStepTrigger>("Walker/Foot").onTriggerEnter(*g.getComponent<Collider>());
@@ -137,16 +139,16 @@ TEST_F(FootstepWorld, EachKindOfGroundReportsItsName) {
         bool reported, terrain;
         const char* name;
     } cases[] = {
-        {"Other", false, false, ""},       // the player's own collider
-        {"NoLook", false, false, ""},      // no renderer
-        {"Empty", false, false, ""},       // a renderer without materials
-        {"Field", true, true, ""},         // terrain
+        {"Other", false, false, ""},   // the player's own collider
+        {"NoLook", false, false, ""},  // no renderer
+        {"Empty", false, false, ""},   // a renderer without materials
+        {"Field", true, true, ""},     // terrain
         {"Plain", true, false, "Concrete"},
         {"Second", true, false, "OldCobbles"},
         {"Textured", true, false, "cobbles_tex"},
-        {"Untextured", true, false, ""},   // the material has no texture
+        {"Untextured", true, false, ""},  // the material has no texture
         {"Negative", true, false, "Concrete"},
-        {"Beyond", true, false, ""},       // past the renderer's materials
+        {"Beyond", true, false, ""},  // past the renderer's materials
     };
     for (const Case& c : cases) {
         const int before = walker().footsteps;

@@ -7,9 +7,9 @@
 
 #include "game/camera/CameraWorld.h"
 #include "game/camera/TPCamera.h"
+#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
-#include "platform/core/Time.h"
 
 using namespace platform;
 using camera_support::CameraWorld;
@@ -33,7 +33,8 @@ objects:
     position: [0, 2, -5]
     components:
       - Camera: {fieldOfView: 60}
-      - TPCamera: {)" + cameraFields +
+      - TPCamera: {)" +
+                   cameraFields +
                    R"(}
   - name: Player
     tag: Player

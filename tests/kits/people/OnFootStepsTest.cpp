@@ -68,7 +68,7 @@ TEST_F(OnFootSteps, EachStepOfGroundCoveredPutsOneFootDown) {
     player().vertical = 1;  // 2 m/s
     w.seconds(2.2f);        // about 4.4 m: five strides of 0.8 m, the first only lifts a foot
     player().vertical = 0;
-    w.seconds(0.5f);        // standing: the lifted foot lands too
+    w.seconds(0.5f);  // standing: the lifted foot lands too
     EXPECT_NEAR(w->resolvePath("Player")->transform().position().z, 4.4f, 0.2f);
     EXPECT_EQ(player().footsteps - landed, 5);
     EXPECT_TRUE(footDown("Player/Left"));
