@@ -84,8 +84,8 @@ void expectForward(ScenarioRun& run, const yaml::Node& v) {
         const platform::Vector3 seen = o.transform().forward();
         if (!platform::Vector3::approxEqual(seen, want, tolerance)) {
             std::ostringstream s;
-            s << "forward: " << k.scalar() << " expected " << show(want) << " (within " << tolerance << "), saw "
-              << show(seen);
+            s << "forward: " << k.scalar() << " expected " << show(want) << " (within " << tolerance
+              << "), saw " << show(seen);
             run.fail(x, s.str());
         }
     }

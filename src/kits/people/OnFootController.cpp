@@ -385,7 +385,8 @@ void OnFootController::stepFeet() {
     const float covered = Vector3{moved.x, 0.0f, moved.z}.magnitude();
     // Walking is the wish to move (a frame without a physics step covers no ground but is part of
     // the walk); the ground covered sets the pace.
-    const bool walking = !dead && !ragdollActive && grounded && Vector2{horizontal, vertical}.magnitude() > 1e-3f;
+    const bool walking =
+        !dead && !ragdollActive && grounded && Vector2{horizontal, vertical}.magnitude() > 1e-3f;
     if (!walking) {
         // Standing (or down): both feet on the ground; a lifted foot lands now.
         if (liftedFoot_ != 0) {

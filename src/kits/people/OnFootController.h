@@ -174,8 +174,8 @@ class OnFootController : public platform::Behaviour {
     std::string warned_;  // camera operations already reported as unusable
     platform::Vector3 lastPosition_;
     bool hasLastPosition_ = false;
-    float stride_ = 0.0f;   // ground covered since the last step
-    int liftedFoot_ = 0;    // 0 none, 1 the left, 2 the right
+    float stride_ = 0.0f;  // ground covered since the last step
+    int liftedFoot_ = 0;   // 0 none, 1 the left, 2 the right
 };
 
 }  // namespace kits

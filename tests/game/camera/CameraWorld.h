@@ -41,17 +41,6 @@ class CameraWorld : public testing_support::TestWorld {
   public:
     CameraWorld() : TestWorld(cameraContent()) {}
 
-    platform::GameObject& at(const std::string& path) {
-        auto* o = world().resolvePath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
-    template <class T>
-    T& get(const std::string& path) {
-        T* c = at(path).getComponent<T>();
-        if (!c) throw std::runtime_error("no component at " + path);
-        return *c;
-    }
     // Physics steps of 0.02 s, one per frame.
     void steps(int n) { frames(n, 0.02f); }
 };
