@@ -186,4 +186,24 @@ objects:
     EXPECT_EQ(w->activeSceneIndex(), 0);
 }
 
+TEST(ResetSceneVolume, AsksForTheSceneOnceWhenSeveralPlayerCollidersEnterTogether) {
+    testing_support::TestWorld w;  // no scene list: every load request says so on the log
+    w.loadYaml(R"(
+scene: Yard
+objects:
+  - name: Restart
+    components: [BoxCollider: {isTrigger: true}, ResetScene]
+  - name: Player
+    tag: Player
+    components: [Rigidbody: {isKinematic: true}, SphereCollider: {}]
+  - name: Arm
+    tag: Player
+    components: [Rigidbody: {isKinematic: true}, SphereCollider: {}]
+)");
+    w.frames(3);
+    int requests = 0;
+    for (const auto& line : w.log()) requests += line.rfind("loadScene:", 0) == 0;
+    EXPECT_EQ(requests, 1);
+}
+
 }  // namespace

@@ -71,6 +71,8 @@ TEST_F(TPCameraTest, InitTakesUpThePlayerAndTheFirstStateForAMissingName) {
     EXPECT_FLOAT_EQ(c.currentZoom, 1.5f);
     EXPECT_FLOAT_EQ(c.desiredDistance, 1.5f);
     EXPECT_EQ(c._camera.get(), w.at("Camera").getComponent<Camera>());
+    const Ray centre = c.ScreenPointToRay({640, 360, 0});
+    EXPECT_TRUE(approxEqual(centre.direction, camT().forward(), 1e-4f));
 }
 
 TEST_F(TPCameraTest, SettlesAtTheStateOffsetBehindAndBesideThePivot) {
@@ -105,6 +107,9 @@ TEST_F(TPCameraTest, AWallPullsTheCameraInAndItRecoversByTwoDtPerStep) {
     EXPECT_GT(c.distance, 0.9f);
     EXPECT_FLOAT_EQ(c.distance, c.desiredDistance) << "pulled in to the nearest hit in the same step";
     EXPECT_NEAR(c.oldDistance, 1.5f, 1e-4f) << "the last clear distance is kept";
+    const auto corners = game::Extensions::NearClipPlanePoints(*c._camera, camT().position());
+    EXPECT_TRUE(c.CheckCullingRayCast(c.cPos, corners, 3.0f, 1));
+    EXPECT_FALSE(c.CheckCullingRayCast(c.cPos, corners, 3.0f, 2)) << "the wall's layer is not in the mask";
     w.steps(5);
     const float blocked = c.distance;
     EXPECT_LE(blocked, 1.2f);
