@@ -148,7 +148,9 @@ TEST(CameraStates, BlendMovesNumbersByTheClampedTimeAndTakesTheRestAtOnce) {
         EXPECT_FLOAT_EQ(to.cullingMinDist, at(start.cullingMinDist, from.cullingMinDist));
         EXPECT_FLOAT_EQ(to.fixedAngle.x, at(start.fixedAngle.x, from.fixedAngle.x));
         EXPECT_FLOAT_EQ(to.fixedAngle.y, at(start.fixedAngle.y, from.fixedAngle.y));
-        if (c.fraction == 1) EXPECT_EQ(to, from) << "time " << c.time << " equals a copy";
+        if (c.fraction == 1) {
+            EXPECT_EQ(to, from) << "time " << c.time << " equals a copy";
+        }
     }
 }
 

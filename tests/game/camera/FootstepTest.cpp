@@ -194,7 +194,9 @@ TEST_F(FootstepWorld, ASurfacePlaysItsClipsShuffledAndSkipsStepsWhileOneStillPla
         std::set<std::string> clips(played.begin() + static_cast<long>(cycle * 4),
                                     played.begin() + static_cast<long>(cycle * 4 + 4));
         EXPECT_EQ(clips.size(), 4u) << "cycle " << cycle << " plays every clip once";
-        if (cycle > 0) EXPECT_NE(played[cycle * 4], played[cycle * 4 - 1]) << "no repeat across cycles";
+        if (cycle > 0) {
+            EXPECT_NE(played[cycle * 4], played[cycle * 4 - 1]) << "no repeat across cycles";
+        }
     }
     // A step while the clip plays is silent but uses up its draw.
     step("Field");
