@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "kits/people/RagdollLink.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -409,7 +410,9 @@ void OnFootController::stepFeet() {
 void OnFootController::showRagdollCopy(bool on) {
     if (!ragdoll) return;
     if (on && !ragdollCopy) {
-        ragdollCopy = instantiate(ragdoll, transform().position(), transform().rotation());
+        GameObject& copy = instantiate(ragdoll, transform().position(), transform().rotation());
+        ragdollCopy = copy;
+        copy.addComponent<RagdollLink>().owner = gameObject();
     } else if (!on && ragdollCopy) {
         destroy(*ragdollCopy);
         ragdollCopy.reset();

@@ -60,8 +60,9 @@
 // stops, a lifted foot is put down. Standing, both feet are down.
 //
 // Ragdoll copy: with a `ragdoll` template, going into ragdoll spawns a copy of it at the
-// character's pose (`ragdollCopy`) and hides the character's renderers; getting up removes the
-// copy and shows them again. A dead character keeps its copy.
+// character's pose (`ragdollCopy`, with a RagdollLink that hands the copy's contact records on to
+// this character) and hides the character's renderers; getting up removes the copy and shows them
+// again. A dead character keeps its copy.
 //
 // Action spots: enterActionSpot(spot) (and the trigger entry of the spot's collider) reads the
 // fields `autoAction` (bool), `message` (string) and `target` (object) by name, through the

@@ -1,5 +1,6 @@
 // The on-foot controller's feet and ragdoll copy: one footfall per step of ground covered, a
-// lifted foot put down on stopping, and a ragdoll copy shown instead of the character.
+// lifted foot put down on stopping, and a ragdoll copy shown instead of the character (its contact
+// records handed on to the character).
 #include <gtest/gtest.h>
 
 #include "kits/people/OnFootController.h"
@@ -82,6 +83,10 @@ TEST_F(OnFootSteps, NoStepsWhileInRagdollAndTheCopyStandsInForTheCharacter) {
     EXPECT_EQ(player().ragdollCopy->tag(), "Ragdoll");
     EXPECT_FALSE(w->resolvePath("Player")->getComponent<Renderer>()->enabled());
     EXPECT_FALSE(w->resolvePath("Player/Right")->getComponent<Renderer>()->enabled());
+    // The copy's contact records reach the character.
+    player().ragdollCopy->sendMessage("OnRagdollCollisionEnter", 2.5f);
+    EXPECT_EQ(player().ragdollHits, 1);
+    EXPECT_EQ(player().lastRagdollCollision().to<float>(), 2.5f);
     const int before = player().footsteps;
     player().vertical = 1;
     w.seconds(1.0f);
