@@ -36,7 +36,8 @@ TEST(FisherYatesRandom, EveryCycleIsAPermutationThatDoesNotStartWithThePreviousV
             std::vector<int32_t> sorted = drawn;
             std::sort(sorted.begin(), sorted.end());
             for (int32_t i = 0; i < len; ++i) ASSERT_EQ(sorted[static_cast<size_t>(i)], i) << "len " << len;
-            // Ten shuffles in a row starting with the previous value are too rare to meet here.
+            // Ten shuffles in a row starting with the previous value (1 in 1024 for two clips) do
+            // not happen with this seed.
             EXPECT_NE(drawn.front(), last) << "len " << len << " cycle " << cycle;
             last = drawn.back();
             EXPECT_EQ(bag.prevValue, last);
