@@ -299,12 +299,19 @@ class SceneLoader::Builder {
             at.fail("unknown template \"" + name + "\"");
         }
         building_.insert(name);
+        const size_t firstJob = jobs_.size();
         GameObject& root = object(spec, nullptr, nullptr, true);
         if (!spec.get("name").valid()) root.name_ = name;
         building_.erase(name);
         out_.templateRoots.push_back(&root);
         platform::Template t{name, platform::Ref<GameObject>(&root)};
         out_.templates.emplace(name, t);
+        // The template's own fields now, before anything copies it: an object made from the
+        // template is cloned at once and must get its values, not the types' defaults. (Its paths
+        // stay inside it, so everything they name exists.)
+        std::vector<FieldJob> own(jobs_.begin() + static_cast<long>(firstJob), jobs_.end());
+        jobs_.resize(firstJob);
+        for (const FieldJob& job : own) applyFields(job);
         return t;
     }
 

@@ -1,5 +1,6 @@
 #include "game/Register.h"
 
+#include "game/camera/RegisterCamera.h"
 #include "game/flow/RegisterFlow.h"
 #include "game/hud/RegisterHud.h"
 #include "game/hud/RegisterMapHud.h"
@@ -16,5 +17,6 @@ void registerGame(platform::Registry& registry) {
     registerHud(registry);
     registerMapHud(registry);
     registerRacing(registry);
+    registerCamera(registry);
 }
 }  // namespace game

@@ -83,17 +83,6 @@ class FlowWorld : public testing_support::TestWorld {
     explicit FlowWorld(int numbered = 10) : TestWorld(flowContent(numbered)) {}
     explicit FlowWorld(std::shared_ptr<engine::Content> content) : TestWorld(std::move(content)) {}
 
-    platform::GameObject& at(const std::string& path) {
-        auto* o = world().resolvePath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
-    template <class T>
-    T& get(const std::string& path) {
-        T* c = at(path).getComponent<T>();
-        if (!c) throw std::runtime_error("no component at " + path);
-        return *c;
-    }
     bool panelOpen(const std::string& path) { return get<platform::Animator>(path).getBool("isOpen"); }
     std::string panelState(const std::string& path) {
         return get<platform::Animator>(path).currentStateName(0);
