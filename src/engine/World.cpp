@@ -960,6 +960,42 @@ platform::Component* World::findObjectOfType(bool (*accepts)(Component*)) {
     return best;
 }
 
+std::vector<platform::Component*> World::findObjectsOfType(bool (*accepts)(Component*)) {
+    auto& matches = typeMatches_[accepts];
+    std::vector<Component*> out;
+    for (auto& [type, bucket] : byType_) {
+        Component* first = nullptr;
+        for (Component* c : bucket)
+            if (c) {
+                first = c;
+                break;
+            }
+        if (!first) continue;
+        auto m = matches.find(type);
+        if (m == matches.end()) m = matches.emplace(type, accepts(first)).first;
+        if (!m->second) continue;
+        for (Component* c : bucket)
+            if (c && c->gameObject_->activeInHierarchy_ && !c->gameObject_->destroying_) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Component* a, const Component* b) { return a->creationId_ < b->creationId_; });
+    return out;
+}
+
+size_t World::countWithTag(std::string_view tag) {
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return 0;
+    size_t n = 0;
+    for (GameObject* o : it->second) {
+        if (!o->activeInHierarchy_) continue;
+        bool going = false;
+        for (const platform::Transform* t = &o->transform(); t && !going; t = t->parent())
+            going = t->gameObject().destroying_;
+        if (!going) ++n;
+    }
+    return n;
+}
+
 const platform::Template* World::findTemplate(std::string_view name) const {
     auto it = templates_.find(std::string(name));
     return it == templates_.end() ? nullptr : &it->second;

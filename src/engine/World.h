@@ -150,6 +150,8 @@ class World final : public platform::Runtime {
     platform::GameObject* findWithTag(std::string_view tag) override;
     std::vector<platform::GameObject*> findAllWithTag(std::string_view tag) override;
     platform::Component* findObjectOfType(bool (*accepts)(platform::Component*)) override;
+    std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*)) override;
+    size_t countWithTag(std::string_view tag) override;
     platform::GameObject& instantiate(const platform::GameObject& source, const platform::Vector3* position,
                                       const platform::Quaternion* rotation,
                                       platform::Transform* parent) override;

@@ -1,5 +1,6 @@
 #include "game/Register.h"
 
+#include "game/combat/RegisterCombat.h"
 #include "game/flow/RegisterFlow.h"
 #include "game/missions/RegisterMissions.h"
 #include "game/shops/RegisterShops.h"
@@ -10,5 +11,6 @@ void registerGame(platform::Registry& registry) {
     registerFlow(registry);
     registerMissions(registry);
     registerShops(registry);
+    registerCombat(registry);
 }
 }  // namespace game
