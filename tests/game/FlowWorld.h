@@ -71,6 +71,7 @@ inline std::string missionScene(int scene) {
 class FlowWorld : public testing_support::TestWorld {
   public:
     explicit FlowWorld(int numbered = 10) : TestWorld(flowContent(numbered)) {}
+    explicit FlowWorld(std::shared_ptr<engine::Content> content) : TestWorld(std::move(content)) {}
 
     platform::GameObject& at(const std::string& path) {
         auto* o = world().resolvePath(path);

@@ -20,8 +20,14 @@ void PhoneSetAnimator::start() {
     anim = getComponent<Animator>();
 }
 
+Animator& PhoneSetAnimator::ownAnimator() {
+    // A handset switched on this frame has not had its start step yet.
+    if (!anim) anim = getComponent<Animator>();
+    return *anim;
+}
+
 void PhoneSetAnimator::DeclineCall() {
-    anim->setBool("StartCall", false);
+    ownAnimator().setBool("StartCall", false);
     CallingPhone& calls = *Ref<CallingPhone>(callAgainOption->getComponent<CallingPhone>());
     // The handset that was declined is the one that rings again.
     if (calls.phoneCall2 == &gameObject())
@@ -40,7 +46,7 @@ void PhoneSetAnimator::StopRinging() {
 }
 
 void PhoneSetAnimator::CompleteCall() {
-    anim->setBool("StartCall", false);
+    ownAnimator().setBool("StartCall", false);
     destroy(gameObject(), 2.0f);
 }
 

@@ -22,6 +22,9 @@ class PhoneSetAnimator : public platform::Behaviour {
     void RingingCall();
     void StopRinging();
     void CompleteCall();
+
+  private:
+    platform::Animator& ownAnimator();
 };
 
 }  // namespace game
