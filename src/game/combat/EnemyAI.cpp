@@ -66,7 +66,9 @@ void EnemyAI::onCollisionEnter(const Collision& collision) {
 
 void EnemyAI::die() {
     dying_ = true;
-    instantiate(gameObjectRagd, transform().position(), transform().rotation());
+    // The death is carried out in full even without a ragdoll template: a half-dead enemy would
+    // stay in the count of targets for good.
+    if (gameObjectRagd) instantiate(gameObjectRagd, transform().position(), transform().rotation());
     // Enemies of an ambush live in scenes without a spawner: nothing replaces them.
     GameObject* spawner = findWithTag("Instantiate");
     if (auto* s = spawner ? spawner->getComponent<InstantiateEnemies>() : nullptr) s->InstantiateEnemy();
