@@ -960,6 +960,15 @@ platform::Component* World::findObjectOfType(bool (*accepts)(Component*)) {
     return best;
 }
 
+namespace {
+// Whether the object or one of its parents is to be removed at the end of the frame.
+bool going(const GameObject& o) {
+    for (const platform::Transform* t = &o.transform(); t; t = t->parent())
+        if (t->gameObject().isDestroying()) return true;
+    return false;
+}
+}  // namespace
+
 std::vector<platform::Component*> World::findObjectsOfType(bool (*accepts)(Component*)) {
     auto& matches = typeMatches_[accepts];
     std::vector<Component*> out;
@@ -975,7 +984,7 @@ std::vector<platform::Component*> World::findObjectsOfType(bool (*accepts)(Compo
         if (m == matches.end()) m = matches.emplace(type, accepts(first)).first;
         if (!m->second) continue;
         for (Component* c : bucket)
-            if (c && c->gameObject_->activeInHierarchy_ && !c->gameObject_->destroying_) out.push_back(c);
+            if (c && c->gameObject_->activeInHierarchy_ && !going(*c->gameObject_)) out.push_back(c);
     }
     std::sort(out.begin(), out.end(),
               [](const Component* a, const Component* b) { return a->creationId_ < b->creationId_; });
@@ -986,13 +995,8 @@ size_t World::countWithTag(std::string_view tag) {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return 0;
     size_t n = 0;
-    for (GameObject* o : it->second) {
-        if (!o->activeInHierarchy_) continue;
-        bool going = false;
-        for (const platform::Transform* t = &o->transform(); t && !going; t = t->parent())
-            going = t->gameObject().destroying_;
-        if (!going) ++n;
-    }
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_ && !going(*o)) ++n;
     return n;
 }
 
