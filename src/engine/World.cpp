@@ -937,9 +937,9 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) {
     return out;
 }
 
-platform::Component* World::findObjectOfType(bool (*accepts)(Component*)) {
+template <class F>
+void World::forEachAcceptedBucket(bool (*accepts)(Component*), F&& fn) {
     auto& matches = typeMatches_[accepts];
-    Component* best = nullptr;
     for (auto& [type, bucket] : byType_) {
         Component* first = nullptr;
         for (Component* c : bucket)
@@ -950,13 +950,19 @@ platform::Component* World::findObjectOfType(bool (*accepts)(Component*)) {
         if (!first) continue;
         auto m = matches.find(type);
         if (m == matches.end()) m = matches.emplace(type, accepts(first)).first;
-        if (!m->second) continue;
+        if (m->second) fn(bucket);
+    }
+}
+
+platform::Component* World::findObjectOfType(bool (*accepts)(Component*)) {
+    Component* best = nullptr;
+    forEachAcceptedBucket(accepts, [&](const std::vector<Component*>& bucket) {
         for (Component* c : bucket) {
             if (!c || !c->gameObject_->activeInHierarchy_ || c->gameObject_->destroying_) continue;
             if (!best || c->creationId_ < best->creationId_) best = c;
             break;
         }
-    }
+    });
     return best;
 }
 
@@ -970,22 +976,11 @@ bool going(const GameObject& o) {
 }  // namespace
 
 std::vector<platform::Component*> World::findObjectsOfType(bool (*accepts)(Component*)) {
-    auto& matches = typeMatches_[accepts];
     std::vector<Component*> out;
-    for (auto& [type, bucket] : byType_) {
-        Component* first = nullptr;
-        for (Component* c : bucket)
-            if (c) {
-                first = c;
-                break;
-            }
-        if (!first) continue;
-        auto m = matches.find(type);
-        if (m == matches.end()) m = matches.emplace(type, accepts(first)).first;
-        if (!m->second) continue;
+    forEachAcceptedBucket(accepts, [&](const std::vector<Component*>& bucket) {
         for (Component* c : bucket)
             if (c && c->gameObject_->activeInHierarchy_ && !going(*c->gameObject_)) out.push_back(c);
-    }
+    });
     std::sort(out.begin(), out.end(),
               [](const Component* a, const Component* b) { return a->creationId_ < b->creationId_; });
     return out;
