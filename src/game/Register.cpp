@@ -1,6 +1,7 @@
 #include "game/Register.h"
 
 #include "game/camera/RegisterCamera.h"
+#include "game/combat/RegisterCombat.h"
 #include "game/flow/RegisterFlow.h"
 #include "game/hud/RegisterHud.h"
 #include "game/hud/RegisterMapHud.h"
@@ -14,6 +15,7 @@ void registerGame(platform::Registry& registry) {
     registerFlow(registry);
     registerMissions(registry);
     registerShops(registry);
+    registerCombat(registry);
     registerHud(registry);
     registerMapHud(registry);
     registerRacing(registry);
