@@ -169,7 +169,7 @@ class ScreenShotTest : public ::testing::Test {
 scene: S5
 objects:
   - {name: Keys, components: [takeScreenShot]}
-  - {name: Podium, rotation: [0, 0, 10]}
+  - {name: Podium, rotation: [30, 40, 10]}
   - {name: Spinner, components: [rotate: {podium: Podium}]}
   - {name: Cursor, components: [CursorLockHide]}
 )");
@@ -228,6 +228,9 @@ TEST_F(ScreenShotTest, ThePodiumTurnsThreeDegreesAFrameAboutItsOwnZAxis) {
     w.frames(10, 0.05f);  // per frame, whatever the frame time
     const Quaternion expected = start * Quaternion::euler(0, 0, 30);
     EXPECT_TRUE(Quaternion::approxEqual(w.at("Podium").transform().localRotation(), expected, 1e-4f));
+    // Tilted, its own z axis is not the world's: a turn about the world z axis ends elsewhere.
+    EXPECT_FALSE(Quaternion::approxEqual(w.at("Podium").transform().localRotation(),
+                                         Quaternion::euler(0, 0, 30) * start, 1e-3f));
 }
 
 TEST_F(ScreenShotTest, TheCursorIsHiddenAndLocked) {

@@ -331,6 +331,13 @@ TEST(WeaponShop, OnlyThePlayerAndOnlyOnce) {
     const Ref<game::WeaponShop> ref(shop);
     for (int i = 0; i < 10 && ref && ref->oneTime; ++i) w.frames(1);
     EXPECT_EQ(SceneManager::activeSceneName(), "WeaponStore");
+    // The city loaded again: its trigger may fire once more.
+    w.loadYaml(kCity);
+    w.frames(2);
+    ASSERT_EQ(SceneManager::activeSceneName(), "S5");
+    w.at("Player").transform().setPosition({0, 0, 0});
+    w.frames(3);
+    EXPECT_EQ(SceneManager::activeSceneName(), "WeaponStore");
 }
 
 }  // namespace
