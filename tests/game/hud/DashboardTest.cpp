@@ -99,16 +99,10 @@ class DashboardTest : public ::testing::Test {
         w.loadYaml(kScene);
         w.frames(1);
     }
-    GameObject& at(const std::string& path) {
-        GameObject* o = w->resolvePath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
+    GameObject& at(const std::string& path) { return w.at(path); }
     template <class T>
     T& get(const std::string& path) {
-        T* c = at(path).getComponent<T>();
-        if (!c) throw std::runtime_error("no component at " + path);
-        return *c;
+        return w.get<T>(path);
     }
     VehicleController& car() { return get<VehicleController>("Car"); }
     // Drives the car without its driving component running, so the tests set its values.
