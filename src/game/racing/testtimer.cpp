@@ -52,7 +52,8 @@ void testtimer::reflect(Reflect<testtimer>& r) {
         .op("resume", &testtimer::resume)
         .op("next", &testtimer::next)
         .op("restart", &testtimer::restart)
-        .op("mainmenu", &testtimer::mainmenu);
+        .op("mainmenu", &testtimer::mainmenu)
+        .op("Countdown", &testtimer::Countdown);
 }
 
 void testtimer::awake() {
@@ -122,14 +123,18 @@ void testtimer::showRivals(int32_t mode, int32_t level) {
 }
 
 void testtimer::start() {
-    startRoutine(Countdown());
+    Countdown();
     invoke(&testtimer::offkin, kReleaseAt);
     AudioListener::setVolume(1.0f);
     // A restart leaves the listener paused on its way out; the new race is heard.
     AudioListener::setPause(false);
 }
 
-Routine testtimer::Countdown() {
+void testtimer::Countdown() {
+    startRoutine(countdown());
+}
+
+Routine testtimer::countdown() {
     for (const char* text : {"3", "2", "1"}) {
         countdownText = text;
         co_await waitSeconds(1.0f);
