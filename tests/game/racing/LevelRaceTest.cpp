@@ -6,6 +6,8 @@
 #include "game/racing/RaceWorld.h"
 #include "game/racing/gameplan.h"
 #include "game/racing/testtimer.h"
+#include "kits/vehicles/VehicleController.h"
+#include "platform/input/Input.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -216,6 +218,31 @@ TEST_F(LevelRaceTest, PlayerPicksTheVehicleObjectOrKeepsTheScenesOne) {
     EXPECT_EQ(w.logCount("gameplan: no vehicle \"Player2\"; the race keeps its own"), 1);
     EXPECT_EQ(plan().racecar.get(), &w.at("Player"));
     EXPECT_TRUE(plan().isInvoking(&gameplan::decrement)) << "the clock still runs";
+}
+
+TEST_F(LevelRaceTest, TheOnScreenGasPedalDrivesTheCarWhileHeldAndPauseLetsGo) {
+    race(1);
+    w.seconds(4.1f);  // released
+    auto& drive = w.get<kits::VehicleController>("Player");
+    const float z0 = w.at("Player").transform().position().z;
+    auto holdGas = [&](int frames, bool begin) {
+        for (int i = 0; i < frames; ++i) {
+            Touch t;
+            t.position = Vector2(1175, 105);  // the gas pedal, bottom right
+            t.phase = begin && i == 0 ? TouchPhase::Began : TouchPhase::Stationary;
+            w.input().addTouch(t);
+            w.frames(1);
+        }
+    };
+    holdGas(60, true);
+    EXPECT_FLOAT_EQ(drive.throttle, 1.0f);
+    EXPECT_GT(w.at("Player").transform().position().z - z0, 3.0f) << "a second of gas drives up the straight";
+    w.frames(1);
+    EXPECT_FLOAT_EQ(drive.throttle, 0.0f) << "let go";
+    holdGas(5, true);
+    plan().Pause();  // the controls go with the pause panel
+    holdGas(1, false);
+    EXPECT_FLOAT_EQ(drive.throttle, 0.0f);
 }
 
 TEST_F(LevelRaceTest, NextRestartAndMainMenuLeaveTheRace) {
