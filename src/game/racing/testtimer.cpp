@@ -222,7 +222,8 @@ void testtimer::onTriggerEnter(Collider& race) {
 }
 
 void testtimer::levelcomp() {
-    if (!enabled() || !finished_ || paid_) return;
+    if (!enabled() || paid_) return;  // paid once per race, also when called by name
+    finished_ = true;
     paid_ = true;
     racing::holdVehicle(*racecar, true);
     keys::cash.add(cash);

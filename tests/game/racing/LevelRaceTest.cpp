@@ -153,6 +153,23 @@ TEST_F(LevelRaceTest, AFailZoneOrTheClockEndsTheRace) {
     EXPECT_FALSE(gameplan::compBox);
 }
 
+TEST_F(LevelRaceTest, LevelcompCalledByNamePaysOnceButNeverALostRace) {
+    race(1, {{"cash", 5}});
+    plan().levelcomp();
+    EXPECT_TRUE(w.shown("Canvas/Complete"));
+    EXPECT_EQ(w.key("cash"), 305);
+    EXPECT_FALSE(plan().adshow);
+    plan().levelcomp();
+    plan().levelfail();
+    EXPECT_EQ(w.key("cash"), 305);
+    EXPECT_FALSE(w.shown("Canvas/Fail")) << "a completed race is not lost afterwards";
+    race(1, {{"cash", 5}});
+    plan().levelfail();
+    plan().levelcomp();
+    EXPECT_EQ(w.key("cash"), 5);
+    EXPECT_FALSE(w.shown("Canvas/Complete"));
+}
+
 TEST_F(LevelRaceTest, PauseDuringTheSlowMotionFinishHoldsThePaymentUntilResume) {
     race(1);
     enter("Levels/Level1/FinishLine");

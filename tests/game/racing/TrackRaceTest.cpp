@@ -171,6 +171,17 @@ TEST_F(TrackRaceTest, TheRewardCountsUpOverTheSlowMotionAndIsPaidOnce) {
     EXPECT_EQ(w.key("cash"), 510);
 }
 
+TEST_F(TrackRaceTest, LevelcompCalledByNamePaysTheRewardOnce) {
+    race(1, 1, {{"cash", 3}});
+    timer().levelcomp();
+    EXPECT_EQ(w.key("cash"), 603);
+    EXPECT_EQ(w.get<Text>("Canvas/Complete/Reward").text, "600");
+    timer().levelcomp();
+    finish();
+    w.seconds(3.0f);
+    EXPECT_EQ(w.key("cash"), 603);
+}
+
 TEST_F(TrackRaceTest, ACountUpOfNoLengthPaysTheWholeRewardAtOnce) {
     race(2, 2);
     timer().highscoreanimlenght = 0.0f;
