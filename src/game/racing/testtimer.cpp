@@ -64,6 +64,9 @@ void testtimer::awake() {
     const int32_t mode = keys::mode.get();
     setUpTrack(keys::Track.get(), mode);
     showRivals(mode, keys::level.get());
+    // The race scene shows the driving controls for the level race; a track race brings them in
+    // with "Go!!!".
+    controls->setActive(false);
 }
 
 void testtimer::setUpTrack(int32_t track, int32_t mode) {

@@ -89,7 +89,7 @@ TEST_F(TrackRaceTest, AnEmptyGridLogsOnceAndRacesWithoutRivals) {
 
 TEST_F(TrackRaceTest, TheCountdownShowsTheControlsAtGoAndReleasesTheRivalsASecondLater) {
     race(2, 2);
-    w.at("Canvas/Controls").setActive(false);
+    EXPECT_FALSE(w.shown("Canvas/Controls")) << "no controls during the countdown";
     auto& label = w.get<Text>("Canvas/HUD/Countdown");
     EXPECT_EQ(label.text, "3");
     w.seconds(2.02f);
