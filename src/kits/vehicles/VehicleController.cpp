@@ -153,6 +153,7 @@ void VehicleController::onEnable() {
 
 void VehicleController::onDisable() {
     release();
+    keyThrottle_ = keySteering_ = keyBrake_ = keyBoost_ = false;
     velocity_ = 0.0f;
 }
 
