@@ -58,7 +58,9 @@ void testtimer::reflect(Reflect<testtimer>& r) {
 
 void testtimer::awake() {
     if (racing::chosenRace() != racing::RaceKind::Track) {
-        setEnabled(false);  // a level race runs this scene
+        // A level race runs this scene; the vehicle still wears the paint chosen in the garage.
+        paintBody();
+        setEnabled(false);
         return;
     }
     const int32_t mode = keys::mode.get();

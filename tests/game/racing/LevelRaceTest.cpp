@@ -11,6 +11,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
 
@@ -226,6 +227,12 @@ TEST_F(LevelRaceTest, ExactlyOneRaceControllerRunsTheScene) {
         EXPECT_EQ(plan().enabled(), c.level) << c.mode;
         EXPECT_NE(w.get<game::testtimer>("Player").enabled(), c.level) << c.mode;
     }
+}
+
+TEST_F(LevelRaceTest, TheVehicleWearsThePaintChosenInTheGarage) {
+    race(1, {{"truck", 2}});
+    EXPECT_FALSE(w.get<game::testtimer>("Player").enabled());
+    EXPECT_EQ(w.get<Renderer>("Player/Body").material()->name(), "racing_paint_2");
 }
 
 TEST_F(LevelRaceTest, PlayerPicksTheVehicleObjectOrKeepsTheScenesOne) {
