@@ -54,6 +54,26 @@ void ScriptedInput::tap(platform::Vector2 position, int fingerId) {
     pointerDownNext_ = true;
 }
 
+void ScriptedInput::pressTouch(platform::Vector2 position, int fingerId) {
+    std::erase_if(heldTouches_, [&](const platform::Touch& t) { return t.fingerId == fingerId; });
+    platform::Touch t;
+    t.fingerId = fingerId;
+    t.position = position;
+    t.phase = platform::TouchPhase::Began;
+    nextTouches_.push_back(t);
+    t.phase = platform::TouchPhase::Stationary;
+    heldTouches_.push_back(t);
+}
+
+void ScriptedInput::liftTouch(int fingerId) {
+    for (auto it = heldTouches_.begin(); it != heldTouches_.end(); ++it)
+        if (it->fingerId == fingerId) {
+            endingTouches_.push_back(*it);
+            heldTouches_.erase(it);
+            return;
+        }
+}
+
 void ScriptedInput::poll(platform::InputState& state) {
     auto has = [](const std::vector<platform::KeyCode>& v, platform::KeyCode k) {
         return std::find(v.begin(), v.end(), k) != v.end();
@@ -92,9 +112,17 @@ void ScriptedInput::poll(platform::InputState& state) {
         state.touches.push_back(t);
     }
     endingTouches_.clear();
+    // Held fingers stay down: a finger pressed for the next frame begins there instead.
+    for (const auto& t : heldTouches_) {
+        const bool begins = std::any_of(nextTouches_.begin(), nextTouches_.end(),
+                                        [&](const platform::Touch& n) { return n.fingerId == t.fingerId; });
+        if (!begins) state.touches.push_back(t);
+    }
     for (const auto& t : nextTouches_) {
         state.touches.push_back(t);
-        if (t.phase == platform::TouchPhase::Began) endingTouches_.push_back(t);
+        const bool held = std::any_of(heldTouches_.begin(), heldTouches_.end(),
+                                      [&](const platform::Touch& h) { return h.fingerId == t.fingerId; });
+        if (t.phase == platform::TouchPhase::Began && !held) endingTouches_.push_back(t);
     }
     nextTouches_.clear();
     state.pointer = pointer_;

@@ -8,6 +8,7 @@
 //
 // Every hook call is isolated: an exception (a MissingReference or any other) logs one line naming
 // the object, the component and the hook, and the frame goes on.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,23 @@ class ScriptedInput final : public platform::InputBackend {
     // A tap: the touch begins in the next frame and ends in the one after.
     void tap(platform::Vector2 position, int fingerId = 0);
     void addTouch(const platform::Touch& touch) { nextTouches_.push_back(touch); }
+    // A finger put down at a point: it begins in the next frame and stays down (stationary) in
+    // every frame after until it is lifted; it ends in the frame after the lift.
+    void pressTouch(platform::Vector2 position, int fingerId);
+    void liftTouch(int fingerId);
+    // The finger held at a point, or -1.
+    int heldFingerAt(platform::Vector2 position) const {
+        for (const auto& t : heldTouches_)
+            if (t.position == position) return t.fingerId;
+        return -1;
+    }
+    // The lowest finger id from 1 that is not held.
+    int freeFinger() const {
+        int id = 1;
+        while (std::any_of(heldTouches_.begin(), heldTouches_.end(), [&](const auto& t) { return t.fingerId == id; }))
+            ++id;
+        return id;
+    }
     void setPointer(platform::Vector2 p) { pointer_ = p; }
     void poll(platform::InputState& state) override;
 
@@ -75,6 +93,7 @@ class ScriptedInput final : public platform::InputBackend {
     bool pointerWasHeld_ = false;
     std::vector<platform::Touch> nextTouches_;
     std::vector<platform::Touch> endingTouches_;
+    std::vector<platform::Touch> heldTouches_;  // pressed and not lifted yet
     platform::Vector2 pointer_;
     bool pointerDownNext_ = false;
 };

@@ -197,7 +197,9 @@ void gameplan::levelfail() {
 }
 
 void gameplan::levelcomp() {
-    if (!enabled() || outcome_ != Outcome::Completed || paid_) return;
+    // Paid once per race, also when called by name; a lost race is not paid.
+    if (!enabled() || outcome_ == Outcome::Failed || paid_) return;
+    outcome_ = Outcome::Completed;
     paid_ = true;
     adshow = false;
     racing::holdVehicle(*racecar, true);

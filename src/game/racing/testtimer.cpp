@@ -52,17 +52,23 @@ void testtimer::reflect(Reflect<testtimer>& r) {
         .op("resume", &testtimer::resume)
         .op("next", &testtimer::next)
         .op("restart", &testtimer::restart)
-        .op("mainmenu", &testtimer::mainmenu);
+        .op("mainmenu", &testtimer::mainmenu)
+        .op("Countdown", &testtimer::Countdown);
 }
 
 void testtimer::awake() {
     if (racing::chosenRace() != racing::RaceKind::Track) {
-        setEnabled(false);  // a level race runs this scene
+        // A level race runs this scene; the vehicle still wears the paint chosen in the garage.
+        paintBody();
+        setEnabled(false);
         return;
     }
     const int32_t mode = keys::mode.get();
     setUpTrack(keys::Track.get(), mode);
     showRivals(mode, keys::level.get());
+    // The race scene shows the driving controls for the level race; a track race brings them in
+    // with "Go!!!".
+    controls->setActive(false);
 }
 
 void testtimer::setUpTrack(int32_t track, int32_t mode) {
@@ -122,14 +128,18 @@ void testtimer::showRivals(int32_t mode, int32_t level) {
 }
 
 void testtimer::start() {
-    startRoutine(Countdown());
+    Countdown();
     invoke(&testtimer::offkin, kReleaseAt);
     AudioListener::setVolume(1.0f);
     // A restart leaves the listener paused on its way out; the new race is heard.
     AudioListener::setPause(false);
 }
 
-Routine testtimer::Countdown() {
+void testtimer::Countdown() {
+    startRoutine(countdown());
+}
+
+Routine testtimer::countdown() {
     for (const char* text : {"3", "2", "1"}) {
         countdownText = text;
         co_await waitSeconds(1.0f);
@@ -217,7 +227,8 @@ void testtimer::onTriggerEnter(Collider& race) {
 }
 
 void testtimer::levelcomp() {
-    if (!enabled() || !finished_ || paid_) return;
+    if (!enabled() || paid_) return;  // paid once per race, also when called by name
+    finished_ = true;
     paid_ = true;
     racing::holdVehicle(*racecar, true);
     keys::cash.add(cash);

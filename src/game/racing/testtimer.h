@@ -67,6 +67,9 @@ class testtimer : public platform::Behaviour {
     void next();
     void restart();
     void mainmenu();
+    // Starts the countdown routine ("3", "2", "1", "Go!!!" with the controls, each for a second,
+    // then empty); the start step runs it once.
+    void Countdown();
 
   private:
     void setUpTrack(int32_t track, int32_t mode);
@@ -75,7 +78,7 @@ class testtimer : public platform::Behaviour {
     void showCountUp();
     void paintBody();
     void showTrophy();
-    platform::Routine Countdown();
+    platform::Routine countdown();
     bool finished_ = false;  // the finish was crossed (latched for the race)
     bool paid_ = false;
     bool paintLogged_ = false;

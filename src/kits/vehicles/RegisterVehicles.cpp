@@ -1,6 +1,7 @@
 #include "kits/vehicles/RegisterVehicles.h"
 
 #include "kits/vehicles/BigMapView.h"
+#include "kits/vehicles/DriveButton.h"
 #include "kits/vehicles/TrafficCar.h"
 #include "kits/vehicles/TrafficPath.h"
 #include "kits/vehicles/VehicleCamera.h"
@@ -17,5 +18,7 @@ void registerVehicles(platform::Registry& registry) {
     registry.component<TrafficPath>("TrafficPath");
     registry.component<TrafficCar>("TrafficCar");
     registry.component<BigMapView>("BigMapView");
+    DriveButton::registerTypes(registry);
+    registry.component<DriveButton>("DriveButton");
 }
 }  // namespace kits

@@ -153,6 +153,7 @@ void VehicleController::onEnable() {
 
 void VehicleController::onDisable() {
     release();
+    keyThrottle_ = keySteering_ = keyBrake_ = keyBoost_ = false;
     velocity_ = 0.0f;
 }
 
@@ -187,12 +188,24 @@ void VehicleController::update() {
     using platform::Input;
     using platform::KeyCode;
     auto held = [](KeyCode a, KeyCode b) { return Input::getKey(a) || Input::getKey(b); };
-    throttle = static_cast<float>(held(KeyCode::W, KeyCode::UpArrow)) -
-               static_cast<float>(held(KeyCode::S, KeyCode::DownArrow));
-    steering = static_cast<float>(held(KeyCode::D, KeyCode::RightArrow)) -
-               static_cast<float>(held(KeyCode::A, KeyCode::LeftArrow));
-    brake = Input::getKey(KeyCode::Space) ? 1.0f : 0.0f;
-    boost = Input::getKey(KeyCode::LeftShift);
+    // An input follows its keys while one of them is held and goes back to 0 when the last one is
+    // let go; with none held it keeps what code or the on-screen controls set.
+    auto follow = [](float& input, bool& byKeys, bool any, float keyValue) {
+        if (any)
+            input = keyValue;
+        else if (byKeys)
+            input = 0.0f;
+        byKeys = any;
+    };
+    const bool up = held(KeyCode::W, KeyCode::UpArrow), down = held(KeyCode::S, KeyCode::DownArrow);
+    const bool right = held(KeyCode::D, KeyCode::RightArrow), left = held(KeyCode::A, KeyCode::LeftArrow);
+    follow(throttle, keyThrottle_, up || down, static_cast<float>(up) - static_cast<float>(down));
+    follow(steering, keySteering_, right || left, static_cast<float>(right) - static_cast<float>(left));
+    const bool space = Input::getKey(KeyCode::Space);
+    follow(brake, keyBrake_, space, 1.0f);
+    const bool shift = Input::getKey(KeyCode::LeftShift);
+    if (shift || keyBoost_) boost = shift;
+    keyBoost_ = shift;
     if (Input::getKeyDown(KeyCode::E)) ShiftUp();
     if (Input::getKeyDown(KeyCode::Q)) ShiftDown();
 }

@@ -45,8 +45,10 @@
 //     second; otherwise it refills powerShiftRefill per second. Boost works only while above 0.
 //  8. speed = |v| x 3.6 (km/h).
 // Keyboard (when `keyboard` is set; read in the per-frame step while enabled): W / Up arrow and
-// S / Down arrow give throttle 1 / -1 (both or none: 0), D / Right and A / Left steering 1 / -1,
-// Space brake 1, Left Shift boost; E and Q shift up and down (manual gearbox).
+// S / Down arrow give throttle 1 / -1 (both: 0), D / Right and A / Left steering 1 / -1 (both: 0),
+// Space brake 1, Left Shift boost; E and Q shift up and down (manual gearbox). An input follows its
+// keys only while one of them is held, and returns to 0 (boost off) in the frame its last key is
+// let go; while none is held it keeps what code or the on-screen controls (DriveButton) set.
 // A hard crash throws the driver out: a contact whose relative velocity reaches `ejectSpeed`
 // (units/s; 0, the default, never) while enabled runs the player's ejectDriver() when the player
 // drives this vehicle, otherwise clears the seat's `driving` flag (see VehicleEntering).
@@ -125,6 +127,8 @@ class VehicleController : public platform::Behaviour {
     void move(float v, float yawDegrees, float dt);
     void updateGearbox(float v);
     float velocity_ = 0.0f;
+    // Which inputs the keyboard set in the last frame (it lets them go when their keys go up).
+    bool keyThrottle_ = false, keySteering_ = false, keyBrake_ = false, keyBoost_ = false;
 };
 
 }  // namespace kits

@@ -57,6 +57,22 @@ TEST(RacingTypes, FieldsAreRegisteredInDeclarationOrder) {
         ASSERT_NE(Registry::instance().find(c.type), nullptr) << c.type;
         EXPECT_EQ(flow_support::fieldNames(c.type), c.fields) << c.type;
     }
+    // The operations scenes and timed calls reach by name.
+    const std::pair<const char*, std::vector<const char*>> ops[] = {
+        {"MainMenu",
+         {"ModeSelectionOnOff", "TrackSelectionOnOff", "Setting", "TruckSelectionOnOff", "levelselection", "Signglelap",
+          "ChampioshipLoading", "FreeRun", "BasicProTrack", "StartRace", "Play", "right", "left", "CarSelection",
+          "BuyCar", "offpanels", "soundOnButtonMethod", "soundOffButtonMethod", "Yes", "No", "backtomainhome",
+          "rateus", "MoreGames", "Share", "getcash"}},
+        {"gameplan",
+         {"dokin", "offkin", "reenable", "decrement", "levelfail", "levelcomp", "Pause", "resume", "next", "restart",
+          "mainmenu", "Countdown"}},
+        {"testtimer", {"offkin", "levelcomp", "Pause", "resume", "next", "restart", "mainmenu", "Countdown"}},
+        {"Timer", {"StartTimer"}},
+        {"CheckPoints", {"UpdateCheckPoint"}},
+    };
+    for (const auto& [type, names] : ops)
+        for (const char* op : names) EXPECT_NE(Registry::instance().find(type)->op(op), nullptr) << type << "." << op;
     std::vector<std::string> statics;
     for (const StaticInfo& s : Registry::instance().statics())
         if (s.owner == "gameplan" || s.owner == "Timer") statics.push_back(s.fullName);

@@ -6,9 +6,12 @@
 #include "game/racing/RaceWorld.h"
 #include "game/racing/gameplan.h"
 #include "game/racing/testtimer.h"
+#include "kits/vehicles/VehicleController.h"
+#include "platform/input/Input.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
 
@@ -151,6 +154,23 @@ TEST_F(LevelRaceTest, AFailZoneOrTheClockEndsTheRace) {
     EXPECT_FALSE(gameplan::compBox);
 }
 
+TEST_F(LevelRaceTest, LevelcompCalledByNamePaysOnceButNeverALostRace) {
+    race(1, {{"cash", 5}});
+    plan().levelcomp();
+    EXPECT_TRUE(w.shown("Canvas/Complete"));
+    EXPECT_EQ(w.key("cash"), 305);
+    EXPECT_FALSE(plan().adshow);
+    plan().levelcomp();
+    plan().levelfail();
+    EXPECT_EQ(w.key("cash"), 305);
+    EXPECT_FALSE(w.shown("Canvas/Fail")) << "a completed race is not lost afterwards";
+    race(1, {{"cash", 5}});
+    plan().levelfail();
+    plan().levelcomp();
+    EXPECT_EQ(w.key("cash"), 5);
+    EXPECT_FALSE(w.shown("Canvas/Complete"));
+}
+
 TEST_F(LevelRaceTest, PauseDuringTheSlowMotionFinishHoldsThePaymentUntilResume) {
     race(1);
     enter("Levels/Level1/FinishLine");
@@ -209,6 +229,12 @@ TEST_F(LevelRaceTest, ExactlyOneRaceControllerRunsTheScene) {
     }
 }
 
+TEST_F(LevelRaceTest, TheVehicleWearsThePaintChosenInTheGarage) {
+    race(1, {{"truck", 2}});
+    EXPECT_FALSE(w.get<game::testtimer>("Player").enabled());
+    EXPECT_EQ(w.get<Renderer>("Player/Body").material()->name(), "racing_paint_2");
+}
+
 TEST_F(LevelRaceTest, PlayerPicksTheVehicleObjectOrKeepsTheScenesOne) {
     race(1, {{"player", 1}});
     EXPECT_EQ(plan().racecar.get(), &w.at("Player"));
@@ -216,6 +242,31 @@ TEST_F(LevelRaceTest, PlayerPicksTheVehicleObjectOrKeepsTheScenesOne) {
     EXPECT_EQ(w.logCount("gameplan: no vehicle \"Player2\"; the race keeps its own"), 1);
     EXPECT_EQ(plan().racecar.get(), &w.at("Player"));
     EXPECT_TRUE(plan().isInvoking(&gameplan::decrement)) << "the clock still runs";
+}
+
+TEST_F(LevelRaceTest, TheOnScreenGasPedalDrivesTheCarWhileHeldAndPauseLetsGo) {
+    race(1);
+    w.seconds(4.1f);  // released
+    auto& drive = w.get<kits::VehicleController>("Player");
+    const float z0 = w.at("Player").transform().position().z;
+    auto holdGas = [&](int frames, bool begin) {
+        for (int i = 0; i < frames; ++i) {
+            Touch t;
+            t.position = Vector2(1175, 105);  // the gas pedal, bottom right
+            t.phase = begin && i == 0 ? TouchPhase::Began : TouchPhase::Stationary;
+            w.input().addTouch(t);
+            w.frames(1);
+        }
+    };
+    holdGas(60, true);
+    EXPECT_FLOAT_EQ(drive.throttle, 1.0f);
+    EXPECT_GT(w.at("Player").transform().position().z - z0, 3.0f) << "a second of gas drives up the straight";
+    w.frames(1);
+    EXPECT_FLOAT_EQ(drive.throttle, 0.0f) << "let go";
+    holdGas(5, true);
+    plan().Pause();  // the controls go with the pause panel
+    holdGas(1, false);
+    EXPECT_FLOAT_EQ(drive.throttle, 0.0f);
 }
 
 TEST_F(LevelRaceTest, NextRestartAndMainMenuLeaveTheRace) {

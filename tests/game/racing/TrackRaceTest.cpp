@@ -89,7 +89,7 @@ TEST_F(TrackRaceTest, AnEmptyGridLogsOnceAndRacesWithoutRivals) {
 
 TEST_F(TrackRaceTest, TheCountdownShowsTheControlsAtGoAndReleasesTheRivalsASecondLater) {
     race(2, 2);
-    w.at("Canvas/Controls").setActive(false);
+    EXPECT_FALSE(w.shown("Canvas/Controls")) << "no controls during the countdown";
     auto& label = w.get<Text>("Canvas/HUD/Countdown");
     EXPECT_EQ(label.text, "3");
     w.seconds(2.02f);
@@ -169,6 +169,17 @@ TEST_F(TrackRaceTest, TheRewardCountsUpOverTheSlowMotionAndIsPaidOnce) {
     finish();
     w.seconds(3.0f);
     EXPECT_EQ(w.key("cash"), 510);
+}
+
+TEST_F(TrackRaceTest, LevelcompCalledByNamePaysTheRewardOnce) {
+    race(1, 1, {{"cash", 3}});
+    timer().levelcomp();
+    EXPECT_EQ(w.key("cash"), 603);
+    EXPECT_EQ(w.get<Text>("Canvas/Complete/Reward").text, "600");
+    timer().levelcomp();
+    finish();
+    w.seconds(3.0f);
+    EXPECT_EQ(w.key("cash"), 603);
 }
 
 TEST_F(TrackRaceTest, ACountUpOfNoLengthPaysTheWholeRewardAtOnce) {

@@ -125,6 +125,29 @@ TEST(Touches, TwoFingersAndAMove) {
     EXPECT_EQ(Input::getTouch(0).fingerId, 0);
 }
 
+TEST(Touches, APressedFingerStaysDownUntilLifted) {
+    TestWorld w;
+    w.input().pressTouch({30, 40}, 2);
+    std::vector<TouchPhase> phases;
+    for (int i = 0; i < 3; ++i) {
+        w.frames(1);
+        ASSERT_EQ(Input::touchCount(), 1) << i;
+        EXPECT_EQ(Input::getTouch(0).fingerId, 2);
+        EXPECT_EQ(Input::getTouch(0).position, (Vector2{30, 40}));
+        phases.push_back(Input::getTouch(0).phase);
+    }
+    EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Stationary}));
+    EXPECT_EQ(w.input().heldFingerAt({30, 40}), 2);
+    EXPECT_EQ(w.input().freeFinger(), 1);
+    w.input().liftTouch(2);
+    w.frames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(w.input().heldFingerAt({30, 40}), -1);
+    w.frames(1);
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST(Cursor, VisibilityAndLockAreKeptAcrossFramesAndStartFreshInANewWorld) {
     {
         TestWorld w;
