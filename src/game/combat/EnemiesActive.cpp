@@ -31,8 +31,10 @@ void EnemiesActive::onTriggerEnter(Collider& other) {
     Ref<kits::TrafficCar>(car.getComponentInParent<kits::TrafficCar>())->setEnabled(false);
     Rigidbody* body = other.attachedRigidbody();
     kits::freezeBody(*Ref<Rigidbody>(body ? body : car.getComponentInParent<Rigidbody>()));
-    for (size_t i = 0; i < 2; ++i)
-        instantiate(enemies.at(i), insPoints.at(i)->position(), insPoints.at(i)->rotation());
+    for (size_t i = 0; i < 2; ++i) {
+        const Transform& at = insPoints.at(i)->transform();
+        instantiate(enemies.at(i), at.position(), at.rotation());
+    }
     EnemyAI::attackNow = true;
     oneTime = false;
 }

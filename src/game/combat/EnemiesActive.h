@@ -13,7 +13,7 @@ namespace game {
 class EnemiesActive : public platform::Behaviour {
   public:
     std::vector<platform::Template> enemies;
-    std::vector<platform::Ref<platform::Transform>> insPoints;
+    std::vector<platform::Ref<platform::GameObject>> insPoints;
     bool oneTime = false;
 
     static void reflect(platform::Reflect<EnemiesActive>& r);

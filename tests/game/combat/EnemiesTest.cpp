@@ -123,7 +123,7 @@ TEST_F(EnemiesTest, AnEnemyDiesOnTheFourthHitOnceWhateverFollows) {
     EXPECT_EQ(count("Ragdoll"), 0u);
     ai.DecreasingHealth();
     EXPECT_TRUE(ai.dying());
-    // More hits and a vehicle in the same frame change nothing.
+    // More hits in the same frame change nothing.
     ai.DecreasingHealth();
     ai.DecreasingHealth();
     EXPECT_EQ(count("Ragdoll"), 1u);
@@ -199,6 +199,20 @@ TEST_F(EnemiesTest, RunningAnEnemyOverFailsLevel12OnceAndDoesNothingElsewhere) {
         EXPECT_FALSE(w.at("Clear").activeSelf());
     }
     EXPECT_EQ(logCount("ImHere"), 1u);
+
+    // An enemy the gun has just killed is not run over as well in the same frame.
+    game::GameManager::GameOver = false;
+    load("Level12", 0);
+    GameObject& car = w.object("Car");
+    car.setTag("Vehicle");
+    Collision hit;
+    hit.gameObject = &car;
+    auto& enemy = w.get<EnemyAI>("Enemy");
+    for (int i = 0; i < 4; ++i) enemy.DecreasingHealth();
+    enemy.onCollisionEnter(hit);
+    EXPECT_FALSE(game::GameManager::GameOver);
+    EXPECT_EQ(count("Ragdoll"), 1u);
+    EXPECT_EQ(w.get<InstantiateEnemies>("Spawner").counterEnemies, 1);
 }
 
 TEST(SpawnerTest, EmptyArraysWithABudgetSpawnNothingAndSayWhy) {

@@ -200,6 +200,14 @@ TEST_F(ShootersTest, AShotThatFallsDueHoldsOnALossOrPauseRaisedEarlierInTheSameF
         EXPECT_FALSE(gun().isInvoking(&pistolFirePolice::Firing));
         *flag = false;
     }
+    // A shot that falls due after the player was removed fires at nothing.
+    load();
+    openFire();
+    destroy(w.at("Player"));
+    w.frames(1);
+    gun().Firing();
+    EXPECT_EQ(shots(), 0u);
+    EXPECT_EQ(count("Bullet"), 0u);
 }
 
 TEST_F(ShootersTest, InLevel9AHeldShooterDoesNotFireElsewhereStopFireHasNoEffect) {

@@ -136,6 +136,28 @@ TEST_F(CallsTest, TheFirstCallEndsForThePlayerEvenWithoutItsHandset) {
     EXPECT_FALSE(w.logged("missing reference"));
 }
 
+TEST(CallsOrderTest, TheEndOfTheFirstCallPutsAwayItsOwnHandsetNotAnotherTaggedPhone) {
+    // The second handset is listed first and rings while the first call is still on.
+    std::string scene = kCallScene;
+    const size_t first = scene.find("      - name: Phone\n");
+    const size_t second = scene.find("      - name: Phone2\n");
+    const std::string phone2 = scene.substr(second);
+    scene = scene.substr(0, first) + phone2 + scene.substr(first, second - first);
+    MissionWorld w;
+    w.loadYaml(scene);
+    w.frames(1);
+    auto& calls = w.get<CallingPhone>("Calls");
+    w.gameSeconds(2.05);
+    calls.PhoneCalls1();
+    calls.CallingPhone2();
+    w.gameSeconds(6.1);
+    EXPECT_FALSE(w.get<Animator>("Hud/Phone").getBool("StartCall"));
+    EXPECT_TRUE(w.get<Animator>("Hud/Phone2").getBool("StartCall")) << "the second call still rings";
+    w.gameSeconds(2.05);
+    EXPECT_FALSE(w.exists("Hud/Phone"));
+    EXPECT_TRUE(w.exists("Hud/Phone2"));
+}
+
 TEST_F(CallsTest, TheSecondCallRevealsTheNextMarkerAndADeclineRingsTheSecondHandsetAgain) {
     // The first call is taken and over: its handset is gone.
     w.gameSeconds(2.05);
