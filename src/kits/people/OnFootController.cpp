@@ -105,8 +105,15 @@ void OnFootController::readKeys() {
         if (Input::getKey(minus) || Input::getKey(minusAlt)) v -= 1.0f;
         return v;
     };
-    vertical = axis(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow);
-    horizontal = axis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow);
+    // A gamepad's stick adds to the keys; the mouse look (or the right stick) drives the camera.
+    vertical = std::clamp(axis(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow) +
+                              Input::getAxis(InputAxis::Vertical),
+                          -1.0f, 1.0f);
+    horizontal = std::clamp(axis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow) +
+                                Input::getAxis(InputAxis::Horizontal),
+                            -1.0f, 1.0f);
+    lookX = Input::getAxis(InputAxis::LookX);
+    lookY = Input::getAxis(InputAxis::LookY);
     running = Input::getKey(KeyCode::LeftShift);
     aiming = Input::getKey(KeyCode::LeftControl);
     if (Input::getKeyDown(KeyCode::C)) crouching = !crouching;

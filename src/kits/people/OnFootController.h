@@ -5,8 +5,9 @@
 // zoom axis (`zoom`) and the switches `running`, `crouching` and `aiming` are fields, set by
 // scenario steps, by on-screen controls through the operations below, or, with `readKeyboard`,
 // from the keyboard at the start of every per-frame step: W/S or Up/Down give `vertical`, D/A or
-// Right/Left give `horizontal`, LeftShift held is `running`, LeftControl held is `aiming`, and C
-// going down toggles `crouching`.
+// Right/Left give `horizontal` (a gamepad's move axes add to them, clamped to -1..1), the look
+// axes take the input's LookX and LookY (mouse look, right stick), LeftShift held is `running`,
+// LeftControl held is `aiming`, and C going down toggles `crouching`.
 //
 // Movement, each per-frame step while alive and not in ragdoll: the move axes (their length
 // clamped to 1) are taken relative to the follow camera's yaw (the world axes without a camera:

@@ -187,10 +187,15 @@ void VehicleController::update() {
     using platform::Input;
     using platform::KeyCode;
     auto held = [](KeyCode a, KeyCode b) { return Input::getKey(a) || Input::getKey(b); };
-    throttle = static_cast<float>(held(KeyCode::W, KeyCode::UpArrow)) -
-               static_cast<float>(held(KeyCode::S, KeyCode::DownArrow));
-    steering = static_cast<float>(held(KeyCode::D, KeyCode::RightArrow)) -
-               static_cast<float>(held(KeyCode::A, KeyCode::LeftArrow));
+    // A gamepad's stick adds to the keys.
+    throttle = std::clamp(static_cast<float>(held(KeyCode::W, KeyCode::UpArrow)) -
+                              static_cast<float>(held(KeyCode::S, KeyCode::DownArrow)) +
+                              Input::getAxis(platform::InputAxis::Vertical),
+                          -1.0f, 1.0f);
+    steering = std::clamp(static_cast<float>(held(KeyCode::D, KeyCode::RightArrow)) -
+                              static_cast<float>(held(KeyCode::A, KeyCode::LeftArrow)) +
+                              Input::getAxis(platform::InputAxis::Horizontal),
+                          -1.0f, 1.0f);
     brake = Input::getKey(KeyCode::Space) ? 1.0f : 0.0f;
     boost = Input::getKey(KeyCode::LeftShift);
     if (Input::getKeyDown(KeyCode::E)) ShiftUp();

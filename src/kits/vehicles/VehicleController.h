@@ -46,6 +46,7 @@
 //  8. speed = |v| x 3.6 (km/h).
 // Keyboard (when `keyboard` is set; read in the per-frame step while enabled): W / Up arrow and
 // S / Down arrow give throttle 1 / -1 (both or none: 0), D / Right and A / Left steering 1 / -1,
+// a gamepad's Vertical and Horizontal axes added to them (clamped to -1..1),
 // Space brake 1, Left Shift boost; E and Q shift up and down (manual gearbox).
 // A hard crash throws the driver out: a contact whose relative velocity reaches `ejectSpeed`
 // (units/s; 0, the default, never) while enabled runs the player's ejectDriver() when the player
