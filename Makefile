@@ -41,7 +41,8 @@ play: deps
 bench: deps
 	cmake --preset release -DSTREETLINE_BENCH=ON
 	cmake --build --preset release
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/release/bench/bench_*; do echo "== $$b"; \
+	  case $$b in *desktop*) sh tests/desktop/run_xvfb.sh $$b;; *) $$b;; esac; done
 
 check: deps
 	cmake --preset release

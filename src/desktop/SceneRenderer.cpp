@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/core/Registry.h"
 #include "platform/render/Renderer.h"
 
 namespace desktop {
@@ -132,7 +133,7 @@ Builder cylinder() {
         b.add({n.x * 0.5f, -1, n.z * 0.5f}, n, float(s) / segments, 0);
         b.add({n.x * 0.5f, 1, n.z * 0.5f}, n, float(s) / segments, 1);
     }
-    for (int s = 0; s < segments; ++s) b.quad(2 * s, 2 * s + 2, 2 * s + 3, 2 * s + 1);
+    for (int s = 0; s < segments; ++s) b.quad(2 * s, 2 * s + 1, 2 * s + 3, 2 * s + 2);
     for (float y : {-1.0f, 1.0f}) {
         const platform::Vector3 n{0, y, 0};
         const unsigned c = b.add({0, y, 0}, n, 0.5f, 0.5f);
@@ -140,7 +141,10 @@ Builder cylinder() {
             const float t0 = 2 * kPi * s / segments, t1 = 2 * kPi * (s + 1) / segments;
             const unsigned p = b.add({std::cos(t0) * 0.5f, y, std::sin(t0) * 0.5f}, n, 0, 0);
             const unsigned q = b.add({std::cos(t1) * 0.5f, y, std::sin(t1) * 0.5f}, n, 1, 0);
-            b.i.insert(b.i.end(), {c, p, q});
+            if (y > 0)
+                b.i.insert(b.i.end(), {c, q, p});
+            else
+                b.i.insert(b.i.end(), {c, p, q});
         }
     }
     return b;
@@ -221,11 +225,15 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;
 
-    // Group the visible pieces by mesh and main texture.
-    std::map<std::pair<int, GLuint>, std::vector<Instance>> groups;
+    // Group the visible pieces by mesh and main texture (the lists keep their room from frame to
+    // frame).
+    for (auto& [key, list] : groups_) list.clear();
+    static const platform::TypeInfo* rendererType = platform::Registry::instance().find(typeid(platform::Renderer));
     for (platform::GameObject* o : world.objects()) {
         if (!o->activeInHierarchy()) continue;
-        for (platform::Renderer* r : o->getComponents<platform::Renderer>()) {
+        for (platform::Component* comp : o->components()) {
+            if (rendererType ? &comp->type() != rendererType : !dynamic_cast<platform::Renderer*>(comp)) continue;
+            auto* r = static_cast<platform::Renderer*>(comp);
             if (!r->isVisible()) continue;
             const platform::Material* m = r->material();
             const GLuint tex = m && m->mainTexture ? textures_.get(m->mainTexture->name()) : textures_.white();
@@ -237,12 +245,15 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
             const Mat4 model = trs(t.position(), t.rotation(), {s.x * r->size.x, s.y * r->size.y, s.z * r->size.z});
             std::memcpy(in.model, model.m, sizeof in.model);
             in.color[0] = c.r, in.color[1] = c.g, in.color[2] = c.b, in.color[3] = c.a;
-            groups[{static_cast<int>(r->shape), tex}].push_back(in);
+            groups_[{static_cast<int>(r->shape), tex}].push_back(in);
         }
     }
 
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    // Every mesh winds its outer faces clockwise as the camera sees them (left-handed space).
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glUseProgram(program_);
     const Mat4 vp = viewProjection(*camera);
@@ -251,7 +262,8 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
     glUniform3f(uLight_, light.x, light.y, light.z);
     glUniform1i(uTex_, 0);
     glActiveTexture(GL_TEXTURE0);
-    for (auto& [key, instances] : groups) {
+    for (auto& [key, instances] : groups_) {
+        if (instances.empty()) continue;
         const Mesh& mesh = meshes_[static_cast<size_t>(key.first)];
         if (!mesh.vao) continue;
         glBindVertexArray(mesh.vao);
@@ -266,6 +278,7 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
     }
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
 }
 
 }  // namespace desktop

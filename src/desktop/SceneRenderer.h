@@ -6,6 +6,8 @@
 // Shading: one directional light from above and the side, plus ambient.
 #include <epoxy/gl.h>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "desktop/Gl.h"
@@ -48,7 +50,7 @@ class SceneRenderer {
     GLuint instanceVbo_ = 0;
     GLint uViewProj_ = -1, uLight_ = -1, uRoad_ = -1, uTex_ = -1;
     std::vector<Mesh> meshes_;  // by RenderShape
-    std::vector<Instance> scratch_;
+    std::map<std::pair<int, GLuint>, std::vector<Instance>> groups_;
     int drawCalls_ = 0;
     int pieces_ = 0;
 };

@@ -152,4 +152,35 @@ TEST_F(Window, HoveredAndPressedButtonsAreTinted) {
     EXPECT_GT(c.b, 0.75f);
 }
 
+void key(WindowFixture& f, Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(f.app->window());
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(60);
+    platform::GameObject* player = platform::Runtime::current()->find("Player");
+    const platform::Vector3 start = player->transform().position();
+    key(f, SDL_KEYDOWN, SDLK_w);
+    f.frames(30);
+    key(f, SDL_KEYUP, SDLK_w);
+    f.frames(2);
+    const platform::Vector3 walked = player->transform().position();
+    EXPECT_GT(walked.z - start.z, 0.5f);  // half a second at walking speed, along the camera's view
+    EXPECT_NEAR(walked.x, start.x, 0.01f);
+    f.frames(10);
+    EXPECT_NEAR(player->transform().position().z, walked.z, 0.01f);  // let go: it stops
+
+    key(f, SDL_KEYDOWN, SDLK_ESCAPE);
+    f.frames(1);
+    key(f, SDL_KEYUP, SDLK_ESCAPE);
+    f.frames(30);
+    EXPECT_LT(platform::Runtime::current()->timeState().timeScale, 0.001f);
+}
+
 }  // namespace
