@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "desktop/DebugOverlay.h"
 #include "desktop/DesktopAudio.h"
 #include "desktop/DesktopInput.h"
 #include "desktop/Font.h"
@@ -111,6 +112,7 @@ DesktopApp::~DesktopApp() {
         if (!settings_.save(settingsPath_, error)) platform::log("settings: " + error);
     }
     // GL objects go while the context is alive; the world (and its sound) after them.
+    overlay_.reset();
     ui_.reset();
     scene_.reset();
     font_.reset();
@@ -160,6 +162,8 @@ void DesktopApp::toggleFullscreen() {
 void DesktopApp::handleEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // While the overlay shows, it takes the events that are on it.
+        if (overlayOn_ && overlay_ && overlay_->handle(e) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) continue;
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
@@ -181,7 +185,14 @@ void DesktopApp::handleEvents() {
                     toggleFullscreen();
                     break;
                 }
-                if (!e.key.repeat && e.key.keysym.sym == SDLK_F1) overlayOn_ = !overlayOn_;
+                if (!e.key.repeat && e.key.keysym.sym == SDLK_F1) {
+                    if (!DebugOverlay::available()) {
+                        platform::log("this build has no debug overlay (Dear ImGui was not installed)");
+                    } else {
+                        if (!overlay_) overlay_ = std::make_unique<DebugOverlay>(window_, gl_);
+                        overlayOn_ = !overlayOn_;
+                    }
+                }
                 input_->handle(e);
                 break;
             default: input_->handle(e); break;
@@ -269,6 +280,7 @@ bool DesktopApp::step() {
     render(width_, height_);
     if (settings_.showFps) drawFps();
     writeCaptures();
+    if (overlayOn_ && overlay_) overlay_->draw(*world_, frameTimes_, drawCalls());
     SDL_GL_SwapWindow(window_);
     if (options_.seconds > 0 && world_->timeState().unscaledTime >= options_.seconds) return false;
     return !world_->quitRequested();

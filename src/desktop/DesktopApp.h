@@ -28,6 +28,7 @@ class Font;
 class SceneRenderer;
 class Textures;
 class UiRenderer;
+class DebugOverlay;
 
 struct DesktopOptions {
     std::string scene;          // the first scene (name of the list)
@@ -71,6 +72,7 @@ class DesktopApp {
     int drawCalls() const;
     int piecesDrawn() const;
     bool paused() const { return focusPaused_; }
+    bool overlayShown() const { return overlayOn_; }
 
   private:
     void handleEvents();
@@ -94,6 +96,7 @@ class DesktopApp {
     std::unique_ptr<Font> font_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<DebugOverlay> overlay_;  // made at the first F1
     size_t capturesDone_ = 0;
     std::vector<std::string> screenshots_;
     bool quit_ = false;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "desktop/DebugOverlay.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/DesktopInput.h"
 #include "platform/core/GameObject.h"
@@ -181,6 +182,20 @@ TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
     key(f, SDL_KEYUP, SDLK_ESCAPE);
     f.frames(30);
     EXPECT_LT(platform::Runtime::current()->timeState().timeScale, 0.001f);
+}
+
+TEST_F(Window, F1ShowsTheDebugOverlayAndHidesItAgain) {
+    if (!desktop::DebugOverlay::available()) GTEST_SKIP() << "this build has no debug overlay";
+    WindowFixture f("Menu");
+    ASSERT_EQ(f.startError, "");
+    EXPECT_FALSE(f.app->overlayShown());
+    key(f, SDL_KEYDOWN, SDLK_F1);
+    f.frames(3);
+    EXPECT_TRUE(f.app->overlayShown());
+    key(f, SDL_KEYUP, SDLK_F1);
+    key(f, SDL_KEYDOWN, SDLK_F1);
+    f.frames(2);
+    EXPECT_FALSE(f.app->overlayShown());
 }
 
 }  // namespace
