@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "desktop/DebugOverlay.h"
 #include "desktop/DesktopApp.h"
@@ -196,6 +197,22 @@ TEST_F(Window, F1ShowsTheDebugOverlayAndHidesItAgain) {
     key(f, SDL_KEYDOWN, SDLK_F1);
     f.frames(2);
     EXPECT_FALSE(f.app->overlayShown());
+}
+
+// Every scene file of the content draws with all its pictures and fonts: no placeholder checker.
+TEST_F(Window, EverySceneDrawsWithoutPlaceholders) {
+    auto content = engine::Content::load(testing_support::sourcePath("content"));
+    std::set<std::string> files;
+    for (const auto& scene : content->scenes()) {
+        if (!files.insert(scene.file).second) continue;
+        WindowFixture f(scene.name);
+        ASSERT_EQ(f.startError, "") << scene.name;
+        f.frames(40);
+        const Picture p = f.shoot();
+        ASSERT_GT(p.width, 0) << scene.name;
+        auto magenta = [](Color c) { return c.r > 0.9f && c.g < 0.1f && c.b > 0.9f; };
+        EXPECT_EQ(p.shareWhere(0, 0, 1280, 720, magenta), 0.0f) << scene.name;
+    }
 }
 
 }  // namespace
