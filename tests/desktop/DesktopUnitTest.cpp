@@ -283,4 +283,25 @@ TEST_F(Sound, ListenerVolumeZeroIsSilent) {
     EXPECT_EQ(rms, 0.0);
 }
 
+TEST(DesktopInput, GamepadButtonsAreGameKeys) {
+    DesktopInput in;
+    platform::InputState s;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    for (Uint8 b : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X}) {
+        e.cbutton.button = b;
+        in.handle(e);
+    }
+    in.poll(s);
+    EXPECT_TRUE(has(s.keysDown, KeyCode::Space));
+    EXPECT_TRUE(has(s.keysDown, KeyCode::Escape));
+    EXPECT_TRUE(has(s.keysDown, KeyCode::F));
+    e.type = SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    in.handle(e);
+    in.poll(s);
+    EXPECT_TRUE(has(s.keysUp, KeyCode::Space));
+    EXPECT_TRUE(has(s.keysHeld, KeyCode::F));
+}
+
 }  // namespace

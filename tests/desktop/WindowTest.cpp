@@ -215,4 +215,33 @@ TEST_F(Window, EverySceneDrawsWithoutPlaceholders) {
     }
 }
 
+TEST_F(Window, LosingFocusPausesTheGameAndTheScreenFollowsTheWindow) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(2);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(f.app->window());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    f.frames(1);
+    const double t = f.app->world().timeState().unscaledTime;
+    f.frames(10);
+    EXPECT_TRUE(f.app->paused());
+    EXPECT_EQ(f.app->world().timeState().unscaledTime, t);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    f.frames(10);
+    EXPECT_FALSE(f.app->paused());
+    EXPECT_GT(f.app->world().timeState().unscaledTime, t);
+
+    SDL_SetWindowSize(f.app->window(), 1024, 600);
+    for (int i = 0; i < 60 && f.app->width() != 1024; ++i) f.frames(1);
+    EXPECT_EQ(f.app->world().screenWidth(), 1024);
+    EXPECT_EQ(f.app->world().screenHeight(), 600);
+    const Picture p = f.shoot();
+    EXPECT_EQ(p.width, 1024);
+    EXPECT_EQ(p.height, 600);
+}
+
 }  // namespace
