@@ -249,6 +249,19 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
         }
     }
 
+    // Nearest first within each batch, so the depth test throws away what lies behind before it
+    // is shaded (software rasterisers gain the most).
+    const platform::Vector3 eye = camera->transform().position();
+    const platform::Vector3 ahead = camera->transform().forward();
+    for (auto& [key, instances] : groups_) {
+        if (instances.size() < 2) continue;
+        auto depth = [&](const Instance& in) {
+            return (in.model[12] - eye.x) * ahead.x + (in.model[13] - eye.y) * ahead.y + (in.model[14] - eye.z) * ahead.z;
+        };
+        std::sort(instances.begin(), instances.end(),
+                  [&](const Instance& a, const Instance& b) { return depth(a) < depth(b); });
+    }
+
     glEnable(GL_DEPTH_TEST);
     // Every mesh winds its outer faces clockwise as the camera sees them (left-handed space).
     glEnable(GL_CULL_FACE);
