@@ -67,7 +67,7 @@ void frames(benchmark::State& state, const char* scene, int extraPieces) {
                 piece.transform().setPosition({-30.0f + (i % 60) * 1.0f, 0.5f + (i % 3) * 1.5f, 15.0f + (i / 60) * 1.2f});
                 auto& r = piece.addComponent<platform::Renderer>();
                 r.shape = i % 7 == 0 ? platform::RenderShape::Cylinder : platform::RenderShape::Box;
-                r.size = {0.8f, 1.2f, 0.8f};
+                r.size = {0.8f, 1.2f, 0.8f};  // full extents
                 r.color = {0.3f + (i % 5) * 0.1f, 0.4f, 0.5f, 1};
             }
             for (int i = 0; i < 30; ++i) app.step();

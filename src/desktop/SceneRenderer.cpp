@@ -101,7 +101,8 @@ Builder plane() {
     return b;
 }
 
-// A sphere of diameter 1; a capsule of diameter 1 and height 2 (ys: its two caps' centres apart).
+// A sphere of diameter 1 (stretch 0), or a capsule of diameter 1 whose caps' centres lie `stretch`
+// apart (height 1 + stretch).
 Builder sphere(float stretch) {
     Builder b;
     const int rings = 12, segments = 18;
@@ -123,18 +124,18 @@ Builder sphere(float stretch) {
     return b;
 }
 
-// A cylinder of diameter 1 and height 2 along y, with caps.
+// A cylinder of diameter 1 and height 1 along y, with caps.
 Builder cylinder() {
     Builder b;
     const int segments = 18;
     for (int s = 0; s <= segments; ++s) {
         const float th = 2 * kPi * s / segments;
         const platform::Vector3 n{std::cos(th), 0, std::sin(th)};
-        b.add({n.x * 0.5f, -1, n.z * 0.5f}, n, float(s) / segments, 0);
-        b.add({n.x * 0.5f, 1, n.z * 0.5f}, n, float(s) / segments, 1);
+        b.add({n.x * 0.5f, -0.5f, n.z * 0.5f}, n, float(s) / segments, 0);
+        b.add({n.x * 0.5f, 0.5f, n.z * 0.5f}, n, float(s) / segments, 1);
     }
     for (int s = 0; s < segments; ++s) b.quad(2 * s, 2 * s + 1, 2 * s + 3, 2 * s + 2);
-    for (float y : {-1.0f, 1.0f}) {
+    for (float y : {-0.5f, 0.5f}) {
         const platform::Vector3 n{0, y, 0};
         const unsigned c = b.add({0, y, 0}, n, 0.5f, 0.5f);
         for (int s = 0; s < segments; ++s) {
@@ -163,11 +164,13 @@ SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (Mesh& m : meshes_) {
+    auto drop = [](Mesh& m) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
-    }
+    };
+    for (Mesh& m : meshes_) drop(m);
+    for (auto& [id, c] : capsules_) drop(c.mesh);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteProgram(program_);
 }
@@ -209,10 +212,21 @@ void SceneRenderer::buildMeshes() {
     auto put = [&](RenderShape s, const Builder& b) { meshes_[static_cast<size_t>(s)] = upload(b.v, b.i); };
     put(RenderShape::Box, box());
     put(RenderShape::Sphere, sphere(0.0f));
-    put(RenderShape::Capsule, sphere(1.0f));
+    put(RenderShape::Capsule, sphere(0.0f));  // only for a capsule of no width; see capsuleMesh
     put(RenderShape::Plane, plane());
     put(RenderShape::Cylinder, cylinder());
     put(RenderShape::Road, plane());
+}
+
+int SceneRenderer::capsuleMesh(float heightPerWidth) {
+    // Ratios in steps of 0.05 from 1 (a sphere) to 20; the mesh is made the first time one is seen.
+    const int step = static_cast<int>(std::lround(std::clamp(heightPerWidth, 1.0f, 20.0f) * 20.0f));
+    const int id = 1000 + step;
+    if (!capsules_.count(id)) {
+        const Builder b = sphere(step / 20.0f - 1.0f);
+        capsules_[id].mesh = upload(b.v, b.i);
+    }
+    return id;
 }
 
 void SceneRenderer::draw(engine::World& world, int width, int height) {
@@ -241,11 +255,21 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
             if (m) c = {c.r * m->color.r, c.g * m->color.g, c.b * m->color.b, c.a * m->color.a};
             const platform::Transform& t = o->transform();
             const platform::Vector3 s = t.lossyScale();
+            platform::Vector3 scale{s.x * r->size.x, s.y * r->size.y, s.z * r->size.z};
+            int mesh = static_cast<int>(r->shape);
+            if (r->shape == RenderShape::Capsule) {
+                // Round caps: a mesh of the capsule's own height-to-width ratio, scaled by its width.
+                const float width = std::max(std::abs(scale.x), std::abs(scale.z));
+                if (width > 0) {
+                    mesh = capsuleMesh(std::abs(scale.y) / width);
+                    scale.y = scale.y < 0 ? -width : width;
+                }
+            }
             Instance in;
-            const Mat4 model = trs(t.position(), t.rotation(), {s.x * r->size.x, s.y * r->size.y, s.z * r->size.z});
+            const Mat4 model = trs(t.position(), t.rotation(), scale);
             std::memcpy(in.model, model.m, sizeof in.model);
             in.color[0] = c.r, in.color[1] = c.g, in.color[2] = c.b, in.color[3] = c.a;
-            groups_[{static_cast<int>(r->shape), tex}].push_back(in);
+            groups_[{mesh, tex}].push_back(in);
         }
     }
 
@@ -277,7 +301,8 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     for (auto& [key, instances] : groups_) {
         if (instances.empty()) continue;
-        const Mesh& mesh = meshes_[static_cast<size_t>(key.first)];
+        const Mesh& mesh = key.first < static_cast<int>(meshes_.size()) ? meshes_[static_cast<size_t>(key.first)]
+                                                                        : capsules_.at(key.first).mesh;
         if (!mesh.vao) continue;
         glBindVertexArray(mesh.vao);
         glBindTexture(GL_TEXTURE_2D, key.second);

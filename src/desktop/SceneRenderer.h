@@ -1,7 +1,7 @@
 #pragma once
 // SceneRenderer: draws every visible Renderer of the running scene through the main camera. The
-// stand-in bodies (box, sphere, capsule, plane, cylinder, road piece) are unit meshes scaled by the
-// renderer's size and its object's scale; pieces with the same mesh and main texture are drawn
+// stand-in bodies (box, sphere, capsule, plane, cylinder, road piece) fill a unit box, scaled by
+// the renderer's size (its full extents) and its object's scale (a capsule keeps round caps); pieces with the same mesh and main texture are drawn
 // in one instanced call, so a city block of thousands of pieces costs a handful of draw calls.
 // Shading: one directional light from above and the side, plus ambient.
 #include <epoxy/gl.h>
@@ -43,6 +43,8 @@ class SceneRenderer {
         float color[4];
     };
     void buildMeshes();
+    // The mesh id of a capsule of this height-to-width ratio (made on first use).
+    int capsuleMesh(float heightPerWidth);
     Mesh upload(const std::vector<float>& vertices, const std::vector<unsigned>& indices);
 
     Textures& textures_;
@@ -50,6 +52,10 @@ class SceneRenderer {
     GLuint instanceVbo_ = 0;
     GLint uViewProj_ = -1, uLight_ = -1, uRoad_ = -1, uTex_ = -1;
     std::vector<Mesh> meshes_;  // by RenderShape
+    struct Capsule {
+        Mesh mesh;
+    };
+    std::map<int, Capsule> capsules_;  // by capsuleMesh id
     std::map<std::pair<int, GLuint>, std::vector<Instance>> groups_;
     int drawCalls_ = 0;
     int pieces_ = 0;

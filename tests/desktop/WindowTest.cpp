@@ -10,6 +10,7 @@
 #include "desktop/DesktopInput.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "tests/desktop/DesktopSupport.h"
 
 using desktop_test::boxOf;
@@ -71,11 +72,29 @@ TEST_F(Window, FirstMissionShowsThePlayerWhereTheCameraProjectsIt) {
     ASSERT_NE(player, nullptr);
     const platform::Vector3 s = platform::Camera::main()->worldToScreenPoint(player->transform().position());
     ASSERT_GT(s.z, 0);
-    // The capsule's orange (lit or in shade: red well over green, green well over blue) around
-    // its projected centre, and not where the road is, beside it.
-    auto orange = [](Color c) { return c.r > 0.4f && c.g > 0.3f * c.r && c.g < 0.7f * c.r && c.b < 0.35f * c.r; };
-    EXPECT_GT(p.shareWhere(s.x - 4, s.y - 4, 8, 8, orange), 0.9f);
-    EXPECT_LT(p.shareWhere(s.x + 60, s.y - 4, 8, 8, orange), 0.1f);
+    // The player's body is what the picture shows around that point: with its renderers hidden
+    // the same spot shows something else (the road behind it), and hidden renderers are skipped.
+    std::vector<platform::Renderer*> body;
+    std::vector<platform::Transform*> todo{&player->transform()};
+    while (!todo.empty()) {
+        platform::Transform* t = todo.back();
+        todo.pop_back();
+        for (auto* r : t->gameObject().getComponents<platform::Renderer>()) body.push_back(r);
+        for (auto* c : t->children()) todo.push_back(c);
+    }
+    ASSERT_FALSE(body.empty());
+    for (auto* r : body) r->setEnabled(false);
+    const Picture without = f.shoot();
+    int changed = 0, near = 0;
+    for (int y = static_cast<int>(s.y) - 5; y <= static_cast<int>(s.y) + 5; ++y)
+        for (int x = static_cast<int>(s.x) - 5; x <= static_cast<int>(s.x) + 5; ++x, ++near) {
+            const Color a = p.at(x, y), b = without.at(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.15f) ++changed;
+        }
+    EXPECT_GT(changed, near * 9 / 10);
+    // Far beside it nothing changed.
+    EXPECT_GT(p.share(s.x + 200, s.y - 5, 10, 10, without.at(static_cast<int>(s.x) + 205, static_cast<int>(s.y)), 0.02f),
+              0.95f);
     // The sky above the street.
     const Color sky = platform::Camera::main()->backgroundColor;
     EXPECT_GT(p.share(600, 700, 80, 15, sky, 0.05f), 0.9f);

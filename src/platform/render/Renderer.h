@@ -1,7 +1,8 @@
 #pragma once
 // Renderer: makes its object visible. `enabled` hides or shows it (hiding it changes nothing
 // else), `materials` are the shared materials it is drawn with (the first one is `material()`),
-// and `shape`, `size` and `color` give a simple stand-in body (box, sphere, capsule, plane or
+// and `shape`, `size` (its full extents along the object's x, y and z) and `color` give a simple
+// stand-in body (box, sphere, capsule, plane or
 // none; a cylinder; a road piece: a flat strip along z with lane markings) centred on the object, which the desktop view draws tinted by `color` and the first
 // material. The headless backend draws nothing.
 #include <vector>
