@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <functional>
 
 namespace desktop {
@@ -84,9 +85,28 @@ std::vector<float> synthesize(const std::string& name, float seconds) {
         voice = [](float t) { return tune({0, 3, 7, 10, 7, 3, 5, -99}, {0, 0, 5, 7}, 0.25f, t); };
     } else if (name == "original_music") {
         voice = [](float t) { return tune({-2, 1, 5, 1, 3, -99, 1, -2, 0, 3, 7, 3}, {-2, -2, 3, 5}, 0.2f, t); };
+    } else if (name.find("engine") != std::string::npos) {
+        // A low, slightly wobbling hum that loops seamlessly (whole cycles per second).
+        voice = [](float t) {
+            const float f = 60.0f;
+            return 0.25f * (std::sin(kTau * f * t) + 0.5f * std::sin(kTau * 2 * f * t + 0.3f * std::sin(kTau * 3 * t)) +
+                            0.25f * std::sin(kTau * 3 * f * t));
+        };
+    } else if (name.find("step") != std::string::npos) {
+        voice = [&](float t) { return std::exp(-t * 40) * 0.5f * noise.next(); };
+    } else if (name.find("shot") != std::string::npos || name.find("fire") != std::string::npos ||
+               name.find("gun") != std::string::npos) {
+        voice = [&](float t) { return std::exp(-t * 25) * 0.8f * noise.next() + 0.3f * pluck(90.0f, t, 20.0f); };
+    } else if (name.find("explo") != std::string::npos || name.find("blast") != std::string::npos) {
+        voice = [&](float t) { return std::exp(-t * 2.5f) * 0.8f * noise.next() + 0.4f * pluck(50.0f, t, 3.0f); };
+    } else if (name.find("music") != std::string::npos) {
+        voice = [](float t) { return tune({0, 4, 7, 12, 7, 4, 2, -99}, {0, 5, 7, 0}, 0.22f, t); };
     } else {
-        const float f = 330.0f + static_cast<float>(std::hash<std::string>{}(name) % 400);
-        voice = [f](float t) { return 0.3f * pluck(f, t, 3.0f); };
+        // Anything else: a soft chime of its own pitch, once a second for as long as the clip lasts.
+        uint32_t h = 2166136261u;  // FNV-1a: the same pitch on every machine
+        for (unsigned char c : name) h = (h ^ c) * 16777619u;
+        const float f = 330.0f + static_cast<float>(h % 400);
+        voice = [f](float t) { return 0.3f * pluck(f, std::fmod(t, 1.0f), 3.0f); };
     }
     for (size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / kClipRate;

@@ -2,7 +2,8 @@
 // ClipSynth: the game's sounds, made by this project from tones and noise. Every audio clip the
 // content lists gets a mono 16-bit WAV of exactly its listed length: the clips the game ships
 // have their own recipes (a click, chimes, a cash-register bell, a falling tone, music loops);
-// any other clip gets a soft tone whose pitch follows its name.
+// other clips get a sound by what their name says (an engine hum, footsteps, shots, explosions,
+// music), or else a soft chime whose pitch follows the name, repeated every second.
 #include <cstdint>
 #include <string>
 #include <vector>

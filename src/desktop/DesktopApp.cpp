@@ -293,7 +293,10 @@ int DesktopApp::run() {
     }
     while (step()) {
     }
-    platform::log(world_->quitRequested() ? "quit" : "window closed");
+    const bool timeUp = options_.seconds > 0 && world_->timeState().unscaledTime >= options_.seconds;
+    platform::log(world_->quitRequested() ? "quit"
+                  : timeUp                ? "stopped after " + std::to_string(static_cast<int>(options_.seconds)) + " s"
+                                          : "window closed");
     return 0;
 }
 
