@@ -147,9 +147,13 @@ void UiRenderer::text(const std::array<Vector2, 4>& c, std::string_view s, int s
         quad(textures_.white(), p, uv, {color.r, color.g, color.b, color.a * 0.4f});
         return;
     }
-    const GLuint atlas = font_.atlas(size);
-    for (const GlyphQuad& g : font_.layout(s, size, w, h, static_cast<platform::TextAlign>(align))) {
-        const Vector2 p[4] = {at(g.x0, g.y0), at(g.x0, g.y1), at(g.x1, g.y1), at(g.x1, g.y0)};
+    // Glyphs are rasterised at the target's own pixel size (sharp in a super-sized capture too).
+    const float k = std::max(0.01f, scaleY_);
+    const int px = std::max(1, static_cast<int>(std::lround(size * k)));
+    const GLuint atlas = font_.atlas(px);
+    for (const GlyphQuad& g : font_.layout(s, px, w * k, h * k, static_cast<platform::TextAlign>(align))) {
+        const Vector2 p[4] = {at(g.x0 / k, g.y0 / k), at(g.x0 / k, g.y1 / k), at(g.x1 / k, g.y1 / k),
+                              at(g.x1 / k, g.y0 / k)};
         const float uv[4] = {g.u0, g.v0, g.u1, g.v1};
         quad(atlas, p, uv, color);
     }

@@ -104,7 +104,7 @@ class WindowFixture {
             std::error_code ec;
             std::filesystem::create_directories(keep, ec);
             const std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                     "-" + app->world().activeSceneName();
+                                     "-" + app->world().activeSceneName() + (superSize > 1 ? "-x" + std::to_string(superSize) : "");
             std::filesystem::copy_file(app->screenshots().back(), std::string(keep) + "/" + name + ".png",
                                        std::filesystem::copy_options::overwrite_existing, ec);
         }
