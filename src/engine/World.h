@@ -150,6 +150,8 @@ class World final : public platform::Runtime {
     platform::GameObject* findWithTag(std::string_view tag) override;
     std::vector<platform::GameObject*> findAllWithTag(std::string_view tag) override;
     platform::Component* findObjectOfType(bool (*accepts)(platform::Component*)) override;
+    std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*)) override;
+    size_t countWithTag(std::string_view tag) override;
     platform::GameObject& instantiate(const platform::GameObject& source, const platform::Vector3* position,
                                       const platform::Quaternion* rotation,
                                       platform::Transform* parent) override;
@@ -286,6 +288,10 @@ class World final : public platform::Runtime {
     std::unordered_map<const platform::TypeInfo*, std::vector<platform::Component*>> byType_;
     std::unordered_map<bool (*)(platform::Component*), std::unordered_map<const platform::TypeInfo*, bool>>
         typeMatches_;
+    // Calls fn with the component list of every type `accepts` takes (its verdict on each type is
+    // kept).
+    template <class F>
+    void forEachAcceptedBucket(bool (*accepts)(platform::Component*), F&& fn);
 
     // Dispatch lists (null where a behaviour went; compacted at the end of the frame).
     std::vector<platform::Behaviour*> updateList_, lateList_, fixedList_, guiList_;

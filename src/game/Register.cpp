@@ -1,7 +1,12 @@
 #include "game/Register.h"
 
+#include "game/camera/RegisterCamera.h"
+#include "game/combat/RegisterCombat.h"
 #include "game/flow/RegisterFlow.h"
+#include "game/hud/RegisterHud.h"
+#include "game/hud/RegisterMapHud.h"
 #include "game/missions/RegisterMissions.h"
+#include "game/racing/RegisterRacing.h"
 #include "game/shops/RegisterShops.h"
 
 namespace game {
@@ -10,5 +15,10 @@ void registerGame(platform::Registry& registry) {
     registerFlow(registry);
     registerMissions(registry);
     registerShops(registry);
+    registerCombat(registry);
+    registerHud(registry);
+    registerMapHud(registry);
+    registerRacing(registry);
+    registerCamera(registry);
 }
 }  // namespace game

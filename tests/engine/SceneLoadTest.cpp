@@ -160,7 +160,9 @@ TEST(SceneList, LevelUsesSharedAndLocalTemplatesAndAssets) {
     EXPECT_EQ(box->transform().position(), (Vector3{1, 0, 0}));
     ASSERT_EQ(box->getComponents<SlTicker>().size(), 1u);
     EXPECT_EQ(box->getComponent<SlTicker>()->label, "fromScene");
-    EXPECT_TRUE(find("Box/Lid"));
+    ASSERT_TRUE(find("Box/Lid"));
+    // Fields the scene does not list come from the template, not from the type's defaults.
+    EXPECT_EQ(find("Box/Lid")->getComponent<SlTicker>()->label, "lid");
     GameObject& crate = instantiate(skin->crate, {0, 3, 0}, Quaternion::identity());
     EXPECT_EQ(crate.getComponent<SlTicker>()->label, "crate");
     EXPECT_EQ(crate.tag(), "Crate");

@@ -6,6 +6,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Registry.h"
 #include "support/TestWorld.h"
 
 namespace flow_support {
@@ -68,21 +69,20 @@ inline std::string missionScene(int scene) {
     return missionScene("S" + std::to_string(scene));
 }
 
+// What `streetline list`, scene files and scenario expectations see of a class: its field names, in
+// declaration order (statics are listed apart).
+inline std::vector<std::string> fieldNames(const char* type) {
+    std::vector<std::string> names;
+    if (const platform::TypeInfo* t = platform::Registry::instance().find(type))
+        for (const platform::FieldInfo& f : t->fields) names.push_back(f.name);
+    return names;
+}
+
 class FlowWorld : public testing_support::TestWorld {
   public:
     explicit FlowWorld(int numbered = 10) : TestWorld(flowContent(numbered)) {}
+    explicit FlowWorld(std::shared_ptr<engine::Content> content) : TestWorld(std::move(content)) {}
 
-    platform::GameObject& at(const std::string& path) {
-        auto* o = world().resolvePath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
-    template <class T>
-    T& get(const std::string& path) {
-        T* c = at(path).getComponent<T>();
-        if (!c) throw std::runtime_error("no component at " + path);
-        return *c;
-    }
     bool panelOpen(const std::string& path) { return get<platform::Animator>(path).getBool("isOpen"); }
     std::string panelState(const std::string& path) {
         return get<platform::Animator>(path).currentStateName(0);

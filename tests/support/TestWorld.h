@@ -2,6 +2,7 @@
 // TestWorld: a world for C++ tests. Memory store, fixed seed, a 1280x720 screen, frames of 1/60 s,
 // the log captured from construction on. Scenes are built in code or from YAML text or files.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,20 @@ class TestWorld {
     }
 
     platform::GameObject& object(const std::string& name) { return platform::GameObject::create(name); }
+
+    // The running scene's object at `path`, and its first component of type T; both throw when
+    // there is none.
+    platform::GameObject& at(const std::string& path) {
+        auto* o = world_->resolvePath(path);
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+    template <class T>
+    T& get(const std::string& path) {
+        T* c = at(path).template getComponent<T>();
+        if (!c) throw std::runtime_error("no component at " + path);
+        return *c;
+    }
 
     const std::vector<std::string>& log() const { return platform::Log::lines(); }
     bool logged(const std::string& part) const {

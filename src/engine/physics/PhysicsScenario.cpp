@@ -67,6 +67,30 @@ void expectPosition(ScenarioRun& run, const yaml::Node& v) {
     }
 }
 
+// The forward axis of objects: {Path: [x, y, z], tolerance: t} (the axis is compared as given,
+// normalised).
+void expectForward(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isMapping()) run.fail(v, "forward: expected {Path: [x, y, z], tolerance: t}");
+    float tolerance = 0.01f;
+    if (yaml::Node t = v.get("tolerance"); t.valid()) {
+        auto d = t.isScalar() ? t.asDouble() : std::nullopt;
+        if (!d || !(*d >= 0)) run.fail(t, "forward.tolerance: expected a number of 0 or more");
+        tolerance = static_cast<float>(*d);
+    }
+    for (auto [k, x] : v.entries()) {
+        if (k.scalar() == "tolerance") continue;
+        platform::GameObject& o = run.object(k, k.scalar());
+        const platform::Vector3 want = readVector(run, x, "forward").normalized();
+        const platform::Vector3 seen = o.transform().forward();
+        if (!platform::Vector3::approxEqual(seen, want, tolerance)) {
+            std::ostringstream s;
+            s << "forward: " << k.scalar() << " expected " << show(want) << " (within " << tolerance
+              << "), saw " << show(seen);
+            run.fail(x, s.str());
+        }
+    }
+}
+
 // "kind A B" matches a logged "kind A B" or "kind B A" (names may hold spaces: every split is tried).
 bool matches(const std::string& want, const std::string& seen, bool contacts) {
     if (want == seen) return true;
@@ -112,6 +136,7 @@ void expectEvents(ScenarioRun& run, const yaml::Node& v, const char* what, bool 
 void registerPhysicsScenarios() {
     ScenarioRunner::addStep("push", stepPush);
     ScenarioRunner::addExpectation("position", expectPosition);
+    ScenarioRunner::addExpectation("forward", expectForward);
     ScenarioRunner::addExpectation(
         "triggers", [](ScenarioRun& run, const yaml::Node& v) { expectEvents(run, v, "triggers", false); });
     ScenarioRunner::addExpectation(

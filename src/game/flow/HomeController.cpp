@@ -1,6 +1,7 @@
 #include "game/flow/HomeController.h"
 
 #include "game/flow/ProgressKeys.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/scene/SceneManager.h"
 
 namespace game {
@@ -13,6 +14,10 @@ void HomeController::reflect(Reflect<HomeController>& r) {
         .op("backtomainhome", &HomeController::backtomainhome)
         .op("Sound", &HomeController::Sound)
         .op("Music", &HomeController::Music);
+}
+
+void HomeController::start() {
+    AudioListener::setPause(false);
 }
 
 void HomeController::OnclickPlaybtn() {

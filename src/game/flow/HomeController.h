@@ -10,6 +10,9 @@ class HomeController : public platform::Behaviour {
   public:
     static void reflect(platform::Reflect<HomeController>& r);
 
+    // Lifts the listener pause a race may have left behind on its way out.
+    void start() override;
+
     void OnclickPlaybtn();
     void WeaponStore();
     void backtomainhome();

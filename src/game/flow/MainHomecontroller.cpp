@@ -1,5 +1,6 @@
 #include "game/flow/MainHomecontroller.h"
 
+#include "platform/audio/AudioListener.h"
 #include "platform/scene/SceneManager.h"
 
 namespace game {
@@ -9,6 +10,10 @@ using namespace platform;
 void MainHomecontroller::reflect(Reflect<MainHomecontroller>& r) {
     r.op("carGameStart", &MainHomecontroller::carGameStart)
         .op("GangasterGameStart", &MainHomecontroller::GangasterGameStart);
+}
+
+void MainHomecontroller::start() {
+    AudioListener::setPause(false);
 }
 
 void MainHomecontroller::carGameStart() {

@@ -9,6 +9,9 @@ class MainHomecontroller : public platform::Behaviour {
   public:
     static void reflect(platform::Reflect<MainHomecontroller>& r);
 
+    // Lifts the listener pause a race may have left behind on its way out.
+    void start() override;
+
     void carGameStart();
     void GangasterGameStart();
 };

@@ -3,8 +3,10 @@
 #include "platform/core/Checks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "kits/people/RagdollLink.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -13,6 +15,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 
 namespace kits {
 
@@ -50,6 +54,11 @@ void OnFootController::reflect(Reflect<OnFootController>& r) {
         .field("actionPrompt", &OnFootController::actionPrompt)
         .field("actionWaiting", &OnFootController::actionWaiting)
         .field("actionsStarted", &OnFootController::actionsStarted)
+        .field("leftFoot", &OnFootController::leftFoot)
+        .field("rightFoot", &OnFootController::rightFoot)
+        .field("stepLength", &OnFootController::stepLength)
+        .field("ragdoll", &OnFootController::ragdoll)
+        .field("ragdollCopy", &OnFootController::ragdollCopy)
         .op("Move", &OnFootController::Move)
         .op("Look", &OnFootController::Look)
         .op("SetZoom", &OnFootController::SetZoom)
@@ -67,11 +76,17 @@ void OnFootController::reflect(Reflect<OnFootController>& r) {
         .validate([](const OnFootController& c) -> std::optional<Invalid> {
             return checks::first(checks::notNegative("walkSpeed", c.walkSpeed),
                                  checks::notNegative("runSpeed", c.runSpeed),
-                                 checks::notNegative("crouchSpeed", c.crouchSpeed));
+                                 checks::notNegative("crouchSpeed", c.crouchSpeed),
+                                 checks::positive("stepLength", c.stepLength));
         });
 }
 
 namespace {
+void collectRenderers(GameObject& o, std::vector<Renderer*>& out) {
+    for (Renderer* r : o.getComponents<Renderer>()) out.push_back(r);
+    for (Transform* child : o.transform().children()) collectRenderers(child->gameObject(), out);
+}
+
 Vector3 flat(const Vector3& v) {
     const Vector3 f{v.x, 0.0f, v.z};
     const float m = f.magnitude();
@@ -82,12 +97,14 @@ Vector3 flat(const Vector3& v) {
 void OnFootController::update() {
     checkGround();
     if (readKeyboard) readKeys();
+    if (readKeyboard) readLookKeys();
     if (!dead && !ragdollActive) {
         move();
     } else if (Rigidbody* rb = getComponent<Rigidbody>(); rb && !rb->isKinematic) {
         rb->setVelocity({0.0f, rb->velocity().y, 0.0f});
     }
     driveCamera();
+    stepFeet();
 }
 
 void OnFootController::onTriggerEnter(Collider& other) {
@@ -145,7 +162,7 @@ void OnFootController::move() {
     Transform& t = transform();
     Vector3 fwd = Vector3::forward();
     Vector3 right = Vector3::right();
-    if (GameObject* cam = camera.get()) {
+    if (GameObject* cam = cameraObject()) {
         const Vector3 f = flat(cam->transform().forward());
         if (f != Vector3::zero()) {
             fwd = f;
@@ -162,7 +179,7 @@ void OnFootController::move() {
     } else if (dir.magnitude() > 1e-5f && dt > 0.0f) {
         t.setPosition(t.position() + dir * (speed * dt));
     }
-    if (aiming && camera) {
+    if (aiming && cameraObject()) {
         t.setRotation(Quaternion::lookRotation(fwd, Vector3::up()));
     } else if (dir.magnitude() > 1e-5f) {
         t.setRotation(Quaternion::lookRotation(flat(dir), Vector3::up()));
@@ -176,7 +193,7 @@ std::string OnFootController::wantedCameraState() const {
 
 const OpInfo* OnFootController::cameraOp(const char* op, Component*& owner) const {
     owner = nullptr;
-    GameObject* cam = camera.get();
+    GameObject* cam = cameraObject();
     if (!cam) return nullptr;
     for (Component* c : cam->components()) {
         if (const OpInfo* info = c->type().op(op)) {
@@ -199,7 +216,7 @@ void OnFootController::warnOnce(const std::string& op, const OpInfo& info) {
 
 void OnFootController::driveCamera() {
     cameraState = wantedCameraState();
-    if (!camera) return;
+    if (!cameraObject()) return;
     Component* owner = nullptr;
     auto takes = [](const OpInfo& op, std::initializer_list<Kind> kinds) {
         if (op.params.size() != kinds.size()) return false;
@@ -250,6 +267,7 @@ void OnFootController::TakeDamage(int32_t amount) {
 
 void OnFootController::ActivateRagdoll() {
     ragdollActive = true;
+    showRagdollCopy(true);
     cancelInvoke(&OnFootController::RecoverFromRagdoll);
     if (!dead) invoke(&OnFootController::RecoverFromRagdoll, ragdollTime);
 }
@@ -257,6 +275,7 @@ void OnFootController::ActivateRagdoll() {
 void OnFootController::RecoverFromRagdoll() {
     if (dead) return;
     ragdollActive = false;
+    showRagdollCopy(false);
 }
 
 void OnFootController::StepOnTerrain() {
@@ -341,6 +360,75 @@ void OnFootController::startAction() {
     if (!spot) return;
     if (const auto fields = readActionFields(*spot); fields && fields->target)
         transform().setRotation(fields->target->transform().rotation());
+}
+
+GameObject* OnFootController::cameraObject() const {
+    if (GameObject* cam = camera.get()) return cam;
+    Camera* main = Camera::main();
+    return main ? &main->gameObject() : nullptr;
+}
+
+void OnFootController::readLookKeys() {
+    auto axis = [](KeyCode plus, KeyCode minus) {
+        return (Input::getKey(plus) ? 1.0f : 0.0f) - (Input::getKey(minus) ? 1.0f : 0.0f);
+    };
+    lookX = axis(KeyCode::L, KeyCode::J);
+    lookY = axis(KeyCode::I, KeyCode::K);
+    zoom = 0.01f * axis(KeyCode::Z, KeyCode::X);
+    if (Input::getKeyDown(KeyCode::E)) Action();
+}
+
+void OnFootController::setFootDown(const Ref<GameObject>& foot, bool down) {
+    GameObject* f = foot.get();
+    if (!f) return;
+    for (Collider* c : f->getComponents<Collider>())
+        if (c->enabled() != down) c->setEnabled(down);
+}
+
+void OnFootController::stepFeet() {
+    const Vector3 here = transform().position();
+    const Vector3 moved = hasLastPosition_ ? here - lastPosition_ : Vector3::zero();
+    lastPosition_ = here;
+    hasLastPosition_ = true;
+    const float covered = Vector3{moved.x, 0.0f, moved.z}.magnitude();
+    // Walking is the wish to move (a frame without a physics step covers no ground but is part of
+    // the walk); the ground covered sets the pace.
+    const bool walking =
+        !dead && !ragdollActive && grounded && Vector2{horizontal, vertical}.magnitude() > 1e-3f;
+    if (!walking) {
+        // Standing (or down): both feet on the ground; a lifted foot lands now.
+        if (liftedFoot_ != 0) {
+            setFootDown(liftedFoot_ == 1 ? leftFoot : rightFoot, true);
+            liftedFoot_ = 0;
+        }
+        stride_ = 0.0f;
+        return;
+    }
+    stride_ += covered;
+    if (stride_ < stepLength) return;
+    stride_ = std::fmod(stride_, stepLength);
+    // The lifted foot lands and the other one lifts (the left one first).
+    const int lift = liftedFoot_ == 1 ? 2 : 1;
+    if (liftedFoot_ != 0) setFootDown(liftedFoot_ == 1 ? leftFoot : rightFoot, true);
+    setFootDown(lift == 1 ? leftFoot : rightFoot, false);
+    liftedFoot_ = lift;
+}
+
+void OnFootController::showRagdollCopy(bool on) {
+    if (!ragdoll) return;
+    if (on && !ragdollCopy) {
+        GameObject& copy = instantiate(ragdoll, transform().position(), transform().rotation());
+        ragdollCopy = copy;
+        copy.addComponent<RagdollLink>().owner = gameObject();
+    } else if (!on && ragdollCopy) {
+        destroy(*ragdollCopy);
+        ragdollCopy.reset();
+    } else {
+        return;
+    }
+    std::vector<Renderer*> renderers;
+    collectRenderers(gameObject(), renderers);
+    for (Renderer* r : renderers) r->setEnabled(!on);
 }
 
 }  // namespace kits

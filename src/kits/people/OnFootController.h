@@ -48,6 +48,23 @@
 //                (the object whose component picks and plays the footstep sound) when that is
 //                set and is not this object.
 //
+// Camera object: with `camera` unset, the object of the main camera (Camera::main()) is driven.
+//
+// Keyboard look and zoom (with `readKeyboard`): J/L turn (lookX -1/+1), I/K look up and down
+// (lookY +1/-1), Z/X zoom in and out (zoom +0.01/-0.01 per frame held), E going down is the action
+// button ("Action").
+//
+// Feet: `leftFoot` and `rightFoot` are child objects carrying the foot trigger volumes. While the
+// character walks on the ground (alive, not in ragdoll), every `stepLength` of ground covered
+// lifts one foot (its colliders switched off) and puts the other down (switched on again), so that
+// the landing foot's trigger enters the ground once per step and reports it; when the character
+// stops, a lifted foot is put down. Standing, both feet are down.
+//
+// Ragdoll copy: with a `ragdoll` template, going into ragdoll spawns a copy of it at the
+// character's pose (`ragdollCopy`, with a RagdollLink that hands the copy's contact records on to
+// this character) and hides the character's renderers; getting up removes the copy and shows them
+// again. A dead character keeps its copy.
+//
 // Action spots: enterActionSpot(spot) (and the trigger entry of the spot's collider) reads the
 // fields `autoAction` (bool), `message` (string) and `target` (object) by name, through the
 // registry, from the first component of the spot that has all three. With `autoAction` the
@@ -59,8 +76,10 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Template.h"
 #include "platform/core/Value.h"
 #include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 
 namespace kits {
 
@@ -99,6 +118,11 @@ class OnFootController : public platform::Behaviour {
     std::string actionPrompt;
     bool actionWaiting = false;
     int32_t actionsStarted = 0;
+    platform::Ref<platform::GameObject> leftFoot;
+    platform::Ref<platform::GameObject> rightFoot;
+    float stepLength = 0.7f;  // ground covered per step
+    platform::Template ragdoll;
+    platform::Ref<platform::GameObject> ragdollCopy;
 
     static void reflect(platform::Reflect<OnFootController>& r);
 
@@ -141,9 +165,19 @@ class OnFootController : public platform::Behaviour {
     // The first operation named `op` on the camera object, with its component.
     const platform::OpInfo* cameraOp(const char* op, platform::Component*& owner) const;
     void warnOnce(const std::string& op, const platform::OpInfo& info);
+    platform::GameObject* cameraObject() const;
+    void readLookKeys();
+    // The step cycle of the feet, from the ground covered since the last per-frame step.
+    void stepFeet();
+    void setFootDown(const platform::Ref<platform::GameObject>& foot, bool down);
+    void showRagdollCopy(bool on);
 
     platform::Value lastRagdollCollision_;
     std::string warned_;  // camera operations already reported as unusable
+    platform::Vector3 lastPosition_;
+    bool hasLastPosition_ = false;
+    float stride_ = 0.0f;  // ground covered since the last step
+    int liftedFoot_ = 0;   // 0 none, 1 the left, 2 the right
 };
 
 }  // namespace kits

@@ -8,6 +8,7 @@
 #include "kits/people/Pedestrian.h"
 #include "kits/people/PedestrianAI.h"
 #include "kits/people/PedestrianSpawner.h"
+#include "kits/people/RagdollLink.h"
 
 namespace kits {
 
@@ -21,6 +22,7 @@ void registerPeopleKits(platform::Registry& registry) {
     registry.component<Pedestrian>("Pedestrian");
     registry.component<PedestrianSpawner>("PedestrianSpawner");
     registry.component<OnFootController>("OnFootController");
+    registry.component<RagdollLink>("RagdollLink");
     registry.component<Effect>("Effect");
     registry.component<AdvertService>("AdvertService");
 }

@@ -12,4 +12,12 @@ platform::Rigidbody* simulatedBody(const platform::GameObject& object) {
     return body;
 }
 
+void freezeBody(platform::Rigidbody& body) {
+    body.constraints = platform::RigidbodyConstraints::FreezeAll;
+    if (!body.isKinematic) {
+        body.setVelocity(platform::Vector3::zero());
+        body.setAngularVelocity(platform::Vector3::zero());
+    }
+}
+
 }  // namespace kits

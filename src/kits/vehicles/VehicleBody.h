@@ -10,4 +10,8 @@ namespace kits {
 // The object's simulated Rigidbody, or nullptr when the transform is to be moved instead.
 platform::Rigidbody* simulatedBody(const platform::GameObject& object);
 
+// Holds a car where it is: every position and rotation axis of its body frozen and its travel
+// stopped, so neither the simulation nor a push moves it any more.
+void freezeBody(platform::Rigidbody& body);
+
 }  // namespace kits

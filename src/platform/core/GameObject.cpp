@@ -96,6 +96,12 @@ std::vector<GameObject*> findAllWithTag(std::string_view tag) {
 Component* findObjectOfType(bool (*accepts)(Component*)) {
     return Runtime::require().findObjectOfType(accepts);
 }
+std::vector<Component*> findObjectsOfType(bool (*accepts)(Component*)) {
+    return Runtime::require().findObjectsOfType(accepts);
+}
+size_t countWithTag(std::string_view tag) {
+    return Runtime::require().countWithTag(tag);
+}
 
 // ---- Component ------------------------------------------------------------------------------
 

@@ -125,5 +125,19 @@ T* findObjectOfType() {
     return dynamic_cast<T*>(
         findObjectOfType(+[](Component* c) -> bool { return dynamic_cast<T*>(c) != nullptr; }));
 }
+// Every component of a type on an active object, in creation order, leaving out objects whose
+// removal was asked for (with their children).
+std::vector<Component*> findObjectsOfType(bool (*accepts)(Component*));
+template <class T>
+std::vector<T*> findObjectsOfType() {
+    std::vector<T*> out;
+    for (Component* c :
+         findObjectsOfType(+[](Component* c) -> bool { return dynamic_cast<T*>(c) != nullptr; }))
+        out.push_back(static_cast<T*>(c));
+    return out;
+}
+// How many active objects carry `tag`, leaving out those whose removal was asked for (with their
+// children): an object that is going at the end of this frame no longer counts.
+size_t countWithTag(std::string_view tag);
 
 }  // namespace platform

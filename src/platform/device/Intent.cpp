@@ -52,6 +52,10 @@ Activity Activity::current() {
     return Activity("com.streetline.game.MainActivity");
 }
 
+bool Activity::canStart() {
+    return findService<DeviceService>() != nullptr;
+}
+
 void Activity::startActivity(const Intent& intent) const {
     if (DeviceService* s = findService<DeviceService>()) s->startActivity(name_, intent);
 }

@@ -53,6 +53,8 @@ class Activity {
     const std::string& name() const { return name_; }
     // Starts `intent` from this activity (no chooser is added).
     void startActivity(const Intent& intent) const;
+    // Whether anything can take a started intent (a device service is attached).
+    static bool canStart();
 
   private:
     explicit Activity(std::string name) : name_(std::move(name)) {}

@@ -23,7 +23,8 @@ void Camera::reflect(Reflect<Camera>& r) {
             if (!(c.nearClipPlane > 0.0f)) return Invalid{"nearClipPlane", "the near plane must be in front"};
             if (!(c.farClipPlane > c.nearClipPlane))
                 return Invalid{"farClipPlane", "the far plane must lie beyond the near plane"};
-            if (!(c.orthographicSize > 0.0f)) return Invalid{"orthographicSize", "must be more than 0"};
+            if (!std::isfinite(c.orthographicSize) || c.orthographicSize == 0.0f)
+                return Invalid{"orthographicSize", "must be a finite number other than 0"};
             return std::nullopt;
         });
 }

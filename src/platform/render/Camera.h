@@ -4,7 +4,8 @@
 //
 // - Perspective (default): `fieldOfView` is the vertical angle in degrees (default 60); the
 //   horizontal extent follows aspect() (screen width / height unless setAspect overrides it).
-// - Orthographic: `orthographicSize` is half the view's height in world units.
+// - Orthographic: `orthographicSize` is half the view's height in world units; a negative size
+//   shows the view turned half round (a top-down map camera may keep its zoom below 0).
 // - nearClipPlane (0.3) and farClipPlane (1000) bound the view.
 //
 // Screen points are in pixels with the origin at the bottom left. worldToScreenPoint gives the

@@ -49,8 +49,21 @@ TEST(ControllerLoad, TheShippedControllersCompileToWhatTheGameNeeds) {
     ASSERT_EQ(logo.events.size(), 1u);
     EXPECT_EQ(logo.events[0].op, "LoadScene");
     EXPECT_DOUBLE_EQ(logo.events[0].time, logo.length);
+    // The mission characters: the player's call and talk poses, the enemy's run and fire, and
+    // the phone handset whose slide in and out switch its ring tone.
+    auto player = engine::loadAnimatorController(*content, "player");
+    for (const char* p : {"Walk", "Run", "Call", "Talking"}) EXPECT_GE(player->parameterIndex(p), 0) << p;
+    auto enemy = engine::loadAnimatorController(*content, "enemy");
+    for (const char* p : {"Fire", "Run"}) EXPECT_GE(enemy->parameterIndex(p), 0) << p;
+    auto phone = engine::loadAnimatorController(*content, "phone");
+    EXPECT_GE(phone->parameterIndex("StartCall"), 0);
+    const auto& handset = phone->layers[0];
+    EXPECT_EQ(handset.states[static_cast<size_t>(handset.stateIndex("SlideIn"))].events.at(0).op,
+              "RingingCall");
+    EXPECT_EQ(handset.states[static_cast<size_t>(handset.stateIndex("SlideOut"))].events.at(0).op,
+              "StopRinging");
     EXPECT_EQ(engine::animatorControllerNames(*content),
-              (std::vector<std::string>{"panel", "person", "splash"}));
+              (std::vector<std::string>{"enemy", "panel", "person", "phone", "player", "splash"}));
 }
 
 TEST(ControllerLoad, ResolvesNamesToIndicesAndOrdersCandidates) {

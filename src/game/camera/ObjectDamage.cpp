@@ -1,0 +1,22 @@
+#include "game/camera/ObjectDamage.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+
+namespace game {
+
+using namespace platform;
+
+void ObjectDamage::reflect(Reflect<ObjectDamage>& r) {
+    r.field("damage", &ObjectDamage::damage).field("activateRagdoll", &ObjectDamage::activateRagdoll);
+}
+
+void ObjectDamage::onCollisionEnter(const platform::Collision& collision) {
+    Collider* other = collision.collider.get();
+    if (!other || !other->gameObject().compareTag("Player")) return;
+    GameObject& player = other->transform().root().gameObject();
+    player.sendMessage("TakeDamage", damage);
+    if (activateRagdoll) player.sendMessage("ActivateRagdoll");
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#include "game/combat/PlayerHealthbar.h"
+
+#include "game/combat/pistolFirePolice.h"
+#include "game/flow/GameManager.h"
+#include "game/missions/SoundEffects.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Image.h"
+
+namespace game {
+
+using namespace platform;
+
+void PlayerHealthbar::reflect(Reflect<PlayerHealthbar>& r) {
+    r.field("Health", &PlayerHealthbar::Health)
+        .field("DecreaseHealth", &PlayerHealthbar::DecreaseHealth)
+        .field("player", &PlayerHealthbar::player)
+        .field("playerRagd", &PlayerHealthbar::playerRagd)
+        .field("oneTime", &PlayerHealthbar::oneTime)
+        .op("DecreasingHealth", &PlayerHealthbar::DecreasingHealth)
+        .op("DecreasingHealthBy", &PlayerHealthbar::DecreasingHealthBy);
+}
+
+void PlayerHealthbar::start() {
+    player = findWithTag("Player");
+    oneTime = true;
+}
+
+void PlayerHealthbar::DecreasingHealth() {
+    DecreasingHealthBy(DecreaseHealth);
+}
+
+void PlayerHealthbar::DecreasingHealthBy(float amount) {
+    Health -= amount;
+    Ref<Image>(getComponent<Image>())->setFillAmount(Health / kFullHealth);
+    if (Health <= 0.0f && oneTime) die();
+}
+
+void PlayerHealthbar::die() {
+    oneTime = false;
+    if (player && playerRagd)
+        instantiate(playerRagd, player->transform().position(), player->transform().rotation());
+    Time::setTimeScale(kDeathTimeScale);
+    // Without the camera's audio source or sound-effect player only the sound is skipped.
+    if (GameObject* camera = findWithTag("MainCamera")) {
+        if (auto* music = camera->getComponent<AudioSource>()) music->stop();
+        if (auto* sounds = camera->getComponent<SoundEffects>()) sounds->DieSoundEffect();
+    }
+    pistolFirePolice::startFiring = false;
+    if (player) destroy(*player);
+    GameManager::GameOver = true;
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#include "game/combat/RegisterCombat.h"
+
+#include "game/combat/DestroyBullet.h"
+#include "game/combat/DestroyRagdolls.h"
+#include "game/combat/EnemiesActive.h"
+#include "game/combat/EnemyAI.h"
+#include "game/combat/HealthBarDisplay.h"
+#include "game/combat/InstantiateEnemies.h"
+#include "game/combat/Level14Manager.h"
+#include "game/combat/PlayerHealthbar.h"
+#include "game/combat/pistolFirePolice.h"
+
+namespace game {
+void registerCombat(platform::Registry& registry) {
+    registry.component<EnemyAI>("EnemyAI");
+    registry.component<pistolFirePolice>("pistolFirePolice");
+    registry.component<InstantiateEnemies>("InstantiateEnemies");
+    registry.component<EnemiesActive>("EnemiesActive");
+    registry.component<DestroyBullet>("DestroyBullet");
+    registry.component<Level14Manager>("Level14Manager");
+    registry.component<PlayerHealthbar>("PlayerHealthbar");
+    registry.component<HealthBarDisplay>("HealthBarDisplay");
+    registry.component<DestroyRagdolls>("DestroyRagdolls");
+}
+}  // namespace game

@@ -1,0 +1,27 @@
+#include "game/missions/AnimatedCamera.h"
+
+#include "game/missions/CutScene.h"
+
+namespace game {
+
+using namespace platform;
+
+void AnimatedCamera::reflect(Reflect<AnimatedCamera>& r) {
+    r.op("GoBackToOriginalCamera", &AnimatedCamera::GoBackToOriginalCamera);
+}
+
+void AnimatedCamera::start() {
+    invoke(&AnimatedCamera::GoBackToOriginalCamera, kDuration);
+}
+
+void AnimatedCamera::update() {
+    holdSlowMotion();
+}
+
+void AnimatedCamera::GoBackToOriginalCamera() {
+    // The camera goes whatever the hand-back finds: a removed player only skips its own steps.
+    destroy(gameObject());
+    endSlowMotion();
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+// CarCameraAnimation: the crash camera. It circles its subject slowly at time scale 0.1 (the shot
+// barrel in "Level7", the player elsewhere) and hands control back after 1.2 s of game time (6 s
+// in "Level7"); on its end every audio source is switched back on, and in "Level6" and "Level8"
+// the mission is lost. In "Level6" a blow effect is attached to the player.
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Template.h"
+
+namespace game {
+
+class CarCameraAnimation : public platform::Behaviour {
+  public:
+    static constexpr float kDuration = 1.2f;
+    static constexpr float kBarrelDuration = 6.0f;
+
+    platform::Ref<platform::GameObject> player;
+    platform::Template blowEffect;
+    std::vector<platform::Ref<platform::AudioSource>> allAudioSources;
+
+    static void reflect(platform::Reflect<CarCameraAnimation>& r);
+
+    void start() override;
+    void update() override;
+
+    void GoBackToOriginalCamera();
+};
+
+}  // namespace game

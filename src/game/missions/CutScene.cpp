@@ -1,0 +1,35 @@
+#include "game/missions/CutScene.h"
+
+#include "game/flow/GameManager.h"
+#include "game/missions/LastKillTarget.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
+
+namespace game {
+
+using namespace platform;
+
+void setAnimatorBool(const Ref<GameObject>& object, std::string_view parameter, bool value) {
+    Ref<Animator>(object->getComponent<Animator>())->setBool(parameter, value);
+}
+
+void setAudioSourceOn(const Ref<GameObject>& object, bool on) {
+    Ref<AudioSource>(object->getComponent<AudioSource>())->setEnabled(on);
+}
+
+void holdSlowMotion() {
+    if (GameManager::GamePaused) return;
+    Time::setTimeScale(kSlowMotionScale);
+    Time::setFixedDeltaTime(kSlowMotionScale * kNormalPhysicsStep);
+}
+
+void endSlowMotion() {
+    if (!GameManager::GamePaused) Time::setTimeScale(1.0f);
+    Time::setFixedDeltaTime(kNormalPhysicsStep);
+    GameObject* player = findWithTag("Player");
+    if (!player) return;
+    if (auto* hud = player->getComponent<LastKillTarget>()) hud->ActivateMainCamera();
+}
+
+}  // namespace game
