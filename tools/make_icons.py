@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the UI pictures the content names (icons, mission pictures, the splash logo) as small PNGs
-in content/textures/. Run once after changing a picture here; the files are committed."""
+"""Draws the pictures the content names (icons, mission pictures, the splash logo, the outfit and
+ground surfaces) as small PNGs in content/textures/. Run once after changing a picture here; the files are committed."""
 import math
 import os
 import struct
@@ -119,6 +119,119 @@ def logo(x, y):
     return (0.9, 0.25, 0.2, a) if a > 0 else ((0.1, 0.12, 0.2, 1) if inner < 0 else (0, 0, 0, 0))
 
 
+def dial(x, y):
+    # A speedometer face: a dark disc, a light rim and ticks over the upper three quarters.
+    d = circle(x, y, 64, 64, 60)
+    if d > 0.5:
+        return (0, 0, 0, 0)
+    a = math.degrees(math.atan2(64 - y, x - 64))
+    r = math.hypot(x - 64, y - 64)
+    on_arc = a >= -45 or a <= -135
+    tick = on_arc and 46 < r < 56 and abs((a + 360) % 15 - 7.5) > 6.3
+    rim = abs(r - 58) < 2
+    c = (0.95, 0.95, 0.95) if (tick or rim) else (0.08, 0.08, 0.1)
+    return (c[0], c[1], c[2], cover(d))
+
+
+def needle(x, y):
+    return white(cover(box(x, y, 8, 64, 3, 60, 2)))
+
+
+def disc(x, y):
+    return white(cover(circle(x, y, 64, 64, 62)))
+
+
+def city_map(x, y):
+    # Blocks between a grid of streets, a main road down the middle and a park.
+    street = min(abs(((x + 16) % 64) - 32) - 3, abs(((y + 16) % 64) - 32) - 3)
+    main = abs(x - 256) - 8
+    if main < 0:
+        return (0.3, 0.3, 0.32, 1)
+    if street < 0:
+        return (0.45, 0.45, 0.47, 1)
+    if 320 < x < 440 and 80 < y < 200:
+        return (0.3, 0.55, 0.3, 1)
+    shade = 0.6 + 0.08 * ((int(x) // 64 * 7 + int(y) // 64 * 3) % 4)
+    return (shade, shade * 0.95, shade * 0.88, 1)
+
+
+def arrow(x, y):
+    # Pointing up (forward on the map).
+    inside = y > 8 and y < 56 and abs(x - 32) < (y - 8) * 0.5 and not (y > 44 and abs(x - 32) < (y - 44) * 1.2)
+    return white(1.0 if inside else 0.0)
+
+
+def car(x, y):
+    body = box(x, y, 32, 32, 12, 24, 5)
+    glass = box(x, y, 32, 24, 8, 5, 2)
+    if cover(glass) > 0.5:
+        return (0.2, 0.2, 0.2, 1)
+    return white(cover(body))
+
+
+def bike(x, y):
+    wheels = min(abs(circle(x, y, 32, 14, 8)) - 2, abs(circle(x, y, 32, 50, 8)) - 2)
+    frame = box(x, y, 32, 32, 3, 16)
+    bar = box(x, y, 32, 22, 12, 2)
+    return white(max(cover(wheels), cover(frame), cover(bar)))
+
+
+def target(x, y):
+    ring = abs(circle(x, y, 32, 32, 20)) - 3
+    cross = min(box(x, y, 32, 32, 2, 28), box(x, y, 32, 32, 28, 2))
+    dot = circle(x, y, 32, 32, 4)
+    hole = circle(x, y, 32, 32, 9)
+    a = max(cover(ring), cover(dot), cover(cross) * (1.0 if hole > 0 else 0.0))
+    return white(a)
+
+
+def frame(x, y):
+    outer = box(x, y, 64, 64, 62, 62, 10)
+    inner = box(x, y, 64, 64, 54, 54, 6)
+    return white(max(0.0, cover(outer) - cover(inner)) + 0.15 * cover(inner))
+
+
+def cloth(base, pattern):
+    """A 64x64 surface texture: a base colour with a light pattern (stripes, weave, spots, stones)."""
+
+    def pixel(x, y):
+        r, g, b = base
+        if pattern == "strands":
+            k = 0.85 + 0.15 * math.sin(x * 1.3 + math.sin(y * 0.2) * 3)
+        elif pattern == "weave":
+            k = 0.9 + 0.1 * ((int(x) + int(y)) % 4 < 2)
+        elif pattern == "stripes":
+            k = 0.8 + 0.2 * ((int(y) // 8) % 2)
+        elif pattern == "spots":
+            k = 1.15 if (int(x) // 8 + int(y) // 8) % 3 == 0 else 0.95
+        elif pattern == "stones":
+            cx, cy = (int(x) // 16) * 16 + 8 + 4 * ((int(y) // 16) % 2), (int(y) // 16) * 16 + 8
+            d = max(abs(x - cx), abs(y - cy))
+            k = 0.55 if d > 6.5 else 0.9 + 0.1 * math.sin(cx * 7 + cy * 3)
+        else:
+            k = 1.0
+        return (min(1, r * k), min(1, g * k), min(1, b * k), 1)
+
+    return pixel
+
+
+SURFACES = {
+    "hair_short": ((0.25, 0.17, 0.1), "strands"),
+    "hair_mohawk": ((0.8, 0.15, 0.2), "strands"),
+    "hair_long": ((0.85, 0.7, 0.35), "strands"),
+    "shirt_tee": ((0.9, 0.9, 0.88), "weave"),
+    "shirt_hoodie": ((0.25, 0.3, 0.45), "weave"),
+    "shirt_leather": ((0.2, 0.15, 0.12), "spots"),
+    "jeans_blue": ((0.25, 0.35, 0.6), "weave"),
+    "jeans_black": ((0.15, 0.15, 0.17), "weave"),
+    "jeans_camo": ((0.35, 0.4, 0.25), "spots"),
+    "shoes_sneakers": ((0.95, 0.95, 0.95), "stripes"),
+    "shoes_boots": ((0.35, 0.22, 0.12), "plain"),
+    "shoes_gold": ((0.95, 0.78, 0.25), "stripes"),
+    "cobble_stone_tex": ((0.6, 0.58, 0.55), "stones"),
+}
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "pause_icon.png"), 64, 64, pause)
@@ -126,6 +239,17 @@ def main():
     png(os.path.join(OUT, "sound_icon.png"), 64, 64, sound)
     png(os.path.join(OUT, "music_icon.png"), 64, 64, music)
     png(os.path.join(OUT, "splash_logo.png"), 128, 128, logo)
+    png(os.path.join(OUT, "tachometer_dial.png"), 128, 128, dial)
+    png(os.path.join(OUT, "tachometer_needle.png"), 16, 128, needle)
+    png(os.path.join(OUT, "minimap_mask.png"), 128, 128, disc)
+    png(os.path.join(OUT, "city_map.png"), 512, 512, city_map)
+    png(os.path.join(OUT, "player_arrow.png"), 64, 64, arrow)
+    png(os.path.join(OUT, "car_icon.png"), 64, 64, car)
+    png(os.path.join(OUT, "bike_icon.png"), 64, 64, bike)
+    png(os.path.join(OUT, "target_icon.png"), 64, 64, target)
+    png(os.path.join(OUT, "big_map_frame.png"), 128, 128, frame)
+    for name, (base, pattern) in SURFACES.items():
+        png(os.path.join(OUT, name + ".png"), 64, 64, cloth(base, pattern))
     for k in range(1, 16):
         png(os.path.join(OUT, "mission%d.png" % k), 160, 96, mission(k))
     return 0
