@@ -137,8 +137,8 @@ void DesktopInput::handle(const SDL_Event& e) {
             pointer_ = toScreen(e.motion.x, e.motion.y);
             if (leftHeld_) touchMoved_ = true;
             if (rightHeld_ || cursorLocked_) {
-                lookX_ += e.motion.xrel * scaleX_ * lookSensitivity_;
-                lookY_ -= e.motion.yrel * scaleY_ * lookSensitivity_;
+                lookX_ += 0.1f * e.motion.xrel * scaleX_ * lookSensitivity_;
+                lookY_ -= 0.1f * e.motion.yrel * scaleY_ * lookSensitivity_;
             }
             break;
         case SDL_CONTROLLERDEVICEADDED:
@@ -210,8 +210,8 @@ void DesktopInput::poll(platform::InputState& state) {
     using platform::InputAxis;
     state.axes[static_cast<int>(InputAxis::Horizontal)] = stick(SDL_CONTROLLER_AXIS_LEFTX);
     state.axes[static_cast<int>(InputAxis::Vertical)] = -stick(SDL_CONTROLLER_AXIS_LEFTY);
-    state.axes[static_cast<int>(InputAxis::LookX)] = lookX_ + stick(SDL_CONTROLLER_AXIS_RIGHTX) * 12.0f;
-    state.axes[static_cast<int>(InputAxis::LookY)] = lookY_ - stick(SDL_CONTROLLER_AXIS_RIGHTY) * 12.0f;
+    state.axes[static_cast<int>(InputAxis::LookX)] = lookX_ + stick(SDL_CONTROLLER_AXIS_RIGHTX) * lookSensitivity_;
+    state.axes[static_cast<int>(InputAxis::LookY)] = lookY_ - stick(SDL_CONTROLLER_AXIS_RIGHTY) * lookSensitivity_;
     lookX_ = lookY_ = 0;
 }
 

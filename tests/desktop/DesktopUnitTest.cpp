@@ -215,8 +215,8 @@ TEST(DesktopInput, TheLeftButtonIsATouchAndTheRightOneLooks) {
     in.handle(mouse(SDL_MOUSEMOTION, 0, 115, 27, 5, -3));
     in.poll(s);
     EXPECT_TRUE(s.touches.empty());
-    EXPECT_EQ(s.axes[static_cast<int>(platform::InputAxis::LookX)], 10.0f);
-    EXPECT_EQ(s.axes[static_cast<int>(platform::InputAxis::LookY)], 6.0f);  // mouse up looks up
+    EXPECT_FLOAT_EQ(s.axes[static_cast<int>(platform::InputAxis::LookX)], 1.0f);  // 0.1 a pixel x 2
+    EXPECT_FLOAT_EQ(s.axes[static_cast<int>(platform::InputAxis::LookY)], 0.6f);  // mouse up looks up
     in.poll(s);
     EXPECT_EQ(s.axes[static_cast<int>(platform::InputAxis::LookX)], 0.0f);
 }

@@ -2,6 +2,7 @@
 // capture, checked where the layout and the camera put things, and clicks as the window gets them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -261,6 +262,36 @@ TEST_F(Window, LosingFocusPausesTheGameAndTheScreenFollowsTheWindow) {
     const Picture p = f.shoot();
     EXPECT_EQ(p.width, 1024);
     EXPECT_EQ(p.height, 600);
+}
+
+TEST_F(Window, DraggingWithTheRightButtonTurnsTheCamera) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(30);
+    platform::Camera* cam = platform::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const platform::Vector3 before = cam->transform().forward();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(f.app->window());
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 640, e.button.y = 360;
+    SDL_PushEvent(&e);
+    for (int i = 0; i < 10; ++i) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.windowID = e.button.windowID;
+        m.motion.x = 640 + 10 * (i + 1), m.motion.y = 360, m.motion.xrel = 10;
+        SDL_PushEvent(&m);
+        f.frames(1);
+    }
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    f.frames(30);
+    const platform::Vector3 after = cam->transform().forward();
+    // Turned to the right (about the vertical), by a clear angle.
+    const float turn = std::atan2(after.x, after.z) - std::atan2(before.x, before.z);
+    EXPECT_GT(turn, 0.2f) << before.x << " " << before.z << " -> " << after.x << " " << after.z;
 }
 
 }  // namespace

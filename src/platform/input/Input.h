@@ -97,7 +97,8 @@ enum class CursorLockMode { None, Locked, Confined };
 
 // Analogue axes: a gamepad's sticks and the mouse look of the desktop front end (0 headless and
 // scripted). Horizontal and Vertical are -1..1 (right and forward positive); LookX and LookY are
-// this frame's look movement (right and up positive), in the same units as a touch drag's pixels.
+// this frame's look movement (right and up positive): 0.1 per pixel the mouse moved, and up to 1
+// per frame for a gamepad stick held fully over (the scale of a look key held down).
 enum class InputAxis { Horizontal, Vertical, LookX, LookY, Count };
 
 struct InputState {
