@@ -1,8 +1,11 @@
 # Front door: `make test` and `make play` work on a fresh Debian machine.
 PACKAGES := cmake ninja-build g++ pkg-config libsqlite3-dev libyaml-dev libbullet-dev libgtest-dev libgmock-dev libbenchmark-dev
+# The desktop front end and its tests under a real X server (software rendering).
+PACKAGES += libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libimgui-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= ci
-# The scripted player `make play` runs; `make play DEMO=` plays freely (headless, prints the log).
+# `make play` opens the game in a window when there is a display; without one it runs this
+# scripted player headless (`make play DEMO=` plays freely headless, printing the log).
 DEMO ?= content/demo/mission_run.yaml
 
 .PHONY: deps test play bench check clean format
@@ -28,12 +31,18 @@ test: deps
 play: deps
 	cmake --preset release
 	cmake --build --preset release --target streetline
-	./build/release/streetline play $(if $(DEMO),--demo $(DEMO)) $(ARGS)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  ./build/release/streetline play $(ARGS); \
+	else \
+	  echo "No display (DISPLAY and WAYLAND_DISPLAY are not set): playing the headless demo instead."; \
+	  ./build/release/streetline play $(if $(DEMO),--demo $(DEMO),--headless) $(ARGS); \
+	fi
 
 bench: deps
 	cmake --preset release -DSTREETLINE_BENCH=ON
 	cmake --build --preset release
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/release/bench/bench_*; do echo "== $$b"; \
+	  case $$b in *desktop*) sh tests/desktop/run_xvfb.sh $$b;; *) $$b;; esac; done
 
 check: deps
 	cmake --preset release

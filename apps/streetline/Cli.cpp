@@ -25,6 +25,10 @@
 #include "platform/Register.h"
 #include "platform/core/Log.h"
 
+#ifdef STREETLINE_HAS_DESKTOP
+#include "desktop/DesktopApp.h"
+#endif
+
 #ifndef STREETLINE_VERSION
 #define STREETLINE_VERSION "0.0.0"
 #endif
@@ -37,8 +41,10 @@ namespace {
 constexpr const char* kUsage = R"(streetline: a 3D action game with two games on one home screen.
 
 Usage:
-  streetline play [--scene NAME] [--save FILE] [--seed N] [--seconds S]
-                                  play from the launch scene (headless for now: prints the log)
+  streetline play [--scene NAME] [--save FILE] [--seed N] [--seconds S] [--headless]
+                                  play from the launch scene: in a window when a display is there
+                                  (DISPLAY or WAYLAND_DISPLAY), otherwise (or with --headless)
+                                  headless, printing the log
   streetline play --demo SCENARIO.yaml
                                   a scripted player plays the scenario, printing each step and
                                   every log line with its time; exit 0 when every expectation held
@@ -66,13 +72,14 @@ struct Args {
     std::vector<std::string> positional;
     std::map<std::string, std::string> options;
     bool trace = false;
+    bool headless = false;
 };
 
 Args parse(int argc, char** argv) {
     Args a;
     const std::map<std::string, bool> known = {{"--scene", true},   {"--save", true},    {"--seed", true},
                                                {"--seconds", true}, {"--content", true}, {"--trace", false},
-                                               {"--demo", true}};
+                                               {"--demo", true},   {"--headless", false}};
     for (int i = 1; i < argc; ++i) {
         std::string s = argv[i];
         if (a.command.empty() && !s.starts_with("-")) {
@@ -83,7 +90,7 @@ Args parse(int argc, char** argv) {
             auto it = known.find(s);
             if (it == known.end()) throw UsageError("unknown option " + s);
             if (!it->second) {
-                a.trace = true;
+                (s == "--headless" ? a.headless : a.trace) = true;
                 continue;
             }
             if (i + 1 >= argc) throw UsageError(s + " needs a value");
@@ -224,6 +231,27 @@ int play(const Args& a) {
     const std::string scene =
         a.options.count("--scene") ? a.options.at("--scene") : o.content->scenes().front().name;
 
+#ifdef STREETLINE_HAS_DESKTOP
+    if (!a.headless && desktop::displayAvailable()) {
+        desktop::DesktopOptions d;
+        d.scene = scene;
+        if (a.options.count("--seconds")) d.seconds = seconds;
+        platform::log("streetline " STREETLINE_VERSION ": playing in a window from \"" + scene + "\" (saves in " +
+                      savePath + ")");
+        int code = 1;
+        try {
+            desktop::DesktopApp app(std::move(o), d);
+            code = app.run();
+        } catch (const std::exception& e) {
+            std::cerr << "streetline: " << e.what() << '\n';
+        }
+        platform::Log::removeSink(sink);
+        return code;
+    }
+    if (!a.headless) platform::log("no display (DISPLAY and WAYLAND_DISPLAY are not set): playing headless");
+#else
+    if (!a.headless) platform::log("this build has no desktop front end: playing headless");
+#endif
     engine::World world(std::move(o));
     platform::log("streetline " STREETLINE_VERSION ": playing headless from \"" + scene + "\" (saves in " +
                   savePath + ")");

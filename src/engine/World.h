@@ -194,6 +194,10 @@ class World final : public platform::Runtime {
     const platform::InputState& input() const override { return input_; }
     int screenWidth() const override { return screenWidth_; }
     int screenHeight() const override { return screenHeight_; }
+    // The screen follows the window (desktop front end); sizes below 1 are ignored.
+    void setScreenSize(int width, int height) {
+        if (width > 0 && height > 0) screenWidth_ = width, screenHeight_ = height;
+    }
     void quit() override { quitRequested_ = true; }
     platform::Service* service(const void* key) const override {
         auto it = services_.find(key);

@@ -41,7 +41,7 @@ void HeadlessRender::requestCapture(const std::string& fileName, int superSize) 
 bool HeadlessRender::captureExists(const std::string& fileName) const {
     for (const CaptureRequest& r : captures_)
         if (r.fileName == fileName) return true;
-    return false;
+    return fileCheck_ && fileCheck_(fileName);
 }
 
 }  // namespace engine

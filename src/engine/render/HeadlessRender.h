@@ -2,6 +2,7 @@
 // HeadlessRender: the render service of a world without a window. It holds the quality level,
 // records screen capture requests (the desktop front end writes the PNGs), and puts every
 // material of the content back to the values it had when the world began once the world ends.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,11 @@ class HeadlessRender final : public System, public platform::RenderService {
     int qualityLevel() const override { return level_; }
     void setQualityLevel(int level, bool applyExpensiveChanges) override;
     void requestCapture(const std::string& fileName, int superSize) override;
-    // A picture of that name was asked for in this world.
+    // A picture of that name was asked for in this world, or the front end that writes the
+    // pictures already has a file of that name (see setCaptureFileCheck).
     bool captureExists(const std::string& fileName) const override;
+    // The front end that writes captures to disk tells here whether a file name is taken.
+    void setCaptureFileCheck(std::function<bool(const std::string&)> check) { fileCheck_ = std::move(check); }
 
     const std::vector<CaptureRequest>& captures() const { return captures_; }
     const std::vector<QualityChange>& qualityChanges() const { return qualityChanges_; }
@@ -57,6 +61,7 @@ class HeadlessRender final : public System, public platform::RenderService {
     std::vector<CaptureRequest> captures_;
     std::vector<QualityChange> qualityChanges_;
     std::vector<MaterialState> materials_;
+    std::function<bool(const std::string&)> fileCheck_;
 };
 
 }  // namespace engine

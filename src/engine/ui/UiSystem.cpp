@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -19,19 +20,9 @@ using platform::GameObject;
 using platform::Rect;
 using platform::RectTransform;
 using platform::Vector2;
+using platform::Vector3;
 
 namespace {
-
-bool takesInput(const GameObject& o) {
-    for (platform::Component* c : o.components()) {
-        if (auto* g = dynamic_cast<platform::Graphic*>(c)) {
-            if (g->enabled() && g->raycastTarget) return true;
-        } else if (auto* b = dynamic_cast<Button*>(c)) {
-            if (b->enabled()) return true;
-        }
-    }
-    return false;
-}
 
 // The enabled Mask of `o` with a rect to clip to, or nullptr.
 const platform::Mask* maskOf(const GameObject& o, const RectTransform* rt) {
@@ -101,20 +92,109 @@ void UiSystem::layout() {
 
 // ---- hit tests and clicks -------------------------------------------------------------------
 
-void UiSystem::hitWalk(GameObject& o, Vector2 p, GameObject*& best) const {
-    if (!o.activeInHierarchy() || switchedOff(o)) return;
-    const RectTransform* rt = RectTransform::of(o);
-    // Outside a mask neither the mask's element nor anything below it is hit.
-    if (maskOf(o, rt) && !platform::RectUtility::rectangleContainsScreenPoint(*rt, p)) return;
-    if (rt && takesInput(o) && platform::RectUtility::rectangleContainsScreenPoint(*rt, p) &&
-        platform::CanvasGroup::combinedBlocksRaycasts(o))
-        best = &o;
-    for (platform::Transform* child : o.transform().children()) hitWalk(child->gameObject(), p, best);
+unsigned UiSystem::hitKind(const platform::Component& c) const {
+    const platform::TypeInfo* t = &c.type();
+    for (const auto& [type, kind] : hitKinds_)
+        if (type == t) return kind;
+    platform::Component* m = const_cast<platform::Component*>(&c);
+    unsigned kind = 0;
+    if (dynamic_cast<platform::Graphic*>(m)) kind |= kGraphic;
+    if (dynamic_cast<Button*>(m)) kind |= kButton;
+    if (dynamic_cast<platform::CanvasGroup*>(m)) kind |= kGroup;
+    if (dynamic_cast<platform::Mask*>(m)) kind |= kMask;
+    if (dynamic_cast<Canvas*>(m)) kind |= kCanvas;
+    hitKinds_.emplace_back(t, kind);
+    return kind;
+}
+
+// One pass down the tree. Each object's look at its components is a single loop, its local point
+// comes from the parent's ray by its own transform only (the same steps as
+// RectUtility::screenPointToLocalPointInRectangle, which walks every parent for every element),
+// and its groups combine with its parent's (as CanvasGroup::combinedBlocksRaycasts does).
+void UiSystem::hitWalk(GameObject& o, Vector2 p, const HitRay& ray, GameObject*& best) const {
+    if (!o.activeInHierarchy()) return;
+    bool takes = false, mask = false, ownBlocks = true, ignoresParents = false, canvas = false;
+    for (platform::Component* c : o.components()) {
+        const unsigned kind = hitKind(*c);
+        if (!kind) continue;
+        if (kind & kCanvas) {
+            if (!static_cast<Canvas*>(c)->enabled()) return;  // switched off: nothing below is hit
+            canvas = true;
+        }
+        if (kind & kGraphic) {
+            const auto* g = static_cast<platform::Graphic*>(c);
+            if (g->enabled() && g->raycastTarget) takes = true;
+        } else if (kind & kButton) {
+            if (static_cast<Button*>(c)->enabled()) takes = true;
+        }
+        if (kind & kMask) mask = mask || static_cast<platform::Mask*>(c)->enabled();
+        if ((kind & kGroup) && !ignoresParents) {
+            const auto* g = static_cast<platform::CanvasGroup*>(c);
+            if (g->enabled()) {
+                ownBlocks = ownBlocks && g->blocksRaycasts;
+                ignoresParents = g->ignoreParentGroups;
+            }
+        }
+    }
+    const platform::Transform& t = o.transform();
+    HitRay local;
+    const platform::Quaternion inv = platform::Quaternion::inverse(t.localRotation());
+    const Vector3 s = t.localScale();
+    auto invScale = [](float v) { return v == 0.0f ? 0.0f : 1.0f / v; };
+    const Vector3 is{invScale(s.x), invScale(s.y), invScale(s.z)};
+    local.origin = Vector3::scale(inv * (ray.origin - t.localPosition()), is);
+    local.direction = Vector3::scale(inv * ray.direction, is);
+    local.rotation = ray.rotation * t.localRotation();
+    local.blocks = ownBlocks && (ignoresParents || ray.blocks);
+    local.parentSize = {};
+    if (const RectTransform* rt = RectTransform::of(o)) {
+        // The rect as RectTransform::rect() gives it, from the parent's size carried down.
+        const bool driven = canvas && Canvas::of(o)->isRootCanvas();
+        const Vector2 size = canvas ? rt->size()
+                                    : Vector2::scale(rt->anchorMax() - rt->anchorMin(), ray.parentSize) + rt->sizeDelta();
+        const Vector2 pivot = driven ? Vector2{0.5f, 0.5f} : rt->pivot();
+        const Rect rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+        local.parentSize = size;
+        bool inside = false;
+        const float facing = (local.rotation * Vector3::forward()).z;
+        // Elements facing the screen (turned about z only, the usual case) take the fast way; an
+        // element turned out of the screen's plane asks the per-element question, whose plane
+        // follows its world rotation alone.
+        if (std::fabs(facing) >= 1e-6f) {
+            if (std::fabs(facing) == 1.0f && local.direction.z != 0.0f) {
+                const float along = -local.origin.z / local.direction.z;
+                inside = rect.contains(
+                    {local.origin.x + local.direction.x * along, local.origin.y + local.direction.y * along});
+            } else {
+                inside = platform::RectUtility::rectangleContainsScreenPoint(*rt, p);
+            }
+        }
+        // Outside a mask neither the mask's element nor anything below it is hit.
+        if (mask && !inside) return;
+        if (inside && takes && local.blocks) best = &o;
+    }
+    for (platform::Transform* child : t.children()) hitWalk(child->gameObject(), p, local, best);
 }
 
 GameObject* UiSystem::raycast(Vector2 p) {
     GameObject* best = nullptr;
-    for (Canvas* c : canvases()) hitWalk(c->gameObject(), p, best);
+    for (Canvas* c : canvases()) {
+        // The ray and the groups above the canvas, in the space of the canvas's parent.
+        HitRay ray;
+        const Vector3 origin{p.x, p.y, 0.0f};
+        ray.origin = origin;
+        ray.direction = Vector3::forward();
+        ray.rotation = platform::Quaternion::identity();
+        if (const platform::Transform* parent = c->transform().parent())
+            if (const RectTransform* pr = RectTransform::of(parent->gameObject())) ray.parentSize = pr->size();
+        if (const platform::Transform* parent = c->transform().parent()) {
+            ray.origin = parent->inverseTransformPoint(origin);
+            ray.direction = parent->inverseTransformPoint(origin + Vector3::forward()) - ray.origin;
+            ray.rotation = parent->rotation();
+            ray.blocks = platform::CanvasGroup::combinedBlocksRaycasts(parent->gameObject());
+        }
+        hitWalk(c->gameObject(), p, ray, best);
+    }
     return best;
 }
 

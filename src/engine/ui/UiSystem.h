@@ -32,8 +32,10 @@
 #include "engine/ui/GuiRecorder.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 #include "platform/ui/UiService.h"
 
 namespace platform {
@@ -90,7 +92,20 @@ class UiSystem final : public System, public platform::UiService {
     GuiRecorder& gui() { return gui_; }
 
   private:
-    void hitWalk(platform::GameObject& object, platform::Vector2 p, platform::GameObject*& best) const;
+    // The screen ray of a hit test in one object's local space (see hitWalk), the group state and
+    // the world rotation carried down the hierarchy so no element walks its parents again.
+    struct HitRay {
+        platform::Vector3 origin;     // the screen point, in the local space of the object's parent
+        platform::Vector3 direction;  // +z of the screen, in the same space
+        platform::Quaternion rotation;  // the parent's world rotation
+        bool blocks = true;             // the parent's groups block raycasts
+        platform::Vector2 parentSize;   // the parent's rect size ({0, 0} without a rect)
+    };
+    // What a component is to the hit test (cached per component type).
+    enum HitKind : unsigned { kGraphic = 1, kButton = 2, kGroup = 4, kMask = 8, kCanvas = 16 };
+    unsigned hitKind(const platform::Component& c) const;
+    void hitWalk(platform::GameObject& object, platform::Vector2 p, const HitRay& ray,
+                 platform::GameObject*& best) const;
     void drawWalk(platform::GameObject& object, bool clipped, const platform::Rect& clip);
     static platform::Button* takerOf(platform::GameObject* hit);
 
@@ -100,6 +115,7 @@ class UiSystem final : public System, public platform::UiService {
     std::vector<platform::Handle> clicked_;
     std::vector<UiDrawItem> drawList_;
     GuiRecorder gui_;
+    mutable std::vector<std::pair<const platform::TypeInfo*, unsigned>> hitKinds_;
 };
 
 // Installs the UI runtime in `world`: the system, the UiService and the immediate-mode pass.

@@ -122,8 +122,13 @@ void OnFootController::readKeys() {
         if (Input::getKey(minus) || Input::getKey(minusAlt)) v -= 1.0f;
         return v;
     };
-    vertical = axis(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow);
-    horizontal = axis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow);
+    // A gamepad's stick adds to the keys.
+    vertical = std::clamp(axis(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow) +
+                              Input::getAxis(InputAxis::Vertical),
+                          -1.0f, 1.0f);
+    horizontal = std::clamp(axis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow) +
+                                Input::getAxis(InputAxis::Horizontal),
+                            -1.0f, 1.0f);
     running = Input::getKey(KeyCode::LeftShift);
     aiming = Input::getKey(KeyCode::LeftControl);
     if (Input::getKeyDown(KeyCode::C)) crouching = !crouching;
@@ -365,8 +370,9 @@ void OnFootController::readLookKeys() {
     auto axis = [](KeyCode plus, KeyCode minus) {
         return (Input::getKey(plus) ? 1.0f : 0.0f) - (Input::getKey(minus) ? 1.0f : 0.0f);
     };
-    lookX = axis(KeyCode::L, KeyCode::J);
-    lookY = axis(KeyCode::I, KeyCode::K);
+    // The mouse look (or a gamepad's right stick) adds to the look keys.
+    lookX = axis(KeyCode::L, KeyCode::J) + Input::getAxis(InputAxis::LookX);
+    lookY = axis(KeyCode::I, KeyCode::K) + Input::getAxis(InputAxis::LookY);
     zoom = 0.01f * axis(KeyCode::Z, KeyCode::X);
     if (Input::getKeyDown(KeyCode::E)) Action();
 }

@@ -5,8 +5,8 @@
 // zoom axis (`zoom`) and the switches `running`, `crouching` and `aiming` are fields, set by
 // scenario steps, by on-screen controls through the operations below, or, with `readKeyboard`,
 // from the keyboard at the start of every per-frame step: W/S or Up/Down give `vertical`, D/A or
-// Right/Left give `horizontal`, LeftShift held is `running`, LeftControl held is `aiming`, and C
-// going down toggles `crouching`.
+// Right/Left give `horizontal` (a gamepad's move axes add to them, clamped to -1..1), LeftShift
+// held is `running`, LeftControl held is `aiming`, and C going down toggles `crouching`.
 //
 // Movement, each per-frame step while alive and not in ragdoll: the move axes (their length
 // clamped to 1) are taken relative to the follow camera's yaw (the world axes without a camera:
@@ -50,7 +50,7 @@
 // Camera object: with `camera` unset, the object of the main camera (Camera::main()) is driven.
 //
 // Keyboard look and zoom (with `readKeyboard`): J/L turn (lookX -1/+1), I/K look up and down
-// (lookY +1/-1), Z/X zoom in and out (zoom +0.01/-0.01 per frame held), E going down is the action
+// (lookY +1/-1), the input's LookX and LookY added (mouse look, a gamepad's right stick), Z/X zoom in and out (zoom +0.01/-0.01 per frame held), E going down is the action
 // button ("Action").
 //
 // Feet: `leftFoot` and `rightFoot` are child objects carrying the foot trigger volumes. While the

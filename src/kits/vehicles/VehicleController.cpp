@@ -188,8 +188,9 @@ void VehicleController::update() {
     using platform::Input;
     using platform::KeyCode;
     auto held = [](KeyCode a, KeyCode b) { return Input::getKey(a) || Input::getKey(b); };
-    // An input follows its keys while one of them is held and goes back to 0 when the last one is
-    // let go; with none held it keeps what code or the on-screen controls set.
+    // An input follows its keys (and a gamepad's stick, added to them) while one of them is held
+    // and goes back to 0 when the last one is let go; with none held it keeps what code or the
+    // on-screen controls set.
     auto follow = [](float& input, bool& byKeys, bool any, float keyValue) {
         if (any)
             input = keyValue;
@@ -199,8 +200,12 @@ void VehicleController::update() {
     };
     const bool up = held(KeyCode::W, KeyCode::UpArrow), down = held(KeyCode::S, KeyCode::DownArrow);
     const bool right = held(KeyCode::D, KeyCode::RightArrow), left = held(KeyCode::A, KeyCode::LeftArrow);
-    follow(throttle, keyThrottle_, up || down, static_cast<float>(up) - static_cast<float>(down));
-    follow(steering, keySteering_, right || left, static_cast<float>(right) - static_cast<float>(left));
+    const float vertical = Input::getAxis(platform::InputAxis::Vertical);
+    const float horizontal = Input::getAxis(platform::InputAxis::Horizontal);
+    follow(throttle, keyThrottle_, up || down || vertical != 0.0f,
+           std::clamp(static_cast<float>(up) - static_cast<float>(down) + vertical, -1.0f, 1.0f));
+    follow(steering, keySteering_, right || left || horizontal != 0.0f,
+           std::clamp(static_cast<float>(right) - static_cast<float>(left) + horizontal, -1.0f, 1.0f));
     const bool space = Input::getKey(KeyCode::Space);
     follow(brake, keyBrake_, space, 1.0f);
     const bool shift = Input::getKey(KeyCode::LeftShift);

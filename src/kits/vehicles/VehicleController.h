@@ -46,6 +46,7 @@
 //  8. speed = |v| x 3.6 (km/h).
 // Keyboard (when `keyboard` is set; read in the per-frame step while enabled): W / Up arrow and
 // S / Down arrow give throttle 1 / -1 (both: 0), D / Right and A / Left steering 1 / -1 (both: 0),
+// a gamepad's Vertical and Horizontal axes added to them (clamped to -1..1),
 // Space brake 1, Left Shift boost; E and Q shift up and down (manual gearbox). An input follows its
 // keys only while one of them is held, and returns to 0 (boost off) in the frame its last key is
 // let go; while none is held it keeps what code or the on-screen controls (DriveButton) set.

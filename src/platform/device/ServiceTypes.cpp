@@ -18,7 +18,9 @@ void registerServiceTypes(Registry& registry) {
                                                       {"Box", RenderShape::Box},
                                                       {"Sphere", RenderShape::Sphere},
                                                       {"Capsule", RenderShape::Capsule},
-                                                      {"Plane", RenderShape::Plane}});
+                                                      {"Plane", RenderShape::Plane},
+                                                      {"Cylinder", RenderShape::Cylinder},
+                                                      {"Road", RenderShape::Road}});
     registry.enumeration<ScreenOrientation>("ScreenOrientation",
                                             {{"AutoRotation", ScreenOrientation::AutoRotation},
                                              {"Portrait", ScreenOrientation::Portrait},

@@ -95,6 +95,12 @@ struct Touch {
 
 enum class CursorLockMode { None, Locked, Confined };
 
+// Analogue axes: a gamepad's sticks and the mouse look of the desktop front end (0 headless and
+// scripted). Horizontal and Vertical are -1..1 (right and forward positive); LookX and LookY are
+// this frame's look movement (right and up positive): 0.1 per pixel the mouse moved, and up to 1
+// per frame for a gamepad stick held fully over (the scale of a look key held down).
+enum class InputAxis { Horizontal, Vertical, LookX, LookY, Count };
+
 struct InputState {
     std::vector<KeyCode> keysDown;  // went down this frame
     std::vector<KeyCode> keysUp;    // went up this frame
@@ -106,6 +112,7 @@ struct InputState {
     bool pointerUp = false;    // primary button went up this frame
     bool cursorVisible = true;
     CursorLockMode cursorLock = CursorLockMode::None;
+    float axes[static_cast<int>(InputAxis::Count)] = {};
 };
 
 // Supplies the next frame's input (scripted in tests and scenarios, a window later).
@@ -130,6 +137,7 @@ class Input {
     static bool getMouseButtonUp(int button = 0);
     // Any key went down this frame.
     static bool anyKeyDown();
+    static float getAxis(InputAxis axis);
     static bool cursorVisible();
     static void setCursorVisible(bool visible);
     static CursorLockMode cursorLockState();

@@ -16,6 +16,7 @@ void Camera::reflect(Reflect<Camera>& r) {
         .field("orthographic", &Camera::orthographic)
         .field("orthographicSize", &Camera::orthographicSize)
         .field("depth", &Camera::depth)
+        .field("backgroundColor", &Camera::backgroundColor)
         .validate([](const Camera& c) -> std::optional<Invalid> {
             if (!(c.fieldOfView > 0.0f && c.fieldOfView < 180.0f))
                 return Invalid{"fieldOfView", "the field of view is an angle between 0 and 180 degrees"};

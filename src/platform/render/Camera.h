@@ -19,6 +19,7 @@
 // "MainCamera", or nullptr.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
+#include "platform/math/Color.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -33,6 +34,7 @@ class Camera : public Behaviour {
     bool orthographic = false;
     float orthographicSize = 5.0f;
     float depth = 0.0f;  // drawing order of several cameras (lower first)
+    Color backgroundColor{0.33f, 0.52f, 0.78f, 1.0f};  // the sky: what shows where nothing is drawn
 
     static void reflect(Reflect<Camera>& r);
 

@@ -1,8 +1,9 @@
 #pragma once
 // Renderer: makes its object visible. `enabled` hides or shows it (hiding it changes nothing
 // else), `materials` are the shared materials it is drawn with (the first one is `material()`),
-// and `shape`, `size` and `color` give a simple stand-in body (box, sphere, capsule, plane or
-// none) centred on the object, which the desktop view draws tinted by `color` and the first
+// and `shape`, `size` (its full extents along the object's x, y and z) and `color` give a simple
+// stand-in body (box, sphere, capsule, plane or
+// none; a cylinder; a road piece: a flat strip along z with lane markings) centred on the object, which the desktop view draws tinted by `color` and the first
 // material. The headless backend draws nothing.
 #include <vector>
 
@@ -15,7 +16,7 @@
 
 namespace platform {
 
-enum class RenderShape { None, Box, Sphere, Capsule, Plane };
+enum class RenderShape { None, Box, Sphere, Capsule, Plane, Cylinder, Road };
 
 class Renderer : public Behaviour {
   public:

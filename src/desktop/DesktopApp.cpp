@@ -1,0 +1,309 @@
+#include "desktop/DesktopApp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "desktop/DebugOverlay.h"
+#include "desktop/DesktopAudio.h"
+#include "desktop/DesktopInput.h"
+#include "desktop/Font.h"
+#include "desktop/Gl.h"
+#include "desktop/SceneRenderer.h"
+#include "desktop/Screenshots.h"
+#include "desktop/Textures.h"
+#include "desktop/UiRenderer.h"
+#include "engine/Content.h"
+#include "engine/device/DeviceServices.h"
+#include "engine/render/HeadlessRender.h"
+#include "platform/core/Log.h"
+
+#ifndef STREETLINE_GENERATED_AUDIO
+#define STREETLINE_GENERATED_AUDIO ""
+#endif
+
+namespace desktop {
+
+bool displayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+namespace {
+
+// The game keys the settings file lists by default, so a player sees what can be rebound.
+Settings withDefaultKeys(Settings s) {
+    using platform::KeyCode;
+    for (KeyCode k : {KeyCode::Escape, KeyCode::G, KeyCode::F10, KeyCode::R, KeyCode::T, KeyCode::W, KeyCode::A,
+                      KeyCode::S, KeyCode::D, KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow,
+                      KeyCode::RightArrow, KeyCode::Space, KeyCode::E, KeyCode::F, KeyCode::Q, KeyCode::C,
+                      KeyCode::LeftShift, KeyCode::LeftControl})
+        s.keys.emplace(std::string(platform::keyName(k)), std::vector<std::string>{defaultKeyName(k)});
+    return s;
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options) : options_(std::move(options)) {
+    settingsPath_ = options_.settingsPath.empty() ? Settings::defaultPath() : options_.settingsPath;
+    std::vector<std::string> problems;
+    const bool hadFile = std::filesystem::exists(settingsPath_);
+    settings_ = Settings::load(settingsPath_, problems);
+    for (const std::string& p : problems) platform::log("settings: " + p);
+    if (!hadFile) {
+        settings_ = withDefaultKeys(settings_);
+        std::string error;
+        if (options_.saveSettings && !settings_.save(settingsPath_, error)) platform::log("settings: " + error);
+    }
+    screenshotDir_ = options_.screenshotDir.empty() ? screenshotFolder() : options_.screenshotDir;
+
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Streetline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings_.windowWidth,
+                               settings_.windowHeight, flags);
+    if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        SDL_DestroyWindow(window_);
+        throw std::runtime_error(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    SDL_GL_SetSwapInterval(settings_.vsync ? 1 : 0);
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+
+    auto input = std::make_unique<DesktopInput>();
+    input_ = input.get();
+    for (const std::string& p : input_->bind(settings_.keys)) platform::log("settings: keys: " + p);
+    input_->setLookSensitivity(settings_.lookSensitivity);
+    worldOptions.input = std::move(input);
+    worldOptions.screenWidth = width_;
+    worldOptions.screenHeight = height_;
+    const std::string contentRoot = worldOptions.content->root();
+    world_ = std::make_unique<engine::World>(std::move(worldOptions));
+    resized();
+    // The game skips a screenshot number whose file is already in the folder (after a cleared save).
+    if (engine::HeadlessRender* r = engine::headlessRender(*world_))
+        r->setCaptureFileCheck([dir = screenshotDir_](const std::string& fileName) {
+            std::error_code ec;
+            return std::filesystem::exists(std::filesystem::path(dir) / fileName, ec);
+        });
+
+    if (options_.sound) {
+        audio_ = &DesktopAudio::install(*world_, {contentRoot + "/audio", STREETLINE_GENERATED_AUDIO});
+        audio_->setMasterVolume(settings_.masterVolume);
+    }
+    textures_ = std::make_unique<Textures>(contentRoot);
+    font_ = std::make_unique<Font>(Font::defaultFile());
+    scene_ = std::make_unique<SceneRenderer>(*textures_);
+    ui_ = std::make_unique<UiRenderer>(*textures_, *font_);
+    platform::log(std::string("window ") + std::to_string(width_) + "x" + std::to_string(height_) + ", " +
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + "; screenshots go to " + screenshotDir_ +
+                  "; settings in " + settingsPath_);
+}
+
+DesktopApp::~DesktopApp() {
+    if (options_.saveSettings) {
+        std::string error;
+        if (!settings_.save(settingsPath_, error)) platform::log("settings: " + error);
+    }
+    // GL objects go while the context is alive; the world (and its sound) after them.
+    overlay_.reset();
+    ui_.reset();
+    scene_.reset();
+    font_.reset();
+    textures_.reset();
+    world_.reset();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+std::string DesktopApp::start() {
+    const std::string scene =
+        options_.scene.empty() && !world_->content().scenes().empty() ? world_->content().scenes().front().name
+                                                                      : options_.scene;
+    if (auto err = world_->loadSceneNow(scene)) return *err;
+    lastScene_ = world_->activeSceneName();
+    platform::log("scene " + lastScene_);
+    lastTicks_ = SDL_GetPerformanceCounter();
+    return "";
+}
+
+int DesktopApp::drawCalls() const {
+    return scene_->drawCalls() + ui_->drawCalls();
+}
+int DesktopApp::piecesDrawn() const {
+    return scene_->piecesDrawn();
+}
+
+void DesktopApp::resized() {
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    input_->setScreen(ww > 0 ? static_cast<float>(width_) / ww : 1.0f, wh > 0 ? static_cast<float>(height_) / wh : 1.0f,
+                      height_);
+    world_->setScreenSize(width_, height_);
+    if (!settings_.fullscreen && ww > 0 && wh > 0) {
+        settings_.windowWidth = ww;
+        settings_.windowHeight = wh;
+    }
+}
+
+void DesktopApp::toggleFullscreen() {
+    settings_.fullscreen = !settings_.fullscreen;
+    SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    resized();
+}
+
+void DesktopApp::handleEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        // While the overlay shows, it takes the events that are on it.
+        if (overlayOn_ && overlay_ && overlay_->handle(e) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) continue;
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    input_->releaseAll();
+                    if (settings_.pauseOnFocusLoss) focusPaused_ = true;
+                    if (settings_.muteOnFocusLoss && audio_) audio_->setMuted(true);
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    focusPaused_ = false;
+                    if (audio_) audio_->setMuted(false);
+                    lastTicks_ = SDL_GetPerformanceCounter();
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                                      (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                    toggleFullscreen();
+                    break;
+                }
+                if (!e.key.repeat && e.key.keysym.sym == SDLK_F1) {
+                    if (!DebugOverlay::available()) {
+                        platform::log("this build has no debug overlay (Dear ImGui was not installed)");
+                    } else {
+                        if (!overlay_) overlay_ = std::make_unique<DebugOverlay>(window_, gl_);
+                        overlayOn_ = !overlayOn_;
+                    }
+                }
+                input_->handle(e);
+                break;
+            default: input_->handle(e); break;
+        }
+    }
+}
+
+void DesktopApp::render(int width, int height) {
+    scene_->draw(*world_, width, height);
+    ui_->draw(*world_, width, height, width_, height_, input_->pointer(), input_->pointerHeld());
+}
+
+void DesktopApp::writeCaptures() {
+    engine::HeadlessRender* r = engine::headlessRender(*world_);
+    if (!r) return;
+    const auto& caps = r->captures();
+    for (; capturesDone_ < caps.size(); ++capturesDone_) {
+        const engine::CaptureRequest& c = caps[capturesDone_];
+        const int w = width_ * c.superSize, h = height_ * c.superSize;
+        GLuint fbo = 0, color = 0, depth = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (ok) {
+            render(w, h);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the screen is opaque
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+        glDeleteFramebuffers(1, &fbo);
+        const std::string path = freePath(screenshotDir_, c.fileName);
+        if (ok && writePng(path, w, h, pixels)) {
+            screenshots_.push_back(path);
+            platform::log("screenshot " + path);
+        } else {
+            platform::log("screenshot " + c.fileName + " could not be written to " + screenshotDir_);
+        }
+    }
+}
+
+void DesktopApp::drawFps() {
+    if (frameTimes_.empty()) return;
+    float sum = 0;
+    for (float t : frameTimes_) sum += t;
+    const float avg = sum / frameTimes_.size();
+    char line[96];
+    std::snprintf(line, sizeof line, "%.0f fps  %.1f ms  %d draw calls", avg > 0 ? 1.0f / avg : 0.0f, avg * 1000,
+                  drawCalls());
+    ui_->overlayText(8, static_cast<float>(height_) - 24, line, 16, {1, 1, 0.3f, 1});
+}
+
+bool DesktopApp::step() {
+    handleEvents();
+    if (quit_ || world_->quitRequested()) return false;
+    const platform::InputState& in = world_->inputState();
+    SDL_ShowCursor(in.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+    const bool locked = in.cursorLock == platform::CursorLockMode::Locked;
+    if (static_cast<bool>(SDL_GetRelativeMouseMode()) != locked) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+    input_->setCursorLocked(locked);
+
+    const uint64_t now = SDL_GetPerformanceCounter();
+    float dt = options_.fixedFrame > 0 ? options_.fixedFrame
+                                       : static_cast<float>(now - lastTicks_) / SDL_GetPerformanceFrequency();
+    lastTicks_ = now;
+    if (!focusPaused_) world_->frame(std::clamp(dt, 0.0f, 1.0f / 3.0f));
+    frameTimes_.push_back(dt);
+    if (frameTimes_.size() > 120) frameTimes_.pop_front();
+    if (world_->activeSceneName() != lastScene_) {
+        lastScene_ = world_->activeSceneName();
+        platform::log("scene " + lastScene_);
+    }
+
+    render(width_, height_);
+    if (settings_.showFps) drawFps();
+    writeCaptures();
+    if (overlayOn_ && overlay_) overlay_->draw(*world_, frameTimes_, drawCalls());
+    SDL_GL_SwapWindow(window_);
+    if (options_.seconds > 0 && world_->timeState().unscaledTime >= options_.seconds) return false;
+    return !world_->quitRequested();
+}
+
+int DesktopApp::run() {
+    if (const std::string err = start(); !err.empty()) {
+        platform::log("streetline: " + err);
+        return 1;
+    }
+    while (step()) {
+    }
+    const bool timeUp = options_.seconds > 0 && world_->timeState().unscaledTime >= options_.seconds;
+    platform::log(world_->quitRequested() ? "quit"
+                  : timeUp                ? "stopped after " + std::to_string(static_cast<int>(options_.seconds)) + " s"
+                                          : "window closed");
+    return 0;
+}
+
+}  // namespace desktop

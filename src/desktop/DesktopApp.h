@@ -1,0 +1,110 @@
+#pragma once
+// DesktopApp: the game in a window. It opens an SDL2 window (resizable, high-DPI aware, F11 or
+// Alt+Enter toggles fullscreen) with an OpenGL 3.3 core context through libepoxy, runs one world
+// with the desktop input, sound and drawing, and for every frame: reads the window's events, runs
+// the world's frame (its fixed physics step and variable frame step), draws the scene through the
+// main camera and the canvases on top, writes the screen captures the game asked for, and shows the
+// picture. The screen size the game reads follows the window's pixel size.
+//
+// Focus loss pauses the world and mutes the sound when the settings say so; F1 shows the debug
+// overlay (frame-time graph, object tree, the running scene, load-a-scene) when it was built in.
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/Settings.h"
+#include "engine/World.h"
+
+namespace desktop {
+
+class DesktopAudio;
+class DesktopInput;
+class Font;
+class SceneRenderer;
+class Textures;
+class UiRenderer;
+class DebugOverlay;
+
+struct DesktopOptions {
+    std::string scene;          // the first scene (name of the list)
+    double seconds = 0;         // stop after this much unscaled time; 0: until the window closes
+    float fixedFrame = 0;       // > 0: every frame is this long (tests); 0: real time
+    std::string settingsPath;   // "" : Settings::defaultPath()
+    std::string screenshotDir;  // "" : screenshotFolder()
+    bool saveSettings = true;   // write the settings back when the app ends
+    bool sound = true;
+};
+
+// Whether a display can be reached (DISPLAY or WAYLAND_DISPLAY is set).
+bool displayAvailable();
+
+class DesktopApp {
+  public:
+    // Throws std::runtime_error when the window or the GL context cannot be made.
+    DesktopApp(engine::WorldOptions world, DesktopOptions options);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    // Loads the first scene; the error text, or "" on success.
+    std::string start();
+    // One frame; false once the app should end (window closed, quit, time is up).
+    bool step();
+    // start() and step() until the end; the exit code.
+    int run();
+
+    engine::World& world() { return *world_; }
+    DesktopInput& input() { return *input_; }
+    DesktopAudio* audio() { return audio_; }
+    const Settings& settings() const { return settings_; }
+    SDL_Window* window() { return window_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& screenshotDir() const { return screenshotDir_; }
+    // Files written for the game's captures, in order.
+    const std::vector<std::string>& screenshots() const { return screenshots_; }
+    // Draw calls of the last frame (scene and UI) and the pieces of the scene drawn.
+    int drawCalls() const;
+    int piecesDrawn() const;
+    bool paused() const { return focusPaused_; }
+    bool overlayShown() const { return overlayOn_; }
+
+  private:
+    void handleEvents();
+    void resized();
+    void toggleFullscreen();
+    void render(int width, int height);
+    void writeCaptures();
+    void drawFps();
+
+    DesktopOptions options_;
+    Settings settings_;
+    std::string settingsPath_;
+    std::string screenshotDir_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    int width_ = 0, height_ = 0;
+    DesktopInput* input_ = nullptr;  // owned by the world
+    std::unique_ptr<engine::World> world_;
+    DesktopAudio* audio_ = nullptr;  // owned by the world
+    std::unique_ptr<Textures> textures_;
+    std::unique_ptr<Font> font_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<DebugOverlay> overlay_;  // made at the first F1
+    size_t capturesDone_ = 0;
+    std::vector<std::string> screenshots_;
+    bool quit_ = false;
+    bool focusPaused_ = false;
+    bool overlayOn_ = false;
+    uint64_t lastTicks_ = 0;
+    std::deque<float> frameTimes_;
+    std::string lastScene_;
+};
+
+}  // namespace desktop

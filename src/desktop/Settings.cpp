@@ -1,0 +1,185 @@
+#include "desktop/Settings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/yaml/Yaml.h"
+
+namespace desktop {
+
+namespace fs = std::filesystem;
+namespace yaml = engine::yaml;
+
+std::string Settings::defaultPath() {
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c) return std::string(c) + "/streetline/settings.yaml";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/streetline/settings.yaml";
+    return ".streetline/settings.yaml";
+}
+
+namespace {
+
+struct Reader {
+    const std::string& file;
+    std::vector<std::string>& problems;
+
+    void bad(const yaml::Node& n, const std::string& what) {
+        const yaml::Mark m = n.mark();
+        problems.push_back(file + ":" + std::to_string(m.line) + ":" + std::to_string(m.column) + ": " + what +
+                           " (the default is used)");
+    }
+    void boolean(const yaml::Node& n, const char* name, bool& out) {
+        if (auto b = n.asBool(); n.isScalar() && b)
+            out = *b;
+        else
+            bad(n, std::string(name) + ": expected true or false, got " + yaml::toString(n));
+    }
+    void integer(const yaml::Node& n, const char* name, int& out, int lo, int hi) {
+        auto v = n.isScalar() ? n.asInt() : std::nullopt;
+        if (v && *v >= lo && *v <= hi)
+            out = static_cast<int>(*v);
+        else
+            bad(n, std::string(name) + ": expected a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi) + ", got " + yaml::toString(n));
+    }
+    void number(const yaml::Node& n, const char* name, float& out, float lo, float hi) {
+        auto v = n.isScalar() ? n.asDouble() : std::nullopt;
+        if (v && std::isfinite(*v) && *v >= lo && *v <= hi) {
+            out = static_cast<float>(*v);
+        } else {
+            char range[64];
+            std::snprintf(range, sizeof range, "%g to %g", lo, hi);
+            bad(n, std::string(name) + ": expected a number from " + range + ", got " + yaml::toString(n));
+        }
+    }
+};
+
+}  // namespace
+
+Settings Settings::load(const std::string& path, std::vector<std::string>& problems) {
+    Settings s;
+    if (!fs::exists(path)) return s;
+    yaml::Document doc;
+    try {
+        doc = yaml::parseFile(path);
+    } catch (const yaml::Error& e) {
+        problems.push_back(std::string(e.what()) + " (all settings are the defaults)");
+        return s;
+    }
+    const yaml::Node root = doc.root();
+    if (root.isNull() || (root.isScalar() && root.scalar().empty())) return s;
+    Reader r{path, problems};
+    if (!root.isMapping()) {
+        r.bad(root, "expected a mapping of settings");
+        return s;
+    }
+    for (auto [key, v] : root.entries()) {
+        const std::string k(key.scalar());
+        if (k == "window" && v.isMapping()) {
+            for (auto [wk, wv] : v.entries()) {
+                const std::string w(wk.scalar());
+                if (w == "width") r.integer(wv, "window.width", s.windowWidth, 320, 16384);
+                else if (w == "height") r.integer(wv, "window.height", s.windowHeight, 200, 16384);
+                else if (w == "fullscreen") r.boolean(wv, "window.fullscreen", s.fullscreen);
+                else if (w == "vsync") r.boolean(wv, "window.vsync", s.vsync);
+                else r.bad(wk, "window has no setting \"" + w + "\"");
+            }
+        } else if (k == "sound" && v.isMapping()) {
+            for (auto [sk, sv] : v.entries()) {
+                if (sk.scalar() == "masterVolume") r.number(sv, "sound.masterVolume", s.masterVolume, 0.0f, 1.0f);
+                else r.bad(sk, "sound has no setting \"" + std::string(sk.scalar()) + "\"");
+            }
+        } else if (k == "focusLoss" && v.isMapping()) {
+            for (auto [fk, fv] : v.entries()) {
+                if (fk.scalar() == "pause") r.boolean(fv, "focusLoss.pause", s.pauseOnFocusLoss);
+                else if (fk.scalar() == "mute") r.boolean(fv, "focusLoss.mute", s.muteOnFocusLoss);
+                else r.bad(fk, "focusLoss has no setting \"" + std::string(fk.scalar()) + "\"");
+            }
+        } else if (k == "showFps") {
+            r.boolean(v, "showFps", s.showFps);
+        } else if (k == "lookSensitivity") {
+            r.number(v, "lookSensitivity", s.lookSensitivity, 0.01f, 100.0f);
+        } else if (k == "keys" && v.isMapping()) {
+            for (auto [gk, gv] : v.entries()) {
+                std::vector<std::string> names;
+                if (gv.isScalar()) {
+                    names.emplace_back(gv.scalar());
+                } else if (gv.isSequence()) {
+                    for (yaml::Node n : gv)
+                        if (n.isScalar()) names.emplace_back(n.scalar());
+                        else r.bad(n, "keys." + std::string(gk.scalar()) + ": expected key names");
+                } else {
+                    r.bad(gv, "keys." + std::string(gk.scalar()) + ": expected a key name or a list of them");
+                    continue;
+                }
+                s.keys[std::string(gk.scalar())] = names;
+            }
+        } else if (k == "window" || k == "sound" || k == "focusLoss" || k == "keys") {
+            r.bad(v, k + ": expected a mapping");
+        } else {
+            r.bad(key, "no setting \"" + k + "\"");
+        }
+    }
+    return s;
+}
+
+namespace {
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+}  // namespace
+
+std::string Settings::text() const {
+    std::ostringstream o;
+    o << "# Streetline settings (written by the game; edit while it is not running).\n";
+    o << "window: {width: " << windowWidth << ", height: " << windowHeight
+      << ", fullscreen: " << (fullscreen ? "true" : "false") << ", vsync: " << (vsync ? "true" : "false") << "}\n";
+    o << "sound: {masterVolume: " << masterVolume << "}\n";
+    o << "focusLoss: {pause: " << (pauseOnFocusLoss ? "true" : "false")
+      << ", mute: " << (muteOnFocusLoss ? "true" : "false") << "}\n";
+    o << "showFps: " << (showFps ? "true" : "false") << "\n";
+    o << "lookSensitivity: " << lookSensitivity << "\n";
+    o << "# Game key: the keyboard keys that press it (SDL key names: \"Left Shift\", \"Up\", \"F10\").\n";
+    o << "keys:";
+    if (keys.empty()) o << " {}";
+    o << "\n";
+    for (const auto& [k, names] : keys) {
+        o << "  " << k << ": [";
+        for (size_t i = 0; i < names.size(); ++i) o << (i ? ", " : "") << quoted(names[i]);
+        o << "]\n";
+    }
+    return o.str();
+}
+
+bool Settings::save(const std::string& path, std::string& error) const {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << text();
+        out.flush();
+        if (!out) {
+            error = "cannot write " + tmp;
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        error = "cannot replace " + path + ": " + ec.message();
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,65 @@
+#pragma once
+// UiRenderer: draws the UI runtime's draw list (images and texts of the screen-overlay canvases,
+// with group alpha already applied and mask clips) and the immediate-mode labels on top of the 3D
+// view. Images show their sprite (or a plain rectangle of their colour) filled left to right up to
+// their fill amount; a Button tints its own object's graphics for its state (hovered, pressed,
+// not interactable). Texts are wrapped to their rect and aligned inside it; rotated and scaled
+// rects are followed exactly. Quads sharing a texture and clip go out in one draw call.
+#include <epoxy/gl.h>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
+
+namespace engine {
+class World;
+}
+
+namespace desktop {
+
+class Font;
+class Textures;
+
+class UiRenderer {
+  public:
+    UiRenderer(Textures& textures, Font& font);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Draws over the bound target of `width` x `height` pixels, showing a screen of
+    // `screenWidth` x `screenHeight` (a bigger target is a super-sized picture). `pointer`,
+    // `pointerHeld`: where the mouse is, for the buttons' states.
+    void draw(engine::World& world, int width, int height, int screenWidth, int screenHeight,
+              platform::Vector2 pointer, bool pointerHeld);
+    // A line of text in screen pixels (bottom-left origin), e.g. the frame counter.
+    void overlayText(float x, float y, const char* text, int size, platform::Color color);
+    int drawCalls() const { return drawCalls_; }
+
+  private:
+    struct Vertex {
+        float x, y, u, v, r, g, b, a;
+    };
+    void quad(GLuint texture, const platform::Vector2 p[4], const float uv[4], platform::Color c);
+    void text(const std::array<platform::Vector2, 4>& corners, std::string_view s, int size,
+              int align, platform::Color c);
+    void setClip(bool clipped, const platform::Rect& clip);
+    void flush();
+
+    Textures& textures_;
+    Font& font_;
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+    GLint uScreen_ = -1;
+    std::vector<Vertex> batch_;
+    GLuint batchTexture_ = 0;
+    bool clipped_ = false;
+    platform::Rect clip_;
+    float scaleX_ = 1, scaleY_ = 1;  // target pixels per screen pixel
+    int drawCalls_ = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,133 @@
+#pragma once
+// Helpers of the desktop tests: a window app on the shipped content, pictures read back from the
+// game's own screen captures, and regions of them.
+#include <stb/stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/DesktopApp.h"
+#include "engine/Content.h"
+#include "engine/MemoryStore.h"
+#include "platform/math/Color.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/ui/RectTransform.h"
+#include "support/TempDir.h"
+#include "support/TestWorld.h"
+
+namespace desktop_test {
+
+// A PNG read back, addressed like the screen: pixels, origin bottom-left.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;  // top row first, as stored
+
+    static Picture read(const std::string& file) {
+        Picture p;
+        int n = 0;
+        unsigned char* d = stbi_load(file.c_str(), &p.width, &p.height, &n, 4);
+        if (d) {
+            p.rgba.assign(d, d + static_cast<size_t>(p.width) * p.height * 4);
+            stbi_image_free(d);
+        }
+        return p;
+    }
+    platform::Color at(int x, int y) const {
+        const unsigned char* q = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+        return {q[0] / 255.0f, q[1] / 255.0f, q[2] / 255.0f, 1.0f};
+    }
+    // Share of the pixels of a screen box (bottom-left x, y, width, height) within `tol` of `c`.
+    float share(float x, float y, float w, float h, platform::Color c, float tol = 0.08f) const {
+        return shareWhere(x, y, w, h, [&](platform::Color p) {
+            return std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol && std::abs(p.b - c.b) <= tol;
+        });
+    }
+    // Share of the pixels of a screen box that `test` accepts.
+    template <class F>
+    float shareWhere(float x, float y, float w, float h, F test) const {
+        int hit = 0, all = 0;
+        for (int py = static_cast<int>(y); py < static_cast<int>(y + h); ++py)
+            for (int px = static_cast<int>(x); px < static_cast<int>(x + w); ++px) {
+                if (px < 0 || py < 0 || px >= width || py >= height) continue;
+                const platform::Color p = at(px, py);
+                ++all;
+                if (test(p)) ++hit;
+            }
+        return all ? static_cast<float>(hit) / all : 0.0f;
+    }
+};
+
+// The screen box of a UI element (its rect's corners, as the layout placed them).
+struct Box {
+    float x, y, w, h;
+};
+inline Box boxOf(const std::string& path) {
+    platform::GameObject* o = platform::Runtime::current()->find(path);
+    if (!o || !platform::RectTransform::of(*o)) return {0, 0, 0, 0};
+    const auto c = platform::RectTransform::of(*o)->worldCorners();
+    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+
+class WindowFixture {
+  public:
+    explicit WindowFixture(const std::string& scene, bool sound = false) {
+        engine::WorldOptions w;
+        w.content = engine::Content::load(testing_support::sourcePath("content"));
+        w.store = std::make_unique<engine::MemoryStore>();
+        w.seed = 7;
+        desktop::DesktopOptions o;
+        o.scene = scene;
+        o.fixedFrame = 1.0f / 60.0f;
+        o.settingsPath = dir.file("settings.yaml");
+        o.screenshotDir = dir.file("shots");
+        o.saveSettings = false;
+        o.sound = sound;
+        app = std::make_unique<desktop::DesktopApp>(std::move(w), o);
+        startError = app->start();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app->step();
+    }
+    // A picture through the game's own screen capture.
+    Picture shoot(int superSize = 1) {
+        const size_t before = app->screenshots().size();
+        platform::ScreenCapture::captureScreenshot("shot.png", superSize);
+        app->step();
+        if (app->screenshots().size() == before) return {};
+        // STREETLINE_KEEP_SHOTS=DIR keeps a copy of every picture (to look at them).
+        if (const char* keep = std::getenv("STREETLINE_KEEP_SHOTS"); keep && *keep) {
+            std::error_code ec;
+            std::filesystem::create_directories(keep, ec);
+            const std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                     "-" + app->world().activeSceneName() + (superSize > 1 ? "-x" + std::to_string(superSize) : "");
+            std::filesystem::copy_file(app->screenshots().back(), std::string(keep) + "/" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        }
+        return Picture::read(app->screenshots().back());
+    }
+    // A left click at a screen point (pixels, bottom-left origin), as the window gets it.
+    void click(float x, float y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.windowID = SDL_GetWindowID(app->window());
+        e.button.x = static_cast<int>(x);
+        e.button.y = static_cast<int>(app->height() - y);
+        SDL_PushEvent(&e);
+        frames(1);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        frames(1);
+    }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<desktop::DesktopApp> app;
+    std::string startError;
+};
+
+}  // namespace desktop_test

@@ -1,0 +1,297 @@
+// The game in a real window (run under Xvfb by run_xvfb.sh): screenshots through the game's own
+// capture, checked where the layout and the camera put things, and clicks as the window gets them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "desktop/DebugOverlay.h"
+#include "desktop/DesktopApp.h"
+#include "desktop/DesktopInput.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "tests/desktop/DesktopSupport.h"
+
+using desktop_test::boxOf;
+using desktop_test::Picture;
+using desktop_test::WindowFixture;
+using platform::Color;
+
+namespace {
+
+class Window : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!desktop::displayAvailable()) GTEST_SKIP() << "no X server (DISPLAY is not set): run under run_xvfb.sh";
+    }
+};
+
+TEST_F(Window, HomeScreenShowsBothGamesPanelsAndTitle) {
+    WindowFixture f("SampleScene");
+    ASSERT_EQ(f.startError, "");
+    f.frames(3);
+    const Picture p = f.shoot();
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    // The two game panels in their colours where the layout puts them (inner part: the label
+    // text covers the middle).
+    const auto racing = boxOf("Canvas/Home/RacingGame");
+    const auto crime = boxOf("Canvas/Home/CrimeGame");
+    ASSERT_GT(racing.w, 100);
+    EXPECT_GT(p.share(racing.x + 5, racing.y + 5, racing.w - 10, 40, {0.2f, 0.4f, 0.9f, 1}), 0.95f);
+    EXPECT_GT(p.share(crime.x + 5, crime.y + 5, crime.w - 10, 40, {0.8f, 0.2f, 0.2f, 1}), 0.95f);
+    // The background panel everywhere else.
+    EXPECT_GT(p.share(10, 10, 100, 100, {0.05f, 0.05f, 0.08f, 1}), 0.95f);
+    // The title: white text pixels inside its rect, a fair share but not a filled box.
+    const auto title = boxOf("Canvas/Home/Title");
+    const float white = p.share(title.x, title.y, title.w, title.h, {1, 1, 1, 1}, 0.2f);
+    EXPECT_GT(white, 0.05f);
+    EXPECT_LT(white, 0.6f);
+    // The labels' white text sits in the middle of each panel.
+    EXPECT_GT(p.share(racing.x, racing.y + racing.h / 2 - 20, racing.w, 40, {1, 1, 1, 1}, 0.2f), 0.03f);
+}
+
+TEST_F(Window, ClickOnTheCrimeGameLeavesTheHomeScreen) {
+    WindowFixture f("SampleScene");
+    ASSERT_EQ(f.startError, "");
+    f.frames(2);
+    const auto crime = boxOf("Canvas/Home/CrimeGame");
+    f.click(crime.x + crime.w / 2, crime.y + crime.h / 2);
+    f.frames(5);
+    EXPECT_NE(f.app->world().activeSceneName(), "SampleScene");
+}
+
+TEST_F(Window, FirstMissionShowsThePlayerWhereTheCameraProjectsIt) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(3);
+    const Picture p = f.shoot();
+    ASSERT_GT(p.width, 0);
+    platform::GameObject* player = platform::Runtime::current()->find("Player");
+    ASSERT_NE(player, nullptr);
+    const platform::Vector3 s = platform::Camera::main()->worldToScreenPoint(player->transform().position());
+    ASSERT_GT(s.z, 0);
+    // The player's body is what the picture shows around that point: with its renderers hidden
+    // the same spot shows something else (the road behind it), and hidden renderers are skipped.
+    std::vector<platform::Renderer*> body;
+    std::vector<platform::Transform*> todo{&player->transform()};
+    while (!todo.empty()) {
+        platform::Transform* t = todo.back();
+        todo.pop_back();
+        for (auto* r : t->gameObject().getComponents<platform::Renderer>()) body.push_back(r);
+        for (auto* c : t->children()) todo.push_back(c);
+    }
+    ASSERT_FALSE(body.empty());
+    for (auto* r : body) r->setEnabled(false);
+    const Picture without = f.shoot();
+    int changed = 0, near = 0;
+    for (int y = static_cast<int>(s.y) - 5; y <= static_cast<int>(s.y) + 5; ++y)
+        for (int x = static_cast<int>(s.x) - 5; x <= static_cast<int>(s.x) + 5; ++x, ++near) {
+            const Color a = p.at(x, y), b = without.at(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.15f) ++changed;
+        }
+    EXPECT_GT(changed, near * 9 / 10);
+    // Far beside it nothing changed.
+    EXPECT_GT(p.share(s.x + 200, s.y - 5, 10, 10, without.at(static_cast<int>(s.x) + 205, static_cast<int>(s.y)), 0.02f),
+              0.95f);
+    // The sky above the street.
+    const Color sky = platform::Camera::main()->backgroundColor;
+    EXPECT_GT(p.share(600, 700, 80, 15, sky, 0.05f), 0.9f);
+}
+
+TEST_F(Window, MissionMenuShowsItsTilesAndClicksIntoTheFirstMission) {
+    WindowFixture f("Menu");
+    ASSERT_EQ(f.startError, "");
+    f.frames(60);  // the panel fades in
+    const Picture p = f.shoot();
+    ASSERT_GT(p.width, 0);
+    const auto title = boxOf("Canvas/Main/Title");
+    EXPECT_GT(p.share(title.x, title.y, title.w, title.h, {1, 1, 1, 1}, 0.2f), 0.02f);
+    const auto tile = boxOf("Canvas/Main/Missions/Mission2");
+    EXPECT_GT(p.share(tile.x + 2, tile.y + 2, 20, 20, {0.3f, 0.2f, 0.2f, 1}, 0.06f), 0.9f);
+    // Every picture the menu names exists: no placeholder checker anywhere.
+    auto magenta = [](Color c) { return c.r > 0.9f && c.g < 0.1f && c.b > 0.9f; };
+    EXPECT_EQ(p.shareWhere(0, 0, 1280, 720, magenta), 0.0f);
+
+    const auto mission = boxOf("Canvas/Main/Missions/Mission1");
+    f.click(mission.x + mission.w / 2, mission.y + mission.h / 2);
+    f.frames(30);
+    const auto start = boxOf("Canvas/Main/Start");
+    f.click(start.x + start.w / 2, start.y + start.h / 2);
+    for (int i = 0; i < 300 && f.app->world().activeSceneName() == "Menu"; ++i) f.frames(1);
+    EXPECT_EQ(f.app->world().activeSceneName(), "Level1");
+}
+
+TEST_F(Window, RacingMenuShowsItsScreen) {
+    WindowFixture probe("SampleScene");
+    if (!probe.app->world().content().indexOf("MainMenu"))
+        GTEST_SKIP() << "this content has no racing menu scene \"MainMenu\" yet";
+    probe.app.reset();
+    WindowFixture f("MainMenu");
+    ASSERT_EQ(f.startError, "");
+    f.frames(90);
+    const Picture p = f.shoot();
+    ASSERT_GT(p.width, 0);
+    // Something is drawn: text (near-white pixels) over more than one colour of panel.
+    auto light = [](Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; };
+    EXPECT_GT(p.shareWhere(0, 0, 1280, 720, light), 0.002f);
+    EXPECT_LT(p.share(0, 0, 1280, 720, p.at(2, 2), 0.02f), 0.97f);
+}
+
+TEST_F(Window, SuperSizedCaptureScalesThePicture) {
+    WindowFixture f("SampleScene");
+    ASSERT_EQ(f.startError, "");
+    f.frames(2);
+    const Picture p = f.shoot(2);
+    ASSERT_EQ(p.width, 2560);
+    ASSERT_EQ(p.height, 1440);
+    const auto racing = boxOf("Canvas/Home/RacingGame");
+    EXPECT_GT(p.share(racing.x * 2 + 10, racing.y * 2 + 10, racing.w * 2 - 20, 60, {0.2f, 0.4f, 0.9f, 1}), 0.95f);
+    // A second capture of the same name lands beside the first, never over it.
+    f.shoot();
+    ASSERT_EQ(f.app->screenshots().size(), 2u);
+    EXPECT_NE(f.app->screenshots()[0], f.app->screenshots()[1]);
+    for (const auto& s : f.app->screenshots()) EXPECT_TRUE(std::filesystem::exists(s)) << s;
+}
+
+TEST_F(Window, HoveredAndPressedButtonsAreTinted) {
+    WindowFixture f("SampleScene");
+    ASSERT_EQ(f.startError, "");
+    f.frames(2);
+    const auto racing = boxOf("Canvas/Home/RacingGame");
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(f.app->window());
+    e.motion.x = static_cast<int>(racing.x + 20);
+    e.motion.y = static_cast<int>(720 - (racing.y + 20));
+    SDL_PushEvent(&e);
+    f.frames(1);
+    const Picture p = f.shoot();
+    const Color c = p.at(static_cast<int>(racing.x + 10), static_cast<int>(racing.y + 10));
+    EXPECT_LT(c.b, 0.88f);  // 0.9 x 0.92 while hovered
+    EXPECT_GT(c.b, 0.75f);
+}
+
+void key(WindowFixture& f, Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(f.app->window());
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(60);
+    platform::GameObject* player = platform::Runtime::current()->find("Player");
+    const platform::Vector3 start = player->transform().position();
+    key(f, SDL_KEYDOWN, SDLK_w);
+    f.frames(30);
+    key(f, SDL_KEYUP, SDLK_w);
+    f.frames(2);
+    const platform::Vector3 walked = player->transform().position();
+    EXPECT_GT(walked.z - start.z, 0.5f);  // half a second at walking speed, along the camera's view
+    EXPECT_NEAR(walked.x, start.x, 0.01f);
+    f.frames(10);
+    EXPECT_NEAR(player->transform().position().z, walked.z, 0.01f);  // let go: it stops
+
+    key(f, SDL_KEYDOWN, SDLK_ESCAPE);
+    f.frames(1);
+    key(f, SDL_KEYUP, SDLK_ESCAPE);
+    f.frames(30);
+    EXPECT_LT(platform::Runtime::current()->timeState().timeScale, 0.001f);
+}
+
+TEST_F(Window, F1ShowsTheDebugOverlayAndHidesItAgain) {
+    if (!desktop::DebugOverlay::available()) GTEST_SKIP() << "this build has no debug overlay";
+    WindowFixture f("Menu");
+    ASSERT_EQ(f.startError, "");
+    EXPECT_FALSE(f.app->overlayShown());
+    key(f, SDL_KEYDOWN, SDLK_F1);
+    f.frames(3);
+    EXPECT_TRUE(f.app->overlayShown());
+    key(f, SDL_KEYUP, SDLK_F1);
+    key(f, SDL_KEYDOWN, SDLK_F1);
+    f.frames(2);
+    EXPECT_FALSE(f.app->overlayShown());
+}
+
+// Every scene file of the content draws with all its pictures and fonts: no placeholder checker.
+TEST_F(Window, EverySceneDrawsWithoutPlaceholders) {
+    auto content = engine::Content::load(testing_support::sourcePath("content"));
+    std::set<std::string> files;
+    for (const auto& scene : content->scenes()) {
+        if (!files.insert(scene.file).second) continue;
+        WindowFixture f(scene.name);
+        ASSERT_EQ(f.startError, "") << scene.name;
+        f.frames(40);
+        const Picture p = f.shoot();
+        ASSERT_GT(p.width, 0) << scene.name;
+        auto magenta = [](Color c) { return c.r > 0.9f && c.g < 0.1f && c.b > 0.9f; };
+        EXPECT_EQ(p.shareWhere(0, 0, 1280, 720, magenta), 0.0f) << scene.name;
+    }
+}
+
+TEST_F(Window, LosingFocusPausesTheGameAndTheScreenFollowsTheWindow) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(2);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(f.app->window());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    f.frames(1);
+    const double t = f.app->world().timeState().unscaledTime;
+    f.frames(10);
+    EXPECT_TRUE(f.app->paused());
+    EXPECT_EQ(f.app->world().timeState().unscaledTime, t);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    f.frames(10);
+    EXPECT_FALSE(f.app->paused());
+    EXPECT_GT(f.app->world().timeState().unscaledTime, t);
+
+    SDL_SetWindowSize(f.app->window(), 1024, 600);
+    for (int i = 0; i < 60 && f.app->width() != 1024; ++i) f.frames(1);
+    EXPECT_EQ(f.app->world().screenWidth(), 1024);
+    EXPECT_EQ(f.app->world().screenHeight(), 600);
+    const Picture p = f.shoot();
+    EXPECT_EQ(p.width, 1024);
+    EXPECT_EQ(p.height, 600);
+}
+
+TEST_F(Window, DraggingWithTheRightButtonTurnsTheCamera) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(30);
+    platform::Camera* cam = platform::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const platform::Vector3 before = cam->transform().forward();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(f.app->window());
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 640, e.button.y = 360;
+    SDL_PushEvent(&e);
+    for (int i = 0; i < 10; ++i) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.windowID = e.button.windowID;
+        m.motion.x = 640 + 10 * (i + 1), m.motion.y = 360, m.motion.xrel = 10;
+        SDL_PushEvent(&m);
+        f.frames(1);
+    }
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    f.frames(30);
+    const platform::Vector3 after = cam->transform().forward();
+    // Turned to the right (about the vertical), by a clear angle.
+    const float turn = std::atan2(after.x, after.z) - std::atan2(before.x, before.z);
+    EXPECT_GT(turn, 0.2f) << before.x << " " << before.z << " -> " << after.x << " " << after.z;
+}
+
+}  // namespace
