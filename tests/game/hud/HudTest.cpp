@@ -214,6 +214,16 @@ TEST_F(ScreenShotTest, AfterAClearedSaveTakenNamesAreSkippedNotOverwritten) {
     EXPECT_EQ(Prefs::getInt("number"), 41);
 }
 
+TEST_F(ScreenShotTest, NamesTakenInTheFrontEndsFolderAreSkippedToo) {
+    // The window's screenshot folder already holds numbers 0 and 1 from an earlier run.
+    engine::headlessRender(w.world())->setCaptureFileCheck([](const std::string& name) {
+        return name == "ScreenShot-1280X720-0.png" || name == "ScreenShot-1280X720-1.png";
+    });
+    press({KeyCode::G});
+    EXPECT_EQ(captured(), (std::vector<std::string>{"ScreenShot-1280X720-2.png"}));
+    EXPECT_EQ(Prefs::getInt("number"), 3);
+}
+
 TEST_F(ScreenShotTest, RFreezesTimeTResumesItAndBothTogetherLeaveItRunning) {
     press({KeyCode::R});
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
