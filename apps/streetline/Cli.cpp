@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,12 @@ int check(const Args& a) {
     o.content = content;
     engine::World world(std::move(o));
     int errors = 0, checked = 0;
+    // An error in a file several scenes share (a template) is the same error for each: shown once.
+    std::set<std::string> shown;
+    auto report = [&](const std::exception& e) {
+        ++errors;
+        if (shown.insert(e.what()).second) std::cout << e.what() << '\n';
+    };
     auto checkDoc = [&](const std::string& label, auto&& getDoc) {
         ++checked;
         try {
@@ -281,8 +288,7 @@ int check(const Args& a) {
             auto staged = engine::SceneLoader::build(world, doc, label);
             engine::SceneLoader::discard(world, *staged);
         } catch (const std::exception& e) {
-            std::cout << e.what() << '\n';
-            ++errors;
+            report(e);
         }
     };
     // Animator controllers are checked on their own, not as scenes.
@@ -291,8 +297,7 @@ int check(const Args& a) {
         try {
             load();
         } catch (const std::exception& e) {
-            std::cout << e.what() << '\n';
-            ++errors;
+            report(e);
         }
     };
     if (!a.positional.empty()) {

@@ -157,7 +157,8 @@ void expectPrefs(ScenarioRun& run, const yaml::Node& v) {
             ok = (type == platform::KeyType::Int || type == platform::KeyType::None) &&
                  store.getInt(key) == *x.asInt();
         } else if (!x.quoted() && x.asDouble()) {
-            const double want = *x.asDouble();
+            // A NaN or an infinity would compare as a match (or never): not an expectation.
+            const double want = run.number(x, "prefs");
             ok = (type == platform::KeyType::Float || type == platform::KeyType::None) &&
                  std::fabs(store.getFloat(key) - want) <= 1e-4 * std::max(1.0, std::fabs(want));
         } else if (x.isScalar()) {
@@ -345,8 +346,8 @@ std::string ScenarioRun::text(const yaml::Node& n) {
 
 float ScenarioRun::number(const yaml::Node& n, const char* what) const {
     auto d = n.isScalar() && !n.quoted() ? n.asDouble() : std::nullopt;
-    if (!d || !std::isfinite(*d))
-        fail(n, std::string(what) + ": expected a number, got " + ScenarioRun::text(n));
+    if (!d || !std::isfinite(static_cast<float>(*d)))
+        fail(n, std::string(what) + ": expected a finite number, got " + ScenarioRun::text(n));
     return static_cast<float>(*d);
 }
 

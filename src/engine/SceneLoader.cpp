@@ -35,7 +35,9 @@ class SceneLoader::Builder {
 
     void build(const yaml::Document& doc) {
         const yaml::Node top = doc.root();
-        if (top.isNullScalar()) return;
+        // An empty file is a mistake (a scene that loads as nothing, with nothing said about it).
+        if (top.isNullScalar())
+            top.fail("an empty scene file (a scene file is a mapping with `objects:`)");
         if (!top.isMapping())
             top.fail("a scene file is a mapping with `objects:` (and `scene:`, `templates:`)");
         yaml::Node objects, templates;
@@ -218,6 +220,7 @@ class SceneLoader::Builder {
                 continue;
             }
             if (!f) key.fail(type.name + " has no field \"" + std::string(key.scalar()) + "\"");
+            ctx.allowNonFinite = f->nonFinite;
             readValue(*f->type, value, f->address(static_cast<platform::Object*>(&c)), ctx,
                       type.name + "." + f->name);
         }

@@ -830,13 +830,15 @@ void World::freeComponent(Component& c) {
 }
 
 void World::freeObject(GameObject& object) {
-    for (Transform* child : std::vector<Transform*>(object.transform_.children_)) {
+    // No copies of the lists: freeing runs while errors (a failed allocation among them) unwind,
+    // and freeing a child or a component leaves its parent's lists alone.
+    for (Transform* child : object.transform_.children_) {
         child->parent_ = nullptr;
         freeObject(child->gameObject());
     }
     object.transform_.children_.clear();
     unindex(object);
-    for (Component* c : std::vector<Component*>(object.components_)) freeComponent(*c);
+    for (Component* c : object.components_) freeComponent(*c);
     object.components_.clear();
     scheduler_.forget(object.handle());
     if (object.dead_) {

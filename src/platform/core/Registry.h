@@ -107,6 +107,8 @@ struct FieldInfo {
     // From the object's address (an Object* for components and assets, the record itself
     // otherwise) to the field's.
     std::function<void*(void*)> address;
+    // Content may give this float field NaN or an infinity (see Reflect::acceptsNonFinite).
+    bool nonFinite = false;
 };
 
 struct RecordInfo {
@@ -368,6 +370,13 @@ class Reflect {
         static_assert(std::is_base_of_v<C, T>);
         info_.fields.push_back(
             {name, typeDesc<F>(), [member](void* o) -> void* { return &(self(o)->*member); }});
+        return *this;
+    }
+
+    // The field declared last may be given NaN or an infinity in content; every other float field
+    // refuses them.
+    Reflect& acceptsNonFinite() {
+        if (!info_.fields.empty()) info_.fields.back().nonFinite = true;
         return *this;
     }
 
