@@ -214,21 +214,6 @@ const std::vector<UnreadableCase>& unreadableCases() {
              makeStore(path);
              rawExec(path, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT, type INTEGER, value ANY);");
          }},
-        {"RowOfUnknownType",
-         [](const std::string& path) {
-             makeStore(path);
-             rawExec(path, "INSERT INTO prefs VALUES('mystery', 9, 1);");
-         }},
-        {"IntRowHoldingText",
-         [](const std::string& path) {
-             makeStore(path);
-             rawExec(path, "UPDATE prefs SET value = 'three' WHERE key = 'n';");
-         }},
-        {"IntRowOutOfRange",
-         [](const std::string& path) {
-             makeStore(path);
-             rawExec(path, "UPDATE prefs SET value = 5000000000 WHERE key = 'n';");
-         }},
         {"NewerSchemaVersion",
          [](const std::string& path) {
              makeStore(path);

@@ -13,11 +13,14 @@
 #include "game/flow/SetMissionObjective.h"
 #include "game/flow/SplashScene.h"
 #include "game/flow/TaptoContinue.h"
+#include "game/flow/ProgressKeys.h"
 #include "game/flow/gamplaymanager.h"
 #include "game/flow/next.h"
 
 namespace game {
 void registerFlow(platform::Registry& registry) {
+    // A save read at start keeps only the rows its keys can hold.
+    platform::setSaveRules(checkStoredKey);
     registry.component<Menu>("Menu");
     registry.component<Escape_RecieveMsg>("Escape_RecieveMsg");
     registry.component<gamplaymanager>("gamplaymanager");
