@@ -43,8 +43,9 @@ Usage:
   streetline play --demo SCENARIO.yaml
                                   a scripted player plays the scenario, printing each step and
                                   every log line with its time; exit 0 when every expectation held
-  streetline run SCENARIO.yaml... [--trace]
-                                  run scenarios; exit 0 when every expectation held
+  streetline run SCENARIO.yaml... [--trace] [--save FILE]
+                                  run scenarios; exit 0 when every expectation held (--save: on
+                                  that save file instead of a store in memory)
   streetline check [PATH]         load every scene, template and animator controller of the content
                                   (or one file)
   streetline list [TYPE]          the registered component types, fields and operations
@@ -254,6 +255,7 @@ int run(const Args& a) {
     engine::ScenarioRunner::Options o;
     if (a.options.count("--content")) o.contentRoot = a.options.at("--content");
     if (a.trace) o.echo = [](const std::string& line) { std::cout << line << '\n'; };
+    if (a.options.count("--save")) o.savePath = a.options.at("--save");
     int failed = 0;
     for (const auto& file : a.positional) {
         const engine::ScenarioResult r = engine::ScenarioRunner::run(file, o);

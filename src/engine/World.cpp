@@ -1185,9 +1185,11 @@ void World::processSceneLoads() {
     if (loads_.empty()) return;
     PendingLoad& load = loads_.front();
     if (load.op) {
-        // A background load builds over three frames and switches in the fourth.
-        switch (load.stage++) {
-            case 0:
+        // A background load reads its file in its first frame, builds the scene in its second,
+        // and switches in once its frames (three unless set) have passed.
+        if (load.stage < loadFrames_) {
+            const int stage = load.stage++;
+            if (stage == 0) {
                 try {
                     content_->document(load.file);
                 } catch (const std::exception& e) {
@@ -1196,22 +1198,16 @@ void World::processSceneLoads() {
                     loads_.erase(loads_.begin());
                     return;
                 }
-                load.op->setProgress(0.3f);
-                return;
-            case 1:
+            } else if (stage == 1) {
                 if (auto err = buildStaged(load)) {
                     log("loadSceneAsync: \"" + load.name + "\" refused: " + *err);
                     load.op->fail(*err);
                     loads_.erase(loads_.begin());
                     return;
                 }
-                load.op->setProgress(0.6f);
-                return;
-            case 2:
-                load.op->setProgress(0.9f);
-                return;
-            default:
-                break;
+            }
+            load.op->setProgress(static_cast<float>((stage + 1) * 0.9 / loadFrames_));
+            return;
         }
     } else if (auto err = buildStaged(load)) {
         log("loadScene: \"" + load.name + "\" refused: " + *err);
