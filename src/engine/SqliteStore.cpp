@@ -474,6 +474,10 @@ SqliteStore::OpenResult SqliteStore::validateAndLoad(bool& fresh, std::string& r
                     return OpenResult::Unreadable;
                 }
             } else if (!(type == "index" && name == "sqlite_autoindex_prefs_1" && noSql)) {
+                if (type != "trigger" && type != "view" && type != "index" && type != "table") {
+                    reason = "damaged schema: an entry of unknown type";
+                    return OpenResult::Unreadable;
+                }
                 extras.emplace_back(type, name);
             }
         }
@@ -577,7 +581,6 @@ SqliteStore::OpenResult SqliteStore::salvage(const std::vector<Dropped>& dropped
                      [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
     std::string sql = "BEGIN IMMEDIATE;";
     for (const auto& [type, name] : extras) {
-        if (type != "trigger" && type != "view" && type != "index" && type != "table") continue;
         std::string upper = type;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         sql += "DROP " + upper + " IF EXISTS " + quoteName(name) + ";";
