@@ -127,6 +127,8 @@ class World final : public platform::Runtime {
     // The immediate-mode GUI that onGui hooks draw into in step 9 (none: the pass is skipped).
     void setGui(platform::Gui* gui) { gui_ = gui; }
     bool quitRequested() const { return quitRequested_; }
+    // Forgets a quit request (a driver that starts the game again after it asked to quit).
+    void clearQuitRequest() { quitRequested_ = false; }
     // Live objects of the running scene, in creation order.
     std::vector<platform::GameObject*> objects() const;
     const std::vector<platform::GameObject*>& roots() const { return roots_; }

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Content.h"
 #include "engine/SqliteStore.h"
+#include "engine/World.h"
+#include "support/TestWorld.h"
 #include "platform/core/Log.h"
 #include "support/TempDir.h"
 
@@ -182,6 +185,32 @@ TEST(SqliteStore, ATriggerPlantedInTheSaveNeverRuns) {
     }
     EXPECT_EQ(rawValue(path, "Cash"), "1:700");
     EXPECT_EQ(rawValue(path, "Coins"), "1:1");
+}
+
+// Copying only progress.sqlite (without its -wal) must give the whole save after a scene load and
+// after the game's exit: the store copies its log into the main file at both.
+TEST(SqliteStore, AfterASceneLoadOrTheExitTheMainFileAloneIsTheWholeSave) {
+    TempDir dir;
+    const std::string path = dir.file("progress.sqlite");
+    auto copyMainFileAndRead = [&](const std::string& name) {
+        const std::string copy = dir.file(name);
+        fs::copy_file(path, copy);
+        auto store = SqliteStore::open(copy);
+        return store->getInt("Cash");
+    };
+    {
+        engine::WorldOptions o;
+        o.content = engine::Content::load(testing_support::sourcePath("content"));
+        o.store = SqliteStore::open(path);
+        engine::World world(std::move(o));
+        ASSERT_FALSE(world.loadSceneNow("Launch"));
+        world.store().setInt("Cash", 100);
+        ASSERT_FALSE(world.loadSceneNow("Menu"));
+        EXPECT_EQ(copyMainFileAndRead("after-load.sqlite"), 100);
+        world.store().setInt("Cash", 200);
+    }
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    EXPECT_EQ(copyMainFileAndRead("after-exit.sqlite"), 200);
 }
 
 }  // namespace
