@@ -212,19 +212,27 @@ void expectPrefs(ScenarioRun& run, const yaml::Node& v) {
     }
 }
 
-void expectActive(ScenarioRun& run, const yaml::Node& v) {
-    if (!v.isMapping()) run.fail(v, "active: expected {Path: true|false}");
+// {Path: true|false} expectations: `seen` gives what holds at the path (and may fail the step).
+template <class Seen>
+void expectFlags(ScenarioRun& run, const yaml::Node& v, const std::string& name, Seen seen) {
+    if (!v.isMapping()) run.fail(v, name + ": expected {Path: true|false}");
     for (auto [k, x] : v.entries()) {
         auto want = x.asBool();
-        if (!want) run.fail(x, "active: expected true or false");
-        GameObject* o = run.world().resolvePath(k.scalar());
-        const bool seen = o && o->activeInHierarchy();
-        if (!o && *want)
-            run.fail(k, "active " + std::string(k.scalar()) + ": expected true, saw no such object");
-        if (seen != *want)
-            run.fail(k, "active " + std::string(k.scalar()) + ": expected " + (*want ? "true" : "false") +
-                            ", saw " + (seen ? "true" : "false"));
+        if (!want) run.fail(x, name + ": expected true or false");
+        const bool is = seen(k, *want);
+        if (is != *want)
+            run.fail(k, name + " " + std::string(k.scalar()) + ": expected " + (*want ? "true" : "false") +
+                            ", saw " + (is ? "true" : "false"));
     }
+}
+
+void expectActive(ScenarioRun& run, const yaml::Node& v) {
+    expectFlags(run, v, "active", [&](const yaml::Node& k, bool want) {
+        GameObject* o = run.world().resolvePath(k.scalar());
+        if (!o && want)
+            run.fail(k, "active " + std::string(k.scalar()) + ": expected true, saw no such object");
+        return o && o->activeInHierarchy();
+    });
 }
 
 void expectField(ScenarioRun& run, const yaml::Node& v) {
@@ -296,31 +304,18 @@ void expectLogCount(ScenarioRun& run, const yaml::Node& v) {
 
 // {Path: true|false}: whether an object is at the path (active or not).
 void expectExists(ScenarioRun& run, const yaml::Node& v) {
-    if (!v.isMapping()) run.fail(v, "exists: expected {Path: true|false}");
-    for (auto [k, x] : v.entries()) {
-        auto want = x.asBool();
-        if (!want) run.fail(x, "exists: expected true or false");
-        const bool seen = run.world().resolvePath(k.scalar()) != nullptr;
-        if (seen != *want)
-            run.fail(k, "exists " + std::string(k.scalar()) + ": expected " + (*want ? "true" : "false") +
-                            ", saw " + (seen ? "true" : "false"));
-    }
+    expectFlags(run, v, "exists",
+                [&](const yaml::Node& k, bool) { return run.world().resolvePath(k.scalar()) != nullptr; });
 }
 
 // {Path: true|false}: whether the object's audio source is playing its clip right now.
 void expectPlaying(ScenarioRun& run, const yaml::Node& v) {
-    if (!v.isMapping()) run.fail(v, "playing: expected {Path: true|false}");
-    for (auto [k, x] : v.entries()) {
-        auto want = x.asBool();
-        if (!want) run.fail(x, "playing: expected true or false");
+    expectFlags(run, v, "playing", [&](const yaml::Node& k, bool) {
         GameObject& o = run.object(k, k.scalar());
         auto* source = o.getComponent<platform::AudioSource>();
         if (!source) run.fail(k, "playing: " + o.path() + " has no AudioSource");
-        const bool seen = source->isPlaying();
-        if (seen != *want)
-            run.fail(k, "playing " + std::string(k.scalar()) + ": expected " + (*want ? "true" : "false") +
-                            ", saw " + (seen ? "true" : "false"));
-    }
+        return source->isPlaying();
+    });
 }
 
 void expectScene(ScenarioRun& run, const yaml::Node& v) {

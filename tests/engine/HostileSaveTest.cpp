@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "support/TestWorld.h"
 #include "platform/core/Log.h"
+#include "support/RawSqlite.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -21,14 +22,7 @@ namespace fs = std::filesystem;
 using engine::SqliteStore;
 using testing_support::TempDir;
 
-void rawExec(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
+using testing_support::rawExec;
 
 // The rows of sqlite_schema as "type name", and the number of prefs rows, read as a foreign program.
 std::vector<std::string> schemaOf(const std::string& path) {
