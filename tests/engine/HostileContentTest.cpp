@@ -4,12 +4,16 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "engine/yaml/Yaml.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 #include "platform/scene/SceneManager.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
@@ -41,6 +45,15 @@ size_t count(const std::string& text, const std::string& part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
+
+// A component with one float field declared to take NaN and infinities, and one that is not.
+struct NonFiniteProbe : platform::Behaviour {
+    float limit = 0;
+    float speed = 0;
+    static void reflect(platform::Reflect<NonFiniteProbe>& r) {
+        r.field("limit", &NonFiniteProbe::limit).acceptsNonFinite().field("speed", &NonFiniteProbe::speed);
+    }
+};
 
 }  // namespace
 
@@ -102,6 +115,16 @@ TEST(HostileContent, NonFiniteAndOverflowingFloatsAreRefusedInEveryFloatField) {
         EXPECT_NE(err->find(c.error), std::string::npos) << *err;
         EXPECT_EQ(platform::HandleTable::liveCount(), live);
     }
+    // A field declared to take them does.
+    platform::Registry::instance().component<NonFiniteProbe>("NonFiniteProbe");
+    EXPECT_FALSE(w.tryLoadYaml("objects:\n  - name: P\n    components: [NonFiniteProbe: {limit: .inf}]\n", "t.yaml"));
+    auto* probe = platform::find("P")->getComponent<NonFiniteProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(std::isinf(probe->limit));
+    auto err = w.tryLoadYaml("objects:\n  - name: P\n    components: [NonFiniteProbe: {limit: .nan, speed: .nan}]\n",
+                             "t.yaml");
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("NonFiniteProbe.speed: expected a finite number"), std::string::npos) << *err;
     // The largest float is still a float.
     EXPECT_FALSE(w.tryLoadYaml("objects:\n  - name: A\n    components: [RectTransform: {sizeDelta: [3.4e38, "
                                "-3.4e38]}]\n",
