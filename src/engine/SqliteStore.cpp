@@ -44,6 +44,23 @@ constexpr int kTypeString = 3;
 constexpr const char* kCreatePrefs =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value ANY) STRICT";
 
+// A name read from a save, for a log line: control bytes are shown as \xNN so that a key cannot
+// write lines of its own into the log.
+std::string printable(std::string_view name) {
+    std::string out;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(c));
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 // An SQL identifier in double quotes, whatever it holds.
 std::string quoteName(std::string_view name) {
     std::string out = "\"";
@@ -593,10 +610,10 @@ SqliteStore::OpenResult SqliteStore::salvage(const std::vector<Dropped>& dropped
         return OpenResult::Failed;
     }
     for (const Dropped& d : dropped)
-        platform::log("SqliteStore: " + path_ + ": dropped the row '" + d.key + "' (" + d.reason +
+        platform::log("SqliteStore: " + path_ + ": dropped the row '" + printable(d.key) + "' (" + d.reason +
                       "); the save as it was is kept at " + copy);
     for (const auto& [type, name] : extras)
-        platform::log("SqliteStore: " + path_ + ": removed the " + type + " '" + name +
+        platform::log("SqliteStore: " + path_ + ": removed the " + type + " '" + printable(name) +
                       "' (a save holds only its prefs table; it was not run); the save as it was is kept at " +
                       copy);
     return OpenResult::Ok;

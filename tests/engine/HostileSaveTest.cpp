@@ -96,6 +96,8 @@ const HostileSave kSaves[] = {
      "1:7"},
     {"EnergyAboveOne", "UPDATE prefs SET value = 3.5 WHERE key = 'Energy'", "Energy",
      "'Energy' (holds 3.5, outside 0 to 1)", "2:3.5"},
+    {"KeyWritingALogLine", "INSERT INTO prefs VALUES('evil' || char(10) || 'SqliteStore: all is well', 9, 1)",
+     nullptr, "dropped the row 'evil\\x0ASqliteStore: all is well' (unknown type code 9)", nullptr},
     {"TriggerOnWrite",
      "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN UPDATE prefs SET value = 0 WHERE key = 'Cash'; END",
      nullptr, "removed the trigger 'wipe'", nullptr},
