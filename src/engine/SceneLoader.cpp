@@ -66,6 +66,8 @@ class SceneLoader::Builder {
         }
         if (objects.valid() && !objects.isNullScalar()) {
             if (!objects.isSequence()) objects.fail("objects: expected a list of objects");
+            // Room first: a root built is always listed, so a failure later frees it.
+            out_.roots.reserve(objects.size());
             for (yaml::Node spec : objects) out_.roots.push_back(&object(spec, nullptr, nullptr, false));
         }
         // Every template of the file is built, also those nothing refers to, so errors in them show.
@@ -87,11 +89,14 @@ class SceneLoader::Builder {
             if (!t.isScalar()) t.fail("template: expected a template name");
             const platform::Template tpl = templateNamed(std::string(t.scalar()), t);
             o = &w_.cloneStaged(tpl.root.require());
-            markCloned(*o);
-            if (parent) {
-                o->transform_.parent_ = &parent->transform_;
-                parent->transform_.children_.push_back(&o->transform_);
+            try {
+                markCloned(*o);
+                if (parent) parent->transform_.children_.push_back(&o->transform_);
+            } catch (...) {
+                w_.discardStaged(*o);
+                throw;
             }
+            if (parent) o->transform_.parent_ = &parent->transform_;
         } else {
             o = &w_.createStaged("GameObject", parent);
         }
@@ -303,6 +308,7 @@ class SceneLoader::Builder {
             at.fail("unknown template \"" + name + "\"");
         }
         building_.insert(name);
+        out_.templateRoots.reserve(out_.templateRoots.size() + 1);
         GameObject& root = object(spec, nullptr, nullptr, true);
         if (!spec.get("name").valid()) root.name_ = name;
         building_.erase(name);

@@ -448,8 +448,15 @@ GameObject& World::createStaged(std::string name, GameObject* parent) {
     o->transform_.creationId_ = o->creationId_;
     o->transform_.flags_ = Component::kEnabled | Component::kAwoken | Component::kStarted;
     if (parent) {
+        // Listed under its parent, or freed: nothing is left that no one would free.
+        try {
+            parent->transform_.children_.push_back(&o->transform_);
+        } catch (...) {
+            o->~GameObject();
+            objectPool().release(o);
+            throw;
+        }
         o->transform_.parent_ = &parent->transform_;
-        parent->transform_.children_.push_back(&o->transform_);
         o->activeInHierarchy_ = parent->activeInHierarchy_;
     }
     return *o;
@@ -463,7 +470,12 @@ Component& World::addStagedComponent(GameObject& object, const platform::TypeInf
     c->creationId_ = nextCreationId_++;
     c->flags_ = Component::kEnabled;
     if (object.activeInHierarchy_) c->flags_ |= Component::kActive;
-    object.components_.push_back(c);
+    try {
+        object.components_.push_back(c);
+    } catch (...) {
+        type.destroy(c);
+        throw;
+    }
     return *c;
 }
 
@@ -1033,34 +1045,40 @@ GameObject& World::cloneStaged(const GameObject& source) {
     Remap remap;
     std::vector<std::pair<const Component*, Component*>> pairs;
     GameObject* root = nullptr;
-    cloneTree(*this, source, nullptr, remap, pairs, root);
-    // Tags, layers, active flags and fields once every object of the copy exists.
-    std::vector<GameObject*> copies;
-    collectPreorder(*root, copies);
-    std::vector<const GameObject*> originals;
-    std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
-        originals.push_back(&g);
-        for (Transform* c : g.transform().children()) walk(c->gameObject());
-    };
-    walk(source);
-    for (size_t i = 0; i < copies.size(); ++i) {
-        copies[i]->tag_ = originals[i]->tag_;
-        copies[i]->layer_ = originals[i]->layer_;
-        copies[i]->activeSelf_ = originals[i]->activeSelf_;
-    }
-    for (GameObject* c : copies) {
-        const Transform* p = c->transform_.parent_;
-        c->activeInHierarchy_ = c->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
-    }
-    for (auto [from, to] : pairs) {
-        if (!(from->flags_ & Component::kEnabled)) to->flags_ &= ~Component::kEnabled;
-        if (to->gameObject_->activeInHierarchy_)
-            to->flags_ |= Component::kActive;
-        else
-            to->flags_ &= ~Component::kActive;
-        for (const auto& f : from->type().fields)
-            copyValue(f.type, f.address(static_cast<platform::Object*>(to)),
-                      f.address(static_cast<platform::Object*>(const_cast<Component*>(from))), remap);
+    try {
+        cloneTree(*this, source, nullptr, remap, pairs, root);
+        // Tags, layers, active flags and fields once every object of the copy exists.
+        std::vector<GameObject*> copies;
+        collectPreorder(*root, copies);
+        std::vector<const GameObject*> originals;
+        std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
+            originals.push_back(&g);
+            for (Transform* c : g.transform().children()) walk(c->gameObject());
+        };
+        walk(source);
+        for (size_t i = 0; i < copies.size(); ++i) {
+            copies[i]->tag_ = originals[i]->tag_;
+            copies[i]->layer_ = originals[i]->layer_;
+            copies[i]->activeSelf_ = originals[i]->activeSelf_;
+        }
+        for (GameObject* c : copies) {
+            const Transform* p = c->transform_.parent_;
+            c->activeInHierarchy_ = c->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+        }
+        for (auto [from, to] : pairs) {
+            if (!(from->flags_ & Component::kEnabled)) to->flags_ &= ~Component::kEnabled;
+            if (to->gameObject_->activeInHierarchy_)
+                to->flags_ |= Component::kActive;
+            else
+                to->flags_ &= ~Component::kActive;
+            for (const auto& f : from->type().fields)
+                copyValue(f.type, f.address(static_cast<platform::Object*>(to)),
+                          f.address(static_cast<platform::Object*>(const_cast<Component*>(from))), remap);
+        }
+    } catch (...) {
+        // A copy that could not be finished (memory ran out) goes whole.
+        if (root) discardStaged(*root);
+        throw;
     }
     return *root;
 }

@@ -1,7 +1,9 @@
 // Content a hostile or careless author could write: refused at its place, quickly, with nothing
 // left behind.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -89,6 +91,38 @@ TEST(HostileContent, AnAliasBombIsRefusedAtTheAliasThatPassesTheLimit) {
         EXPECT_EQ(e.line(), 2);
         EXPECT_NE(e.message().find("alias *a (2002 nodes)"), std::string::npos) << e.what();
     }
+}
+
+// Memory that runs out while a scene is built refuses the scene: freeing what was built so far
+// must not allocate (an allocation that fails there, in a destructor, would end the program).
+TEST(HostileContent, ASceneThatRunsOutOfMemoryWhileBuiltIsRefusedWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
+#else
+    std::string text = "objects:\n";
+    for (int i = 0; i < 200000; ++i) text += "  - {name: O, children: [{name: C}], components: [Camera]}\n";
+    const engine::yaml::Document doc = engine::yaml::parse(text, "big.yaml");
+    TestWorld w;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (48u << 20);
+        const rlimit r{limit, limit};
+        if (setrlimit(RLIMIT_AS, &r) != 0) _exit(3);
+        const size_t live = platform::HandleTable::liveCount();
+        const auto err = w->loadSceneDocument(doc);
+        if (!err) _exit(4);  // it fitted after all: nothing was tried
+        _exit(platform::HandleTable::liveCount() == live ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "the scene fitted in the limit";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(HostileContent, NonFiniteAndOverflowingFloatsAreRefusedInEveryFloatField) {

@@ -544,7 +544,9 @@ class Pool {
         free_.pop_back();
         return p;
     }
-    void release(void* p) { free_.push_back(p); }
+    // Never allocates (the free list has room for every slot): objects are freed while errors,
+    // a failed allocation among them, unwind.
+    void release(void* p) noexcept { free_.push_back(p); }
 
   private:
     static constexpr size_t kChunk = 256;
@@ -552,6 +554,8 @@ class Pool {
         unsigned char bytes[sizeof(T)];
     };
     void grow() {
+        free_.reserve((chunks_.size() + 1) * kChunk);
+        chunks_.reserve(chunks_.size() + 1);
         chunks_.push_back(std::make_unique<Slot[]>(kChunk));
         Slot* c = chunks_.back().get();
         for (size_t i = kChunk; i-- > 0;) free_.push_back(&c[i]);
