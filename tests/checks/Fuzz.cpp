@@ -71,11 +71,11 @@ class Mutator {
     size_t below(size_t n) { return n ? static_cast<size_t>(rng_() % n) : 0; }
 
     std::string mutate(std::string text, const std::vector<std::string>& others, bool binary) {
-        const size_t edits = 1 + below(3);
+        const size_t edits = 1 + below(2);
         for (size_t e = 0; e < edits; ++e) {
             if (text.empty()) text = " ";
             const size_t at = below(text.size());
-            if (!binary && below(3) == 0) {
+            if (!binary && below(2) == 0) {
                 // A number of the file replaced by a hostile one: the structure stays, so the
                 // reader gets past the syntax to the values.
                 const size_t digit = text.find_first_of("0123456789", at);
