@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,9 +82,9 @@ struct Args {
 
 Args parse(int argc, char** argv) {
     Args a;
-    const std::map<std::string, bool> known = {{"--scene", true},   {"--save", true},    {"--seed", true},
-                                               {"--seconds", true}, {"--content", true}, {"--trace", false},
-                                               {"--demo", true},    {"--frames", true},  {"--max-growth", true}};
+    const std::map<std::string, bool> known = {
+        {"--scene", true},  {"--save", true}, {"--seed", true},   {"--seconds", true},   {"--content", true},
+        {"--trace", false}, {"--demo", true}, {"--frames", true}, {"--max-growth", true}};
     for (int i = 1; i < argc; ++i) {
         std::string s = argv[i];
         if (a.command.empty() && !s.starts_with("-")) {
@@ -295,7 +295,8 @@ long residentKb() {
 // and the last tenth of the frames.
 int soak(const Args& a) {
     if (!a.positional.empty()) throw UsageError("soak takes no file arguments");
-    const uint64_t frames = a.options.count("--frames") ? parseCount("--frames", a.options.at("--frames")) : 100000;
+    const uint64_t frames =
+        a.options.count("--frames") ? parseCount("--frames", a.options.at("--frames")) : 100000;
     const uint64_t seed = a.options.count("--seed") ? parseCount("--seed", a.options.at("--seed")) : 1;
     if (frames < 10) throw UsageError("--frames: a soak runs 10 frames or more");
     engine::WorldOptions o;
@@ -308,10 +309,10 @@ int soak(const Args& a) {
     if (auto err = world.loadSceneNow(world.content().scenes().front().name)) throw std::runtime_error(*err);
 
     using platform::KeyCode;
-    const KeyCode keys[] = {KeyCode::Escape, KeyCode::G,         KeyCode::F10,        KeyCode::R,
-                            KeyCode::T,      KeyCode::Space,     KeyCode::Return,     KeyCode::UpArrow,
+    const KeyCode keys[] = {KeyCode::Escape,    KeyCode::G,         KeyCode::F10,        KeyCode::R,
+                            KeyCode::T,         KeyCode::Space,     KeyCode::Return,     KeyCode::UpArrow,
                             KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::W,
-                            KeyCode::A,      KeyCode::S,         KeyCode::D,          KeyCode::E};
+                            KeyCode::A,         KeyCode::S,         KeyCode::D,          KeyCode::E};
     std::mt19937_64 rng(seed);
     auto below = [&rng](uint64_t n) { return rng() % n; };
     engine::ScriptedInput& input = *world.scriptedInput();
@@ -360,14 +361,15 @@ int soak(const Args& a) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     const long lastKb = residentKb();
     const long growth = lastKb - firstTenthKb;
-    std::printf("soak: %llu frames (seed %llu) in %.1f s: %.0f frames/s; %zu of %d scenes visited, %llu scene "
-                "changes, %llu taps, %llu key presses, %llu pointer moves\n",
-                static_cast<unsigned long long>(frames), static_cast<unsigned long long>(seed), seconds,
-                static_cast<double>(frames) / std::max(seconds, 1e-9), visited.size(), sceneCount,
-                static_cast<unsigned long long>(changes), static_cast<unsigned long long>(taps),
-                static_cast<unsigned long long>(presses), static_cast<unsigned long long>(moves));
-    std::printf("soak: resident memory %ld KB after the first tenth, %ld KB at the end: %+ld KB\n", firstTenthKb,
-                lastKb, growth);
+    std::printf(
+        "soak: %llu frames (seed %llu) in %.1f s: %.0f frames/s; %zu of %d scenes visited, %llu scene "
+        "changes, %llu taps, %llu key presses, %llu pointer moves\n",
+        static_cast<unsigned long long>(frames), static_cast<unsigned long long>(seed), seconds,
+        static_cast<double>(frames) / std::max(seconds, 1e-9), visited.size(), sceneCount,
+        static_cast<unsigned long long>(changes), static_cast<unsigned long long>(taps),
+        static_cast<unsigned long long>(presses), static_cast<unsigned long long>(moves));
+    std::printf("soak: resident memory %ld KB after the first tenth, %ld KB at the end: %+ld KB\n",
+                firstTenthKb, lastKb, growth);
     if (a.options.count("--max-growth")) {
         const long limit = static_cast<long>(parseCount("--max-growth", a.options.at("--max-growth")));
         if (growth >= limit) {

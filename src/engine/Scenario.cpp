@@ -8,8 +8,8 @@
 #include "engine/MemoryStore.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
-#include "platform/audio/AudioSource.h"
 #include "engine/Values.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -339,19 +339,19 @@ void expectTimeScale(ScenarioRun& run, const yaml::Node& v) {
 
 std::map<std::string, ScenarioRunner::Step>& stepTable() {
     static std::map<std::string, ScenarioRunner::Step> t = {
-        {"frames", stepFrames}, {"seconds", stepSeconds}, {"key", stepKey}, {"touch", stepTouch},
-        {"call", stepCall},     {"move", stepMove},       {"set", stepSet},
-        {"prefs", stepPrefs},   {"destroy", stepDestroy}, {"timeScale", stepTimeScale},
+        {"frames", stepFrames},   {"seconds", stepSeconds},     {"key", stepKey}, {"touch", stepTouch},
+        {"call", stepCall},       {"move", stepMove},           {"set", stepSet}, {"prefs", stepPrefs},
+        {"destroy", stepDestroy}, {"timeScale", stepTimeScale},
     };
     return t;
 }
 
 std::map<std::string, ScenarioRunner::Expectation>& expectTable() {
     static std::map<std::string, ScenarioRunner::Expectation> t = {
-        {"prefs", expectPrefs}, {"active", expectActive},
-        {"field", expectField}, {"static", expectStatic},
-        {"log", expectLog},     {"nolog", expectNoLog},
-        {"scene", expectScene}, {"timeScale", expectTimeScale},
+        {"prefs", expectPrefs},       {"active", expectActive},
+        {"field", expectField},       {"static", expectStatic},
+        {"log", expectLog},           {"nolog", expectNoLog},
+        {"scene", expectScene},       {"timeScale", expectTimeScale},
         {"logCount", expectLogCount}, {"exists", expectExists},
         {"playing", expectPlaying},
     };

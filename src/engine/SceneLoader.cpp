@@ -36,8 +36,7 @@ class SceneLoader::Builder {
     void build(const yaml::Document& doc) {
         const yaml::Node top = doc.root();
         // An empty file is a mistake (a scene that loads as nothing, with nothing said about it).
-        if (top.isNullScalar())
-            top.fail("an empty scene file (a scene file is a mapping with `objects:`)");
+        if (top.isNullScalar()) top.fail("an empty scene file (a scene file is a mapping with `objects:`)");
         if (!top.isMapping())
             top.fail("a scene file is a mapping with `objects:` (and `scene:`, `templates:`)");
         yaml::Node objects, templates;

@@ -1,9 +1,9 @@
 #include "engine/SqliteStore.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -165,7 +165,8 @@ bool copyAside(sqlite3* db, const std::string& path, std::string& copy, std::str
                 rc = sqlite3_backup_step(b, -1);
                 rc = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
                 // One self-contained file, whatever journal the save used.
-                if (rc == SQLITE_OK) rc = sqlite3_exec(out, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+                if (rc == SQLITE_OK)
+                    rc = sqlite3_exec(out, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
             } else {
                 rc = SQLITE_ERROR;
             }
@@ -506,8 +507,8 @@ SqliteStore::OpenResult SqliteStore::validateAndLoad(bool& fresh, std::string& r
     }
 
     Statement select;
-    if (int rc = sqlite3_prepare_v2(db_, "SELECT rowid, key, type, value FROM prefs", -1, &select.stmt,
-                                    nullptr);
+    if (int rc =
+            sqlite3_prepare_v2(db_, "SELECT rowid, key, type, value FROM prefs", -1, &select.stmt, nullptr);
         rc != SQLITE_OK)
         return fail(rc, "damaged schema");
     MemoryStore loaded;
@@ -543,14 +544,15 @@ SqliteStore::OpenResult SqliteStore::validateAndLoad(bool& fresh, std::string& r
             text = std::string(columnText(row, 3));
             value.stringValue = text;
         } else {
-            const char* what = type == kTypeInt     ? "an int"
-                               : type == kTypeFloat ? "a float"
+            const char* what = type == kTypeInt      ? "an int"
+                               : type == kTypeFloat  ? "a float"
                                : type == kTypeString ? "a string"
                                                      : nullptr;
-            dropped.push_back({rowid, key,
-                               what ? std::string("the value is not ") + what +
-                                          (type == kTypeInt && valueType == SQLITE_INTEGER ? " of 32 bits" : "")
-                                    : "unknown type code " + std::to_string(type)});
+            dropped.push_back(
+                {rowid, key,
+                 what ? std::string("the value is not ") + what +
+                            (type == kTypeInt && valueType == SQLITE_INTEGER ? " of 32 bits" : "")
+                      : "unknown type code " + std::to_string(type)});
             continue;
         }
         if (std::string refused = platform::checkSaved(key, value); !refused.empty()) {
@@ -602,7 +604,8 @@ SqliteStore::OpenResult SqliteStore::salvage(const std::vector<Dropped>& dropped
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         sql += "DROP " + upper + " IF EXISTS " + quoteName(name) + ";";
     }
-    for (const Dropped& d : dropped) sql += "DELETE FROM prefs WHERE rowid = " + std::to_string(d.rowid) + ";";
+    for (const Dropped& d : dropped)
+        sql += "DELETE FROM prefs WHERE rowid = " + std::to_string(d.rowid) + ";";
     sql += "COMMIT;";
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         reason = "removing what the store cannot use failed: " + errorText(db_);
@@ -613,9 +616,9 @@ SqliteStore::OpenResult SqliteStore::salvage(const std::vector<Dropped>& dropped
         platform::log("SqliteStore: " + path_ + ": dropped the row '" + printable(d.key) + "' (" + d.reason +
                       "); the save as it was is kept at " + copy);
     for (const auto& [type, name] : extras)
-        platform::log("SqliteStore: " + path_ + ": removed the " + type + " '" + printable(name) +
-                      "' (a save holds only its prefs table; it was not run); the save as it was is kept at " +
-                      copy);
+        platform::log(
+            "SqliteStore: " + path_ + ": removed the " + type + " '" + printable(name) +
+            "' (a save holds only its prefs table; it was not run); the save as it was is kept at " + copy);
     return OpenResult::Ok;
 }
 

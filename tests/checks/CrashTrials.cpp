@@ -132,10 +132,11 @@ int crashTrials(const Options& o) {
     }
     platform::Log::clear();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("crash trials: %zu kills with SIGKILL (%zu mid-write), %lld writes seen committed, all kept; "
-                "%.1f ms a trial, %d failures\n",
-                trial, killedMidWrite, static_cast<long long>(writesSeen),
-                trial ? 1000.0 * seconds / static_cast<double>(trial) : 0.0, failures);
+    std::printf(
+        "crash trials: %zu kills with SIGKILL (%zu mid-write), %lld writes seen committed, all kept; "
+        "%.1f ms a trial, %d failures\n",
+        trial, killedMidWrite, static_cast<long long>(writesSeen),
+        trial ? 1000.0 * seconds / static_cast<double>(trial) : 0.0, failures);
     return failures ? 1 : 0;
 }
 

@@ -38,7 +38,8 @@ std::string readAll(const std::string& path) {
 }
 
 void writeAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 std::vector<std::string> yamlFiles(const std::vector<std::string>& dirs, const char* extension = ".yaml") {
@@ -47,7 +48,8 @@ std::vector<std::string> yamlFiles(const std::vector<std::string>& dirs, const c
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(sourcePath(d), ec); !ec && it != fs::end(it);
              it.increment(ec))
-            if (it->is_regular_file() && it->path().extension() == extension) out.push_back(it->path().string());
+            if (it->is_regular_file() && it->path().extension() == extension)
+                out.push_back(it->path().string());
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -55,15 +57,54 @@ std::vector<std::string> yamlFiles(const std::vector<std::string>& dirs, const c
 
 // Pieces of YAML and numbers that content and scenarios must refuse or take with care.
 const char* const kTokens[] = {
-    ": ",      "- ",    "[",    "]",    "{",    "}",      ", ",     "&a ",     "*a",     "&b ",   "*b",
-    ".nan",    ".inf",  "-.inf", "1e39", "3.5e38", "1e308", "-1",     "2147483648", "0x7fffffff", "null",
-    "~",       "\n",    "  ",   "\t",   "!!str ", "'",      "\"",     "#",       "? ",     "|\n  ", ">",
-    "---\n",   "...\n", "\\u0000", "\xc3\xa9", "../", "/",  "%YAML 1.1\n", "<<: *a", "frames: 100000",
-    "seconds: 100000", "loadFrames: 100000",
+    ": ",
+    "- ",
+    "[",
+    "]",
+    "{",
+    "}",
+    ", ",
+    "&a ",
+    "*a",
+    "&b ",
+    "*b",
+    ".nan",
+    ".inf",
+    "-.inf",
+    "1e39",
+    "3.5e38",
+    "1e308",
+    "-1",
+    "2147483648",
+    "0x7fffffff",
+    "null",
+    "~",
+    "\n",
+    "  ",
+    "\t",
+    "!!str ",
+    "'",
+    "\"",
+    "#",
+    "? ",
+    "|\n  ",
+    ">",
+    "---\n",
+    "...\n",
+    "\\u0000",
+    "\xc3\xa9",
+    "../",
+    "/",
+    "%YAML 1.1\n",
+    "<<: *a",
+    "frames: 100000",
+    "seconds: 100000",
+    "loadFrames: 100000",
 };
 
-const char* const kNumbers[] = {".nan", ".inf", "-.inf", "1e39", "-3.5e38", "1e308", "-1", "0", "2147483647",
-                                "-2147483648", "2147483648", "99999999999", "0.5", "1e-45", "100000"};
+const char* const kNumbers[] = {".nan",       ".inf",        "-.inf", "1e39",       "-3.5e38",
+                                "1e308",      "-1",          "0",     "2147483647", "-2147483648",
+                                "2147483648", "99999999999", "0.5",   "1e-45",      "100000"};
 
 class Mutator {
   public:
@@ -81,9 +122,11 @@ class Mutator {
                 const size_t digit = text.find_first_of("0123456789", at);
                 if (digit == std::string::npos) continue;
                 size_t begin = digit, end = digit;
-                while (begin > 0 && std::string_view("0123456789.-e").find(text[begin - 1]) != std::string_view::npos)
+                while (begin > 0 &&
+                       std::string_view("0123456789.-e").find(text[begin - 1]) != std::string_view::npos)
                     --begin;
-                while (end < text.size() && std::string_view("0123456789.-e").find(text[end]) != std::string_view::npos)
+                while (end < text.size() &&
+                       std::string_view("0123456789.-e").find(text[end]) != std::string_view::npos)
                     ++end;
                 text.replace(begin, end - begin, kNumbers[below(std::size(kNumbers))]);
                 continue;
@@ -104,13 +147,15 @@ class Mutator {
                     text.insert(at, kTokens[below(std::size(kTokens))]);
                     break;
                 case 4: {  // repeat a line
-                    const size_t begin = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+                    const size_t begin =
+                        text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
                     const size_t end = std::min(text.find('\n', at), text.size());
                     text.insert(begin, text.substr(begin, end - begin) + "\n");
                     break;
                 }
                 case 5: {  // delete a line
-                    const size_t begin = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+                    const size_t begin =
+                        text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
                     const size_t end = std::min(text.find('\n', at), text.size());
                     text.erase(begin, end - begin + (end < text.size() ? 1 : 0));
                     break;
@@ -119,7 +164,8 @@ class Mutator {
                     const std::string& other = others[below(others.size())];
                     if (other.empty()) break;
                     const size_t from = below(other.size());
-                    const size_t begin = other.rfind('\n', from) == std::string::npos ? 0 : other.rfind('\n', from) + 1;
+                    const size_t begin =
+                        other.rfind('\n', from) == std::string::npos ? 0 : other.rfind('\n', from) + 1;
                     const size_t end = std::min(other.find('\n', from), other.size());
                     text.insert(at, other.substr(begin, end - begin) + "\n");
                     break;
@@ -148,8 +194,8 @@ struct Tally {
     size_t runs = 0, taken = 0, refused = 0;
     double slowest = 0;
     void print() const {
-        std::printf("fuzz %-9s %6zu inputs: %zu taken, %zu refused with their place; slowest %.3f s\n", target,
-                    runs, taken, refused, slowest);
+        std::printf("fuzz %-9s %6zu inputs: %zu taken, %zu refused with their place; slowest %.3f s\n",
+                    target, runs, taken, refused, slowest);
     }
 };
 
@@ -162,7 +208,8 @@ int fuzz(const Options& o) {
         yamlFiles({"content/scenes", "content/templates", "tests/fixtures/scenes", "tests/fixtures/ui",
                    "tests/fixtures/physics", "tests/fixtures/kits", "tests/fixtures/hostile"});
     std::vector<std::string> scenarioSeeds = yamlFiles({"tests/scenarios", "content/demo"});
-    const std::vector<std::string> animatorSeeds = yamlFiles({"content/animators", "tests/fixtures/animators"});
+    const std::vector<std::string> animatorSeeds =
+        yamlFiles({"content/animators", "tests/fixtures/animators"});
     auto load = [](const std::vector<std::string>& files) {
         std::vector<std::string> texts;
         for (const auto& f : files) texts.push_back(readAll(f));
@@ -172,7 +219,8 @@ int fuzz(const Options& o) {
                                    animatorTexts = load(animatorSeeds);
     TempDir dir;
     // The scenes scenarios start from by file sit beside the mutated copies.
-    for (const auto& f : yamlFiles({"tests/scenarios"}, ".yml")) fs::copy_file(f, dir.file(fs::path(f).filename()));
+    for (const auto& f : yamlFiles({"tests/scenarios"}, ".yml"))
+        fs::copy_file(f, dir.file(fs::path(f).filename()));
 
     // A save of the game's keys as seed of the save reader.
     const std::string saveSeedPath = dir.file("seed.sqlite");
@@ -191,7 +239,8 @@ int fuzz(const Options& o) {
     int failures = 0;
     auto fail = [&](const char* target, size_t i, const std::string& input, const std::string& why) {
         ++failures;
-        const std::string keep = "/tmp/streetline-fuzz-" + std::string(target) + "-" + std::to_string(i) + ".input";
+        const std::string keep =
+            "/tmp/streetline-fuzz-" + std::string(target) + "-" + std::to_string(i) + ".input";
         writeAll(keep, input);
         std::fprintf(stderr, "FUZZ FAILURE (%s, input %zu, seed %llu, kept in %s): %s\n", target, i,
                      static_cast<unsigned long long>(o.seed), keep.c_str(), why.c_str());
@@ -257,7 +306,8 @@ int fuzz(const Options& o) {
                 } else {
                     ++scenarios.refused;
                     // A failure names the scenario file (with its place when it is about a node).
-                    if (r.failure.find(path) == std::string::npos && r.failure.find("fuzz_scenario") == std::string::npos)
+                    if (r.failure.find(path) == std::string::npos &&
+                        r.failure.find("fuzz_scenario") == std::string::npos)
                         fail("scenario", i, input, "failure without the file: " + r.failure);
                 }
                 if (s > 10) fail("scenario", i, input, "took " + std::to_string(s) + " s");
@@ -274,7 +324,8 @@ int fuzz(const Options& o) {
                         ++animators.taken;
                     } catch (const engine::yaml::Error& e) {
                         ++animators.refused;
-                        if (!located(e.what(), name)) problem = std::string("refused without its place: ") + e.what();
+                        if (!located(e.what(), name))
+                            problem = std::string("refused without its place: ") + e.what();
                     }
                 });
                 if (!problem.empty()) fail("animator", i, input, problem);

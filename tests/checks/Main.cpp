@@ -11,7 +11,8 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: streetline_checks fuzz|crash [--iterations N] [--seconds S] [--seed N]\n");
+        std::fprintf(stderr,
+                     "usage: streetline_checks fuzz|crash [--iterations N] [--seconds S] [--seed N]\n");
         return 2;
     }
     const std::string what = argv[1];

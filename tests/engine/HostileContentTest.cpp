@@ -71,8 +71,8 @@ TEST(HostileContent, AnAliasBombIsRefusedAtTheAliasThatPassesTheLimit) {
     EXPECT_NE(err->find(": alias *"), std::string::npos) << *err;
     EXPECT_NE(err->find("with its aliases written out"), std::string::npos) << *err;
     EXPECT_EQ(platform::HandleTable::liveCount(), live);
-    std::printf("alias bomb (%zu bytes, 24 levels) refused in %.4f s\n",
-                std::filesystem::file_size(file), seconds);
+    std::printf("alias bomb (%zu bytes, 24 levels) refused in %.4f s\n", std::filesystem::file_size(file),
+                seconds);
 
     // The limit grows with the file: aliases that repeat a little stay fine.
     std::string fine = "objects:\n  - &a {name: A, children: [{name: B}, {name: C}]}\n";
@@ -109,7 +109,8 @@ TEST(HostileContent, ASceneThatRunsOutOfMemoryWhileBuiltIsRefusedWhole) {
     if (child == 0) {
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (48u << 20);
+        const rlim_t limit =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (48u << 20);
         const rlimit r{limit, limit};
         if (setrlimit(RLIMIT_AS, &r) != 0) _exit(3);
         const size_t live = platform::HandleTable::liveCount();
@@ -119,7 +120,8 @@ TEST(HostileContent, ASceneThatRunsOutOfMemoryWhileBuiltIsRefusedWhole) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "the scene fitted in the limit";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
@@ -130,20 +132,21 @@ TEST(HostileContent, NonFiniteAndOverflowingFloatsAreRefusedInEveryFloatField) {
         const char* components;
         const char* error;
     } cases[] = {
-        {"[RectTransform: {sizeDelta: [.nan, 10]}]", "t.yaml:3:46: RectTransform.sizeDelta: expected a finite"},
+        {"[RectTransform: {sizeDelta: [.nan, 10]}]",
+         "t.yaml:3:46: RectTransform.sizeDelta: expected a finite"},
         {"[RectTransform: {anchoredPosition: [0, .inf]}]",
          "t.yaml:3:56: RectTransform.anchoredPosition: expected a finite"},
         {"[RectTransform: {sizeDelta: [1e308, 1]}]", "beyond the float range"},
-        {"[RectTransform: {pivot: [3.5e38, 0]}]", "t.yaml:3:42: RectTransform.pivot: expected a finite number, "
-                                                  "got 3.5e38 (beyond the float range)"},
+        {"[RectTransform: {pivot: [3.5e38, 0]}]",
+         "t.yaml:3:42: RectTransform.pivot: expected a finite number, "
+         "got 3.5e38 (beyond the float range)"},
         {"[Image: {color: [1, -.inf, 0]}]", "t.yaml:3:37: Image.color: expected a finite"},
         {"[Image: {fillAmount: .NaN}]", "t.yaml:3:38: Image.fillAmount: expected a finite"},
     };
     TestWorld w;
     const size_t live = platform::HandleTable::liveCount();
     for (const auto& c : cases) {
-        const std::string text =
-            std::string("objects:\n  - name: A\n    components: ") + c.components + "\n";
+        const std::string text = std::string("objects:\n  - name: A\n    components: ") + c.components + "\n";
         auto err = w.tryLoadYaml(text, "t.yaml");
         ASSERT_TRUE(err) << text;
         EXPECT_NE(err->find(c.error), std::string::npos) << *err;
@@ -151,18 +154,20 @@ TEST(HostileContent, NonFiniteAndOverflowingFloatsAreRefusedInEveryFloatField) {
     }
     // A field declared to take them does.
     platform::Registry::instance().component<NonFiniteProbe>("NonFiniteProbe");
-    EXPECT_FALSE(w.tryLoadYaml("objects:\n  - name: P\n    components: [NonFiniteProbe: {limit: .inf}]\n", "t.yaml"));
+    EXPECT_FALSE(
+        w.tryLoadYaml("objects:\n  - name: P\n    components: [NonFiniteProbe: {limit: .inf}]\n", "t.yaml"));
     auto* probe = platform::find("P")->getComponent<NonFiniteProbe>();
     ASSERT_NE(probe, nullptr);
     EXPECT_TRUE(std::isinf(probe->limit));
-    auto err = w.tryLoadYaml("objects:\n  - name: P\n    components: [NonFiniteProbe: {limit: .nan, speed: .nan}]\n",
-                             "t.yaml");
+    auto err = w.tryLoadYaml(
+        "objects:\n  - name: P\n    components: [NonFiniteProbe: {limit: .nan, speed: .nan}]\n", "t.yaml");
     ASSERT_TRUE(err);
     EXPECT_NE(err->find("NonFiniteProbe.speed: expected a finite number"), std::string::npos) << *err;
     // The largest float is still a float.
-    EXPECT_FALSE(w.tryLoadYaml("objects:\n  - name: A\n    components: [RectTransform: {sizeDelta: [3.4e38, "
-                               "-3.4e38]}]\n",
-                               "t.yaml"));
+    EXPECT_FALSE(
+        w.tryLoadYaml("objects:\n  - name: A\n    components: [RectTransform: {sizeDelta: [3.4e38, "
+                      "-3.4e38]}]\n",
+                      "t.yaml"));
 }
 
 TEST(HostileContent, AnEmptySceneFileIsRefusedAndAnEmptyLaunchSceneSaysSo) {

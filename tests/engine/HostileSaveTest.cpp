@@ -11,10 +11,10 @@
 #include "engine/Content.h"
 #include "engine/SqliteStore.h"
 #include "engine/World.h"
-#include "support/TestWorld.h"
 #include "platform/core/Log.h"
 #include "support/RawSqlite.h"
 #include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ std::vector<std::string> schemaOf(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return {"unopenable"};
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "SELECT type || ' ' || name FROM sqlite_schema ORDER BY 1", -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    while (sqlite3_step(s) == SQLITE_ROW)
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
     sqlite3_close(db);
     return out;
@@ -70,9 +71,9 @@ void makeSave(const std::string& path) {
 struct HostileSave {
     const char* name;
     const char* sql;
-    const char* lostKey;     // the key whose row goes (nullptr: none)
-    const char* logSays;     // part of the log line naming key or object and reason
-    const char* rawBefore;   // the lost row as the copy keeps it ("type:value"), when there is one
+    const char* lostKey;    // the key whose row goes (nullptr: none)
+    const char* logSays;    // part of the log line naming key or object and reason
+    const char* rawBefore;  // the lost row as the copy keeps it ("type:value"), when there is one
 };
 
 void PrintTo(const HostileSave& c, std::ostream* os) {
@@ -92,8 +93,8 @@ const HostileSave kSaves[] = {
      "'Energy' (the value is not a float)", "2:'half'"},
     {"MissionBelowZero", "UPDATE prefs SET value = -1 WHERE key = 'MissionSelected'", "MissionSelected",
      "'MissionSelected' (holds -1, outside 0 to 2147483647)", "1:-1"},
-    {"SettingOutOfRange", "UPDATE prefs SET value = 7 WHERE key = 'vol'", "vol", "'vol' (holds 7, outside 0 to 1)",
-     "1:7"},
+    {"SettingOutOfRange", "UPDATE prefs SET value = 7 WHERE key = 'vol'", "vol",
+     "'vol' (holds 7, outside 0 to 1)", "1:7"},
     {"EnergyAboveOne", "UPDATE prefs SET value = 3.5 WHERE key = 'Energy'", "Energy",
      "'Energy' (holds 3.5, outside 0 to 1)", "2:3.5"},
     {"KeyWritingALogLine", "INSERT INTO prefs VALUES('evil' || char(10) || 'SqliteStore: all is well', 9, 1)",
@@ -105,7 +106,8 @@ const HostileSave kSaves[] = {
      "CREATE TABLE spy(k); CREATE TRIGGER \"tell\"\"s\" AFTER UPDATE ON prefs BEGIN INSERT INTO spy "
      "VALUES(new.key); END",
      nullptr, "removed the table 'spy'", nullptr},
-    {"View", "CREATE VIEW everything AS SELECT * FROM prefs", nullptr, "removed the view 'everything'", nullptr},
+    {"View", "CREATE VIEW everything AS SELECT * FROM prefs", nullptr, "removed the view 'everything'",
+     nullptr},
     {"Index", "CREATE INDEX by_type ON prefs(type)", nullptr, "removed the index 'by_type'", nullptr},
 };
 
@@ -138,7 +140,8 @@ TEST_P(HostileSaveFile, KeepsItsReadableRowsAndACopyOfTheOriginal) {
             if (!c.lostKey || k != c.lostKey) kept.push_back(k);
         EXPECT_EQ(store->keys(), kept);
         if (!c.lostKey || std::string(c.lostKey) != "Cash") EXPECT_EQ(store->getInt("Cash"), 500);
-        if (!c.lostKey || std::string(c.lostKey) != "MissionSelected") EXPECT_EQ(store->getInt("MissionSelected"), 3);
+        if (!c.lostKey || std::string(c.lostKey) != "MissionSelected")
+            EXPECT_EQ(store->getInt("MissionSelected"), 3);
         EXPECT_EQ(store->getString("LevelName"), "Mission 3");
         // Writes go on, and nothing planted runs with them.
         store->setInt("Coins", 9);
@@ -172,7 +175,8 @@ TEST(SqliteStore, ATriggerPlantedInTheSaveNeverRuns) {
     makeSave(path);
     rawExec(path,
             "CREATE TRIGGER wipe BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'planted'); END;"
-            "CREATE TRIGGER zero AFTER INSERT ON prefs BEGIN UPDATE prefs SET value = 0 WHERE key = 'Cash'; END;");
+            "CREATE TRIGGER zero AFTER INSERT ON prefs BEGIN UPDATE prefs SET value = 0 WHERE key = 'Cash'; "
+            "END;");
     {
         auto store = SqliteStore::open(path);
         store->setInt("Cash", 700);  // an update: the first trigger would refuse it

@@ -4,10 +4,10 @@
 
 #include "engine/Scenario.h"
 #include "engine/SqliteStore.h"
-#include "support/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/store/Prefs.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -119,13 +119,15 @@ TEST(Scenario, FailuresNameTheFileTheStepAndWhatWasSeen) {
         {"unknown", "  - jump: 3\n", "step 1 (jump): unknown step \"jump\""},
         {"arity", "  - call: {op: Canvas/Manager.Name, arg: x}\n", "Name takes 2 argument(s): args: [...]"},
         {"badkey", "  - key: NotAKey\n", "key: unknown key NotAKey"},
-        {"exists", "  - expect: {exists: {Canvas/Panel: false}}\n", "exists Canvas/Panel: expected false, saw true"},
+        {"exists", "  - expect: {exists: {Canvas/Panel: false}}\n",
+         "exists Canvas/Panel: expected false, saw true"},
         {"destroyed", "  - destroy: Canvas/Panel\n  - expect: {exists: {Canvas/Panel: true}}\n",
          "step 2 (expect): exists Canvas/Panel: expected true, saw false"},
         {"logCount", "  - set: {ScnProbe.Hit: true}\n  - frames: 1\n  - expect: {logCount: {hit 1: 2}}\n",
          "logCount \"hit 1\": expected 2, saw 1"},
         {"playing", "  - expect: {playing: {Canvas: true}}\n", "playing: Canvas has no AudioSource"},
-        {"prefsStep", "  - prefs: {Cash: 7}\n  - expect: {prefs: {Cash: 100}}\n", "expected 100, saw 7 (int)"},
+        {"prefsStep", "  - prefs: {Cash: 7}\n  - expect: {prefs: {Cash: 100}}\n",
+         "expected 100, saw 7 (int)"},
         {"timeScaleStep", "  - timeScale: 2\n  - expect: {timeScale: 1}\n", "timeScale: expected 1, saw 2"},
         {"budget", "  - frames: 5000\n", "ran past its budget of 1000 frames"},
     };
@@ -135,7 +137,8 @@ TEST(Scenario, FailuresNameTheFileTheStepAndWhatWasSeen) {
         o.contentRoot = testing_support::sourcePath("tests/fixtures");
         o.frameBudget = 1000;
         auto r = engine::ScenarioRunner::run(
-            writeScenario(std::string("fail-") + c.name, kStart + "prefs: {Cash: 100}\nsteps:\n" + c.steps), o);
+            writeScenario(std::string("fail-") + c.name, kStart + "prefs: {Cash: 100}\nsteps:\n" + c.steps),
+            o);
         EXPECT_FALSE(r.passed) << c.name;
         EXPECT_NE(r.failure.find("/tmp/streetline-scenario-fail-" + std::string(c.name) + ".yaml:"),
                   std::string::npos)
@@ -172,8 +175,9 @@ TEST(Scenario, AScenarioCanPlayOnARealSaveFile) {
     o.contentRoot = testing_support::sourcePath("tests/fixtures");
     o.savePath = save;
     auto r = engine::ScenarioRunner::run(
-        writeScenario("save", kStart + "prefs: {Cash: 100}\nsteps:\n  - set: {ScnProbe.Hit: true}\n  - frames: 1\n"
-                                       "  - expect: {prefs: {Cash: 200}}\n"),
+        writeScenario("save", kStart +
+                                  "prefs: {Cash: 100}\nsteps:\n  - set: {ScnProbe.Hit: true}\n  - frames: 1\n"
+                                  "  - expect: {prefs: {Cash: 200}}\n"),
         o);
     ASSERT_TRUE(r.passed) << r.failure;
     // The file holds what the run wrote, on its own (no log beside it after the run).

@@ -99,7 +99,8 @@ void MenuManger::LoadLevel() {
     const auto* list = findObjectOfType<LevelSelection>();
     const int64_t mission = list ? list->listedMission() : keys::MissionSelected.get();
     // The mission scene's readers (its challenge counters) then see the mission that plays.
-    if (list && mission != keys::MissionSelected.get()) keys::MissionSelected.set(static_cast<int32_t>(mission));
+    if (list && mission != keys::MissionSelected.get())
+        keys::MissionSelected.set(static_cast<int32_t>(mission));
     const int64_t scene = mission + kMissionSceneOffset;
     if (mission < 0 || scene >= SceneManager::sceneCount()) {
         log("StartMission: mission " + std::to_string(mission) + " has no scene (scene number " +

@@ -9,11 +9,11 @@
 #include "game/flow/Menu.h"
 #include "game/flow/MenuManger.h"
 #include "game/flow/MissionObjectiveText.h"
+#include "game/flow/ProgressKeys.h"
 #include "game/flow/SetLevelName.h"
 #include "game/flow/SetMissionObjective.h"
 #include "game/flow/SplashScene.h"
 #include "game/flow/TaptoContinue.h"
-#include "game/flow/ProgressKeys.h"
 #include "game/flow/gamplaymanager.h"
 #include "game/flow/next.h"
 
