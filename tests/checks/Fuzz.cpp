@@ -298,7 +298,7 @@ int fuzz(const Options& o) {
                 const double s = timed(scenarios, [&] {
                     engine::ScenarioRunner::Options so;
                     so.contentRoot = contentRoot;
-                    so.frameBudget = 3000;
+                    so.frameBudget = 1200;
                     r = engine::ScenarioRunner::run(path, so);
                 });
                 if (r.passed) {
