@@ -8,7 +8,7 @@ PRESET ?= ci
 # scripted player headless (`make play DEMO=` plays freely headless, printing the log).
 DEMO ?= content/demo/mission_run.yaml
 
-.PHONY: deps test play bench check clean format
+.PHONY: deps test play bench check clean format fuzz soak
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -19,14 +19,18 @@ deps:
 	  $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
 	fi
 
-# The optimised build's tests, then the same tests under AddressSanitizer and UBSan.
+# The optimised build's tests, then the same tests under AddressSanitizer and UBSan. The figures of
+# the standing checks (fuzzer, crash trials, soak, determinism) are printed after each run.
+CHECK_FIGURES = grep -hE '^(fuzz|crash trials|soak|determinism|alias bomb)' build/$(1)/Testing/Temporary/LastTest.log || true
 test: deps
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
 	ctest --preset $(PRESET)
+	@$(call CHECK_FIGURES,$(PRESET))
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+	@$(call CHECK_FIGURES,asan)
 
 play: deps
 	cmake --preset release
@@ -48,6 +52,21 @@ check: deps
 	cmake --preset release
 	cmake --build --preset release --target streetline
 	./build/release/streetline check
+
+# The long standing checks: the fuzzer for 200000 inputs (at most 20 minutes) and 200 crash trials
+# under ASan and UBSan; a soak of a million frames that fails if resident memory grows by 1 MB.
+FUZZ_ITERATIONS ?= 200000
+FUZZ_SECONDS ?= 1200
+fuzz: deps
+	cmake --preset asan
+	cmake --build --preset asan --target streetline_checks
+	./build/asan/tests/streetline_checks fuzz --iterations $(FUZZ_ITERATIONS) --seconds $(FUZZ_SECONDS) --seed $(or $(SEED),1)
+	./build/asan/tests/streetline_checks crash --trials 200 --seed $(or $(SEED),1)
+
+soak: deps
+	cmake --preset release
+	cmake --build --preset release --target streetline
+	./build/release/streetline soak --frames 1000000 --seed $(or $(SEED),1) --max-growth 1024
 
 format:
 	find src apps tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -1,6 +1,10 @@
 #include "Cli.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +12,8 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,8 +54,14 @@ Usage:
   streetline play --demo SCENARIO.yaml
                                   a scripted player plays the scenario, printing each step and
                                   every log line with its time; exit 0 when every expectation held
-  streetline run SCENARIO.yaml... [--trace]
-                                  run scenarios; exit 0 when every expectation held
+  streetline run SCENARIO.yaml... [--trace] [--save FILE]
+                                  run scenarios; exit 0 when every expectation held (--save: on
+                                  that save file instead of a store in memory)
+  streetline soak [--frames N] [--seed N] [--save FILE] [--max-growth KB]
+                                  a headless run of random taps, keys and pointer moves across
+                                  the scenes; prints frames per second and resident memory
+                                  (--max-growth: exit 1 when memory grew by that much or more
+                                  between the first and the last tenth)
   streetline check [PATH]         load every scene, template and animator controller of the content
                                   (or one file)
   streetline list [TYPE]          the registered component types, fields and operations
@@ -77,9 +89,9 @@ struct Args {
 
 Args parse(int argc, char** argv) {
     Args a;
-    const std::map<std::string, bool> known = {{"--scene", true},   {"--save", true},    {"--seed", true},
-                                               {"--seconds", true}, {"--content", true}, {"--trace", false},
-                                               {"--demo", true},   {"--headless", false}};
+    const std::map<std::string, bool> known = {
+        {"--scene", true},  {"--save", true}, {"--seed", true},   {"--seconds", true},    {"--content", true},
+        {"--trace", false}, {"--demo", true}, {"--frames", true}, {"--max-growth", true}, {"--headless", false}};
     for (int i = 1; i < argc; ++i) {
         std::string s = argv[i];
         if (a.command.empty() && !s.starts_with("-")) {
@@ -281,6 +293,7 @@ int run(const Args& a) {
     engine::ScenarioRunner::Options o;
     if (a.options.count("--content")) o.contentRoot = a.options.at("--content");
     if (a.trace) o.echo = [](const std::string& line) { std::cout << line << '\n'; };
+    if (a.options.count("--save")) o.savePath = a.options.at("--save");
     int failed = 0;
     for (const auto& file : a.positional) {
         const engine::ScenarioResult r = engine::ScenarioRunner::run(file, o);
@@ -295,6 +308,106 @@ int run(const Args& a) {
     return failed ? 1 : 0;
 }
 
+// Resident memory of this process in KB (from /proc), 0 where it cannot be read.
+long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// `soak`: the game from its launch scene under random input for a number of frames: taps anywhere
+// on the screen (the buttons they hit move it across the scenes), the keys the game reads, pointer
+// moves, and held keys. A scene that keeps it for a minute of play is left for a random scene of the
+// list, as a player would move on. Prints the frame rate and the resident memory after the first
+// and the last tenth of the frames.
+int soak(const Args& a) {
+    if (!a.positional.empty()) throw UsageError("soak takes no file arguments");
+    const uint64_t frames =
+        a.options.count("--frames") ? parseCount("--frames", a.options.at("--frames")) : 100000;
+    const uint64_t seed = a.options.count("--seed") ? parseCount("--seed", a.options.at("--seed")) : 1;
+    if (frames < 10) throw UsageError("--frames: a soak runs 10 frames or more");
+    engine::WorldOptions o;
+    o.content = engine::Content::load(contentRoot(a));
+    if (a.options.count("--save")) o.store = engine::SqliteStore::open(a.options.at("--save"));
+    o.seed = seed;
+    if (o.content->scenes().empty()) throw std::runtime_error("the scene list is empty");
+    const int sceneCount = static_cast<int>(o.content->scenes().size());
+    engine::World world(std::move(o));
+    if (auto err = world.loadSceneNow(world.content().scenes().front().name)) throw std::runtime_error(*err);
+
+    using platform::KeyCode;
+    const KeyCode keys[] = {KeyCode::Escape,    KeyCode::G,         KeyCode::F10,        KeyCode::R,
+                            KeyCode::T,         KeyCode::Space,     KeyCode::Return,     KeyCode::UpArrow,
+                            KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::W,
+                            KeyCode::A,         KeyCode::S,         KeyCode::D,          KeyCode::E};
+    std::mt19937_64 rng(seed);
+    auto below = [&rng](uint64_t n) { return rng() % n; };
+    engine::ScriptedInput& input = *world.scriptedInput();
+    std::set<std::string> visited;
+    uint64_t taps = 0, presses = 0, changes = 0, moves = 0;
+    std::string scene = world.activeSceneName();
+    double sceneSince = 0;
+    long firstTenthKb = 0;
+    const float dt = 1.0f / 60.0f;
+    const auto began = std::chrono::steady_clock::now();
+    for (uint64_t f = 1; f <= frames; ++f) {
+        const uint64_t r = below(1000);
+        const platform::Vector2 at{static_cast<float>(below(1280)), static_cast<float>(below(720))};
+        if (r < 40) {
+            input.tap(at);
+            ++taps;
+        } else if (r < 50) {
+            input.pressKey(keys[below(std::size(keys))]);
+            ++presses;
+        } else if (r < 60) {
+            input.holdKey(keys[7 + below(9)]);
+        } else if (r < 70) {
+            input.releaseKey(keys[7 + below(9)]);
+        } else if (r < 150) {
+            input.setPointer(at);
+            ++moves;
+        }
+        world.frame(dt);
+        const double now = world.timeState().unscaledTime;
+        if (world.activeSceneName() != scene) {
+            scene = world.activeSceneName();
+            sceneSince = now;
+            ++changes;
+        } else if (now - sceneSince > 60.0 || world.quitRequested()) {
+            // Moved on as a player would (a quit ends nothing here: the game starts again).
+            world.clearQuitRequest();
+            const int next = static_cast<int>(below(static_cast<uint64_t>(sceneCount)));
+            if (auto err = world.loadSceneNow(world.content().scenes()[static_cast<size_t>(next)].name))
+                platform::log("soak: " + *err);
+            sceneSince = now;
+        }
+        visited.insert(scene);
+        if (f % 1024 == 0) platform::Log::clear();
+        if (f == frames / 10) firstTenthKb = residentKb();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const long lastKb = residentKb();
+    const long growth = lastKb - firstTenthKb;
+    std::printf(
+        "soak: %llu frames (seed %llu) in %.1f s: %.0f frames/s; %zu of %d scenes visited, %llu scene "
+        "changes, %llu taps, %llu key presses, %llu pointer moves\n",
+        static_cast<unsigned long long>(frames), static_cast<unsigned long long>(seed), seconds,
+        static_cast<double>(frames) / std::max(seconds, 1e-9), visited.size(), sceneCount,
+        static_cast<unsigned long long>(changes), static_cast<unsigned long long>(taps),
+        static_cast<unsigned long long>(presses), static_cast<unsigned long long>(moves));
+    std::printf("soak: resident memory %ld KB after the first tenth, %ld KB at the end: %+ld KB\n",
+                firstTenthKb, lastKb, growth);
+    if (a.options.count("--max-growth")) {
+        const long limit = static_cast<long>(parseCount("--max-growth", a.options.at("--max-growth")));
+        if (growth >= limit) {
+            std::printf("soak: FAIL memory grew by %ld KB (limit %ld KB)\n", growth, limit);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // Builds every scene (or one file) in a scratch world and throws the result away.
 int check(const Args& a) {
     auto content = engine::Content::load(contentRoot(a));
@@ -302,6 +415,12 @@ int check(const Args& a) {
     o.content = content;
     engine::World world(std::move(o));
     int errors = 0, checked = 0;
+    // An error in a file several scenes share (a template) is the same error for each: shown once.
+    std::set<std::string> shown;
+    auto report = [&](const std::exception& e) {
+        ++errors;
+        if (shown.insert(e.what()).second) std::cout << e.what() << '\n';
+    };
     auto checkDoc = [&](const std::string& label, auto&& getDoc) {
         ++checked;
         try {
@@ -309,8 +428,7 @@ int check(const Args& a) {
             auto staged = engine::SceneLoader::build(world, doc, label);
             engine::SceneLoader::discard(world, *staged);
         } catch (const std::exception& e) {
-            std::cout << e.what() << '\n';
-            ++errors;
+            report(e);
         }
     };
     // Animator controllers are checked on their own, not as scenes.
@@ -319,8 +437,7 @@ int check(const Args& a) {
         try {
             load();
         } catch (const std::exception& e) {
-            std::cout << e.what() << '\n';
-            ++errors;
+            report(e);
         }
     };
     if (!a.positional.empty()) {
@@ -420,6 +537,7 @@ int runCli(int argc, char** argv) {
         if (a.command == "play") return play(a);
         if (a.command == "run") return run(a);
         if (a.command == "check") return check(a);
+        if (a.command == "soak") return soak(a);
         if (a.command == "list") return list(a);
         if (a.command.empty()) throw UsageError("no command given");
         throw UsageError("unknown command \"" + a.command + "\"");

@@ -156,6 +156,7 @@ void Content::loadAssets(const yaml::Document& doc) {
             if (key.scalar() == "name") continue;
             const platform::FieldInfo* f = p.type->field(key.scalar());
             if (!f) key.fail(p.type->name + " has no field \"" + std::string(key.scalar()) + "\"");
+            ctx.allowNonFinite = f->nonFinite;
             readValue(*f->type, value, f->address(static_cast<platform::Object*>(p.asset)), ctx,
                       p.type->name + "." + f->name);
         }

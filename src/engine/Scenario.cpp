@@ -7,7 +7,9 @@
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
 #include "engine/Services.h"
+#include "engine/SqliteStore.h"
 #include "engine/Values.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -25,7 +27,45 @@ std::vector<ScenarioRunner::ExpectHook>& expectHooks() {
     return hooks;
 }
 
+// Writes {key: value} into a store: whole numbers as ints, other numbers as floats, the rest (and
+// anything quoted) as strings. The start's store and the `prefs:` step both write this way.
+void writePrefs(platform::KeyValueStore& store, const yaml::Node& prefs) {
+    if (!prefs.isMapping()) prefs.fail("prefs: expected {key: value}");
+    for (auto [k, v] : prefs.entries()) {
+        const std::string key(k.scalar());
+        if (!k.isScalar() || key.empty()) k.fail("prefs: expected a key name");
+        if (!v.isScalar()) v.fail("prefs: expected a number or a text");
+        if (!v.quoted() && v.asInt()) {
+            if (*v.asInt() < INT32_MIN || *v.asInt() > INT32_MAX) v.fail("prefs: does not fit in 32 bits");
+            store.setInt(key, static_cast<int32_t>(*v.asInt()));
+        } else if (!v.quoted() && v.asDouble()) {
+            store.setFloat(key, static_cast<float>(*v.asDouble()));
+        } else {
+            store.setString(key, v.scalar());
+        }
+    }
+}
+
 // ---- steps ----------------------------------------------------------------------------------
+
+// Writes progress keys mid-run, as another part of the game would (no frame runs).
+void stepPrefs(ScenarioRun& run, const yaml::Node& v) {
+    writePrefs(run.world().store(), v);
+}
+
+// Removes an object as game code does: it goes at the end of the frame the step runs.
+void stepDestroy(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isScalar()) run.fail(v, "destroy: expected the path of an object");
+    GameObject& o = run.object(v, v.scalar());
+    run.world().destroy(o, 0.0f);
+    run.runFrames(1);
+}
+
+void stepTimeScale(ScenarioRun& run, const yaml::Node& v) {
+    const float scale = run.number(v, "timeScale");
+    if (scale < 0 || scale > 100) run.fail(v, "timeScale: expected 0 to 100");
+    run.world().setTimeScale(scale);
+}
 
 void stepFrames(ScenarioRun& run, const yaml::Node& v) {
     auto n = v.asInt();
@@ -157,7 +197,8 @@ void expectPrefs(ScenarioRun& run, const yaml::Node& v) {
             ok = (type == platform::KeyType::Int || type == platform::KeyType::None) &&
                  store.getInt(key) == *x.asInt();
         } else if (!x.quoted() && x.asDouble()) {
-            const double want = *x.asDouble();
+            // A NaN or an infinity would compare as a match (or never): not an expectation.
+            const double want = run.number(x, "prefs");
             ok = (type == platform::KeyType::Float || type == platform::KeyType::None) &&
                  std::fabs(store.getFloat(key) - want) <= 1e-4 * std::max(1.0, std::fabs(want));
         } else if (x.isScalar()) {
@@ -171,19 +212,27 @@ void expectPrefs(ScenarioRun& run, const yaml::Node& v) {
     }
 }
 
-void expectActive(ScenarioRun& run, const yaml::Node& v) {
-    if (!v.isMapping()) run.fail(v, "active: expected {Path: true|false}");
+// {Path: true|false} expectations: `seen` gives what holds at the path (and may fail the step).
+template <class Seen>
+void expectFlags(ScenarioRun& run, const yaml::Node& v, const std::string& name, Seen seen) {
+    if (!v.isMapping()) run.fail(v, name + ": expected {Path: true|false}");
     for (auto [k, x] : v.entries()) {
         auto want = x.asBool();
-        if (!want) run.fail(x, "active: expected true or false");
-        GameObject* o = run.world().resolvePath(k.scalar());
-        const bool seen = o && o->activeInHierarchy();
-        if (!o && *want)
-            run.fail(k, "active " + std::string(k.scalar()) + ": expected true, saw no such object");
-        if (seen != *want)
-            run.fail(k, "active " + std::string(k.scalar()) + ": expected " + (*want ? "true" : "false") +
-                            ", saw " + (seen ? "true" : "false"));
+        if (!want) run.fail(x, name + ": expected true or false");
+        const bool is = seen(k, *want);
+        if (is != *want)
+            run.fail(k, name + " " + std::string(k.scalar()) + ": expected " + (*want ? "true" : "false") +
+                            ", saw " + (is ? "true" : "false"));
     }
+}
+
+void expectActive(ScenarioRun& run, const yaml::Node& v) {
+    expectFlags(run, v, "active", [&](const yaml::Node& k, bool want) {
+        GameObject* o = run.world().resolvePath(k.scalar());
+        if (!o && want)
+            run.fail(k, "active " + std::string(k.scalar()) + ": expected true, saw no such object");
+        return o && o->activeInHierarchy();
+    });
 }
 
 void expectField(ScenarioRun& run, const yaml::Node& v) {
@@ -238,6 +287,37 @@ void expectNoLog(ScenarioRun& run, const yaml::Node& v) {
             if (l == bad.scalar()) run.fail(bad, "nolog: the line \"" + l + "\" was logged");
 }
 
+// {Line: N}: the line was logged exactly N times since the last expectation.
+void expectLogCount(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isMapping()) run.fail(v, "logCount: expected {line: count}");
+    for (auto [k, x] : v.entries()) {
+        auto want = x.asInt();
+        if (!want || *want < 0) run.fail(x, "logCount: expected a count of 0 or more");
+        const std::string line(k.scalar());
+        int64_t seen = 0;
+        for (const auto& l : run.recentLog()) seen += l == line;
+        if (seen != *want)
+            run.fail(k, "logCount \"" + line + "\": expected " + std::to_string(*want) + ", saw " +
+                            std::to_string(seen));
+    }
+}
+
+// {Path: true|false}: whether an object is at the path (active or not).
+void expectExists(ScenarioRun& run, const yaml::Node& v) {
+    expectFlags(run, v, "exists",
+                [&](const yaml::Node& k, bool) { return run.world().resolvePath(k.scalar()) != nullptr; });
+}
+
+// {Path: true|false}: whether the object's audio source is playing its clip right now.
+void expectPlaying(ScenarioRun& run, const yaml::Node& v) {
+    expectFlags(run, v, "playing", [&](const yaml::Node& k, bool) {
+        GameObject& o = run.object(k, k.scalar());
+        auto* source = o.getComponent<platform::AudioSource>();
+        if (!source) run.fail(k, "playing: " + o.path() + " has no AudioSource");
+        return source->isPlaying();
+    });
+}
+
 void expectScene(ScenarioRun& run, const yaml::Node& v) {
     if (!v.isScalar()) run.fail(v, "scene: expected a scene name");
     World& w = run.world();
@@ -259,18 +339,21 @@ void expectTimeScale(ScenarioRun& run, const yaml::Node& v) {
 
 std::map<std::string, ScenarioRunner::Step>& stepTable() {
     static std::map<std::string, ScenarioRunner::Step> t = {
-        {"frames", stepFrames}, {"seconds", stepSeconds}, {"key", stepKey}, {"touch", stepTouch},
-        {"call", stepCall},     {"move", stepMove},       {"set", stepSet},
+        {"frames", stepFrames},   {"seconds", stepSeconds},     {"key", stepKey}, {"touch", stepTouch},
+        {"call", stepCall},       {"move", stepMove},           {"set", stepSet}, {"prefs", stepPrefs},
+        {"destroy", stepDestroy}, {"timeScale", stepTimeScale},
     };
     return t;
 }
 
 std::map<std::string, ScenarioRunner::Expectation>& expectTable() {
     static std::map<std::string, ScenarioRunner::Expectation> t = {
-        {"prefs", expectPrefs}, {"active", expectActive},
-        {"field", expectField}, {"static", expectStatic},
-        {"log", expectLog},     {"nolog", expectNoLog},
-        {"scene", expectScene}, {"timeScale", expectTimeScale},
+        {"prefs", expectPrefs},       {"active", expectActive},
+        {"field", expectField},       {"static", expectStatic},
+        {"log", expectLog},           {"nolog", expectNoLog},
+        {"scene", expectScene},       {"timeScale", expectTimeScale},
+        {"logCount", expectLogCount}, {"exists", expectExists},
+        {"playing", expectPlaying},
     };
     return t;
 }
@@ -294,7 +377,14 @@ void ScenarioRun::trace(const std::string& line) {
 }
 
 void ScenarioRun::runFrames(int n) {
-    for (int i = 0; i < n; ++i) world_->frame(frameTime_);
+    for (int i = 0; i < n; ++i) {
+        if (frameBudget_ && framesRun_ >= frameBudget_)
+            throw ScenarioFailure(file_ + ": step " + std::to_string(stepIndex_) + " (" + stepName_ +
+                                  "): the scenario ran past its budget of " + std::to_string(frameBudget_) +
+                                  " frames");
+        ++framesRun_;
+        world_->frame(frameTime_);
+    }
 }
 
 GameObject& ScenarioRun::object(const yaml::Node& at, std::string_view path) {
@@ -345,8 +435,8 @@ std::string ScenarioRun::text(const yaml::Node& n) {
 
 float ScenarioRun::number(const yaml::Node& n, const char* what) const {
     auto d = n.isScalar() && !n.quoted() ? n.asDouble() : std::nullopt;
-    if (!d || !std::isfinite(*d))
-        fail(n, std::string(what) + ": expected a number, got " + ScenarioRun::text(n));
+    if (!d || !std::isfinite(static_cast<float>(*d)))
+        fail(n, std::string(what) + ": expected a finite number, got " + ScenarioRun::text(n));
     return static_cast<float>(*d);
 }
 
@@ -413,7 +503,7 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         const yaml::Document doc = yaml::parseFile(path);
         const yaml::Node top = doc.root();
         if (!top.isMapping()) top.fail("a scenario is a mapping with a start and `steps:`");
-        yaml::Node scene, file, prefs, seed, frame, steps, content;
+        yaml::Node scene, file, prefs, seed, frame, steps, content, loadFrames;
         for (auto [k, v] : top.entries()) {
             const std::string_view key = k.scalar();
             if (key == "scene")
@@ -430,6 +520,8 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
                 steps = v;
             else if (key == "content")
                 content = v;
+            else if (key == "loadFrames")
+                loadFrames = v;
             else if (key == "description")
                 continue;
             else
@@ -445,7 +537,12 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         }
         WorldOptions wo;
         wo.content = Content::load(root);
-        wo.store = std::make_unique<MemoryStore>();
+        if (options.savePath.empty()) {
+            wo.store = std::make_unique<MemoryStore>();
+        } else {
+            // A real save: what a player's file holds (start prefs are written into it).
+            wo.store = SqliteStore::open(options.savePath);
+        }
         if (seed.valid()) {
             auto s = seed.asInt();
             if (!s || *s < 0) seed.fail("seed: expected a whole number of 0 or more");
@@ -457,25 +554,18 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
                 frame.fail("frame: expected a frame time above 0 and at most 1/3 s");
             run.frameTime_ = static_cast<float>(*f);
         }
-        if (prefs.valid() && !prefs.isNullScalar()) {
-            if (!prefs.isMapping()) prefs.fail("prefs: expected {key: value}");
-            for (auto [k, v] : prefs.entries()) {
-                const std::string key(k.scalar());
-                if (!v.isScalar()) v.fail("prefs: expected a number or a text");
-                if (!v.quoted() && v.asInt()) {
-                    if (*v.asInt() < INT32_MIN || *v.asInt() > INT32_MAX)
-                        v.fail("prefs: does not fit in 32 bits");
-                    wo.store->setInt(key, static_cast<int32_t>(*v.asInt()));
-                } else if (!v.quoted() && v.asDouble()) {
-                    wo.store->setFloat(key, static_cast<float>(*v.asDouble()));
-                } else {
-                    wo.store->setString(key, v.scalar());
-                }
-            }
+        if (prefs.valid() && !prefs.isNullScalar()) writePrefs(*wo.store, prefs);
+        int backgroundLoadFrames = 3;
+        if (loadFrames.valid()) {
+            auto n = loadFrames.asInt();
+            if (!n || *n < 2 || *n > 100000) loadFrames.fail("loadFrames: expected 2 to 100000 frames");
+            backgroundLoadFrames = static_cast<int>(*n);
         }
         if (!steps.isSequence()) top.fail("steps: expected a list of steps");
 
         run.world_ = std::make_unique<World>(std::move(wo));
+        run.world_->setBackgroundLoadFrames(backgroundLoadFrames);
+        run.frameBudget_ = options.frameBudget;
         if (options.setup) options.setup(*run.world_);
         sink = platform::Log::addSink([&run](std::string_view line) {
             run.recentLog_.emplace_back(line);

@@ -3,9 +3,10 @@
 // scene file, the store's contents, a seed, a frame time) and a list of steps and expectations:
 //
 //   scene: Level3            # or  file: tests/fixtures/menu.yaml
-//   prefs: {Cash: 100}
+//   prefs: {Cash: 100}       # the store before the start (in memory; `run --save FILE`: that file)
 //   seed: 7
 //   frame: 0.0166667
+//   loadFrames: 3            # frames a background load builds over (progress 0.9 * k / n each)
 //   steps:
 //     - frames: 10
 //     - seconds: 2.5
@@ -15,8 +16,17 @@
 //     - call: {op: Canvas/LevelSelection.MissionSelected, arg: 3}
 //     - move: {object: Player, to: [0, 0, 12]}
 //     - set: {GameManager.GameOver: true, Canvas/GameManager.oneTime: false}
+//     - prefs: {Cash: 50, LevelName: "x"}   # writes keys mid-run, as another part of the game would
+//     - destroy: Canvas/Dialog              # removed at the end of the frame the step runs
+//     - timeScale: 0.5                      # sets the time scale (no frame runs)
 //     - expect: {prefs: {Cash: 300}, active: {Canvas/LevelCleared: true}, log: [LevelCleared],
-//                field: {...}, static: {...}, scene: Menu, timeScale: 1}
+//                field: {...}, static: {...}, scene: Menu, timeScale: 1,
+//                logCount: {LevelCleared: 1},        # lines logged exactly N times since the last expect
+//                exists: {Canvas/Dialog: false},     # an object at the path (active or not)
+//                playing: {MainCamera: true}}        # the object's AudioSource is playing its clip
+//
+// Expected values are finite: NaN, infinities and numbers beyond the float range are refused where
+// they are written, as in content.
 //
 // "Path.member" names an object by path and a field or operation of one of its components;
 // "Path/Type.member" picks the component type. Later services add their own steps and expectations
@@ -73,6 +83,8 @@ class ScenarioRun {
     size_t stepIndex_ = 0;
     float frameTime_ = 1.0f / 60.0f;
     std::vector<std::string> recentLog_;
+    int64_t frameBudget_ = 0;
+    int64_t framesRun_ = 0;
     std::vector<std::string>* traceOut_ = nullptr;
     std::function<void(const std::string&)> echo_;
     std::function<void(const World&, const std::string&)> echoWorld_;
@@ -96,6 +108,12 @@ class ScenarioRunner {
         std::function<void(const World&, const std::string&)> echoWorld;
         // Called on every new world before the scenario starts (services attach here).
         std::function<void(World&)> setup;
+        // Empty: the store is in memory. Otherwise the scenario plays on the save file at this path
+        // (created when absent), as `streetline run --save FILE` does.
+        std::string savePath;
+        // Above 0: the scenario fails once it would run more frames than this (the fuzzer bounds
+        // scenarios it made up this way).
+        int64_t frameBudget = 0;
     };
 
     static void addStep(const std::string& name, Step step);

@@ -35,7 +35,8 @@ class SceneLoader::Builder {
 
     void build(const yaml::Document& doc) {
         const yaml::Node top = doc.root();
-        if (top.isNullScalar()) return;
+        // An empty file is a mistake (a scene that loads as nothing, with nothing said about it).
+        if (top.isNullScalar()) top.fail("an empty scene file (a scene file is a mapping with `objects:`)");
         if (!top.isMapping())
             top.fail("a scene file is a mapping with `objects:` (and `scene:`, `templates:`)");
         yaml::Node objects, templates;
@@ -64,6 +65,8 @@ class SceneLoader::Builder {
         }
         if (objects.valid() && !objects.isNullScalar()) {
             if (!objects.isSequence()) objects.fail("objects: expected a list of objects");
+            // Room first: a root built is always listed, so a failure later frees it.
+            out_.roots.reserve(objects.size());
             for (yaml::Node spec : objects) out_.roots.push_back(&object(spec, nullptr, nullptr, false));
         }
         // Every template of the file is built, also those nothing refers to, so errors in them show.
@@ -88,11 +91,14 @@ class SceneLoader::Builder {
             if (!t.isScalar()) t.fail("template: expected a template name");
             const platform::Template tpl = templateNamed(std::string(t.scalar()), t);
             o = &w_.cloneStaged(tpl.root.require());
-            markCloned(*o);
-            if (parent) {
-                o->transform_.parent_ = &parent->transform_;
-                parent->transform_.children_.push_back(&o->transform_);
+            try {
+                markCloned(*o);
+                if (parent) parent->transform_.children_.push_back(&o->transform_);
+            } catch (...) {
+                w_.discardStaged(*o);
+                throw;
             }
+            if (parent) o->transform_.parent_ = &parent->transform_;
         } else {
             o = &w_.createStaged("GameObject", parent);
         }
@@ -218,6 +224,7 @@ class SceneLoader::Builder {
                 continue;
             }
             if (!f) key.fail(type.name + " has no field \"" + std::string(key.scalar()) + "\"");
+            ctx.allowNonFinite = f->nonFinite;
             readValue(*f->type, value, f->address(static_cast<platform::Object*>(&c)), ctx,
                       type.name + "." + f->name);
         }
@@ -299,6 +306,7 @@ class SceneLoader::Builder {
             at.fail("unknown template \"" + name + "\"");
         }
         building_.insert(name);
+        out_.templateRoots.reserve(out_.templateRoots.size() + 1);
         const size_t firstJob = jobs_.size();
         GameObject& root = object(spec, nullptr, nullptr, true);
         if (!spec.get("name").valid()) root.name_ = name;

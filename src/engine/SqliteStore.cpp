@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -37,6 +39,34 @@ constexpr int64_t kWalSafetyBytes = int64_t{16} << 20;
 constexpr int kTypeInt = 1;
 constexpr int kTypeFloat = 2;
 constexpr int kTypeString = 3;
+
+// The one table of a save, exactly as the store creates it (the schema keeps this text).
+constexpr const char* kCreatePrefs =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value ANY) STRICT";
+
+// A name read from a save, for a log line: control bytes are shown as \xNN so that a key cannot
+// write lines of its own into the log.
+std::string printable(std::string_view name) {
+    std::string out;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(c));
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// An SQL identifier in double quotes, whatever it holds.
+std::string quoteName(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
@@ -110,6 +140,49 @@ std::string timestamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
     return buf;
+}
+
+// Copies the database open on `db` (with whatever its WAL holds) page by page to
+// `<path>.salvaged-<time>[-N]`, a name not in use. Nothing of it runs: no trigger, no view.
+bool copyAside(sqlite3* db, const std::string& path, std::string& copy, std::string& error) {
+    const std::string base = path + ".salvaged-" + timestamp();
+    for (int n = 0; n < 10000; ++n) {
+        const std::string target = n == 0 ? base : base + "-" + std::to_string(n);
+        if (pathExists(target + "-wal") || pathExists(target + "-journal")) continue;
+        // Claims the name first, so nothing that appears there meanwhile is replaced.
+        const int fd = ::open(target.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            error = std::strerror(errno);
+            return false;
+        }
+        ::close(fd);
+        sqlite3* out = nullptr;
+        int rc = sqlite3_open_v2(target.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* b = sqlite3_backup_init(out, "main", db, "main");
+            if (b) {
+                rc = sqlite3_backup_step(b, -1);
+                rc = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+                // One self-contained file, whatever journal the save used.
+                if (rc == SQLITE_OK)
+                    rc = sqlite3_exec(out, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+            } else {
+                rc = SQLITE_ERROR;
+            }
+        }
+        if (rc != SQLITE_OK) error = errorText(out);
+        sqlite3_close(out);
+        if (rc != SQLITE_OK) {
+            std::error_code ec;
+            fs::remove(target, ec);
+            return false;
+        }
+        copy = target;
+        return true;
+    }
+    error = "no free name to copy it to";
+    return false;
 }
 
 // Moves `path` and its -wal/-shm companions to `<path>.unreadable-<time>[-N]`, a name not in use.
@@ -337,6 +410,12 @@ SqliteStore::OpenResult SqliteStore::openDatabase(const std::string& file, std::
         return OpenResult::Failed;
     }
     sqlite3_extended_result_codes(db_, 1);
+    // A save comes from outside: nothing its schema holds may run (no trigger fires, no view is
+    // read, no function of the schema is called) and SQL cannot damage the file's structure.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     // Until the file is known to be ours, closing must not write to it (no checkpoint on close).
     if (!memory) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
@@ -393,46 +472,153 @@ SqliteStore::OpenResult SqliteStore::validateAndLoad(bool& fresh, std::string& r
     // unique key).
     if (int rc = prepareStatements(); rc != SQLITE_OK) return fail(rc, "damaged schema");
 
-    Statement select;
-    if (int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &select.stmt, nullptr);
-        rc != SQLITE_OK)
-        return fail(rc, "damaged schema");
-    MemoryStore loaded;
-    int rc;
-    while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
-        sqlite3_stmt* row = select.stmt;
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
-            reason = "a row without a key or type";
-            return OpenResult::Unreadable;
+    // Anything in the schema besides the prefs table (and its key's index) is not the store's.
+    std::vector<std::pair<std::string, std::string>> extras;  // type, name
+    {
+        Statement schema;
+        if (int rc = sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_schema", -1, &schema.stmt,
+                                        nullptr);
+            rc != SQLITE_OK)
+            return fail(rc, "reading the schema");
+        bool prefsTable = false;
+        int rc;
+        while ((rc = sqlite3_step(schema.stmt)) == SQLITE_ROW) {
+            const std::string type(columnText(schema.stmt, 0)), name(columnText(schema.stmt, 1));
+            const bool noSql = sqlite3_column_type(schema.stmt, 2) == SQLITE_NULL;
+            if (type == "table" && name == "prefs") {
+                prefsTable = columnText(schema.stmt, 2) == kCreatePrefs;
+                if (!prefsTable) {
+                    reason = "damaged schema: the prefs table is not the store's";
+                    return OpenResult::Unreadable;
+                }
+            } else if (!(type == "index" && name == "sqlite_autoindex_prefs_1" && noSql)) {
+                if (type != "trigger" && type != "view" && type != "index" && type != "table") {
+                    reason = "damaged schema: an entry of unknown type";
+                    return OpenResult::Unreadable;
+                }
+                extras.emplace_back(type, name);
+            }
         }
-        const std::string key(columnText(row, 0));
-        const int64_t type = sqlite3_column_int64(row, 1);
-        const int valueType = sqlite3_column_type(row, 2);
-        const int64_t number = sqlite3_column_int64(row, 2);
-        bool good = false;
-        if (type == kTypeInt && valueType == SQLITE_INTEGER &&
-            number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
-            loaded.setInt(key, static_cast<int32_t>(number));
-            good = true;
-        } else if (type == kTypeFloat && valueType == SQLITE_FLOAT) {
-            loaded.setFloat(key, static_cast<float>(sqlite3_column_double(row, 2)));
-            good = true;
-        } else if (type == kTypeFloat && valueType == SQLITE_INTEGER && number >= 0 &&
-                   number <= std::numeric_limits<uint32_t>::max()) {
-            // NaNs are kept as their bit pattern (SQLite would turn a NaN REAL into NULL).
-            loaded.setFloat(key, std::bit_cast<float>(static_cast<uint32_t>(number)));
-            good = true;
-        } else if (type == kTypeString && valueType == SQLITE_TEXT) {
-            loaded.setString(key, columnText(row, 2));
-            good = true;
-        }
-        if (!good) {
-            reason = "unreadable value of type " + std::to_string(type) + " for key '" + key + "'";
+        if (rc != SQLITE_DONE) return fail(rc, "reading the schema");
+        if (!prefsTable) {
+            reason = "damaged schema: no prefs table";
             return OpenResult::Unreadable;
         }
     }
+
+    Statement select;
+    if (int rc =
+            sqlite3_prepare_v2(db_, "SELECT rowid, key, type, value FROM prefs", -1, &select.stmt, nullptr);
+        rc != SQLITE_OK)
+        return fail(rc, "damaged schema");
+    MemoryStore loaded;
+    std::vector<Dropped> dropped;
+    int rc;
+    while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
+        sqlite3_stmt* row = select.stmt;
+        const int64_t rowid = sqlite3_column_int64(row, 0);
+        const std::string key(columnText(row, 1));
+        if (sqlite3_column_type(row, 1) != SQLITE_TEXT || sqlite3_column_type(row, 2) != SQLITE_INTEGER) {
+            dropped.push_back({rowid, key, "a row without a key or type"});
+            continue;
+        }
+        const int64_t type = sqlite3_column_int64(row, 2);
+        const int valueType = sqlite3_column_type(row, 3);
+        const int64_t number = sqlite3_column_int64(row, 3);
+        platform::StoredValue value;
+        std::string text;
+        if (type == kTypeInt && valueType == SQLITE_INTEGER &&
+            number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
+            value.type = platform::KeyType::Int;
+            value.intValue = static_cast<int32_t>(number);
+        } else if (type == kTypeFloat && valueType == SQLITE_FLOAT) {
+            value.type = platform::KeyType::Float;
+            value.floatValue = static_cast<float>(sqlite3_column_double(row, 3));
+        } else if (type == kTypeFloat && valueType == SQLITE_INTEGER && number >= 0 &&
+                   number <= std::numeric_limits<uint32_t>::max()) {
+            // NaNs are kept as their bit pattern (SQLite would turn a NaN REAL into NULL).
+            value.type = platform::KeyType::Float;
+            value.floatValue = std::bit_cast<float>(static_cast<uint32_t>(number));
+        } else if (type == kTypeString && valueType == SQLITE_TEXT) {
+            value.type = platform::KeyType::String;
+            text = std::string(columnText(row, 3));
+            value.stringValue = text;
+        } else {
+            const char* what = type == kTypeInt      ? "an int"
+                               : type == kTypeFloat  ? "a float"
+                               : type == kTypeString ? "a string"
+                                                     : nullptr;
+            dropped.push_back(
+                {rowid, key,
+                 what ? std::string("the value is not ") + what +
+                            (type == kTypeInt && valueType == SQLITE_INTEGER ? " of 32 bits" : "")
+                      : "unknown type code " + std::to_string(type)});
+            continue;
+        }
+        if (std::string refused = platform::checkSaved(key, value); !refused.empty()) {
+            dropped.push_back({rowid, key, std::move(refused)});
+            continue;
+        }
+        switch (value.type) {
+            case platform::KeyType::Int:
+                loaded.setInt(key, value.intValue);
+                break;
+            case platform::KeyType::Float:
+                loaded.setFloat(key, value.floatValue);
+                break;
+            default:
+                loaded.setString(key, text);
+                break;
+        }
+    }
     if (rc != SQLITE_DONE) return fail(rc, "reading the rows");
+    sqlite3_reset(select.stmt);
+    if (!dropped.empty() || !extras.empty()) {
+        if (OpenResult r = salvage(dropped, extras, reason); r != OpenResult::Ok) return r;
+    }
     cache_ = std::move(loaded);
+    return OpenResult::Ok;
+}
+
+// Keeps the readable rows of a save: the file as it was is copied aside once, then the rows that
+// cannot be read and everything in the schema that is not the store's are removed, in one
+// transaction, each with a log line.
+SqliteStore::OpenResult SqliteStore::salvage(const std::vector<Dropped>& dropped,
+                                             std::vector<std::pair<std::string, std::string>> extras,
+                                             std::string& reason) {
+    std::string copy, error;
+    if (!copyAside(db_, path_, copy, error)) {
+        reason = "it holds rows or schema the store cannot use, and a copy could not be kept: " + error;
+        return OpenResult::Failed;
+    }
+    copyPath_ = copy;
+    // Triggers and views go before the tables they name; a table takes its own indexes along.
+    auto rank = [](const std::string& type) {
+        return type == "trigger" ? 0 : type == "view" ? 1 : type == "index" ? 2 : 3;
+    };
+    std::stable_sort(extras.begin(), extras.end(),
+                     [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
+    std::string sql = "BEGIN IMMEDIATE;";
+    for (const auto& [type, name] : extras) {
+        std::string upper = type;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        sql += "DROP " + upper + " IF EXISTS " + quoteName(name) + ";";
+    }
+    for (const Dropped& d : dropped)
+        sql += "DELETE FROM prefs WHERE rowid = " + std::to_string(d.rowid) + ";";
+    sql += "COMMIT;";
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reason = "removing what the store cannot use failed: " + errorText(db_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return OpenResult::Failed;
+    }
+    for (const Dropped& d : dropped)
+        platform::log("SqliteStore: " + path_ + ": dropped the row '" + printable(d.key) + "' (" + d.reason +
+                      "); the save as it was is kept at " + copy);
+    for (const auto& [type, name] : extras)
+        platform::log(
+            "SqliteStore: " + path_ + ": removed the " + type + " '" + printable(name) +
+            "' (a save holds only its prefs table; it was not run); the save as it was is kept at " + copy);
     return OpenResult::Ok;
 }
 

@@ -59,17 +59,28 @@ class SqliteStore final : public platform::KeyValueStore {
     // True when an unreadable file was found at the path and moved to asidePath().
     bool movedAside() const { return !asidePath_.empty(); }
     const std::string& asidePath() const { return asidePath_; }
+    // True when rows or schema objects the store cannot use were removed from the file at open;
+    // copyPath() is the copy of the file as it was.
+    bool salvaged() const { return !copyPath_.empty(); }
+    const std::string& copyPath() const { return copyPath_; }
     // False when the store runs in memory (":memory:", or the file could not be used).
     bool isPersistent() const { return persistent_; }
 
   private:
     enum class OpenResult { Ok, Unreadable, Failed };
     class Checkpointer;
+    struct Dropped {
+        int64_t rowid;
+        std::string key;
+        std::string reason;
+    };
 
     SqliteStore() = default;
 
     OpenResult openDatabase(const std::string& file, std::string& reason);
     OpenResult validateAndLoad(bool& fresh, std::string& reason);
+    OpenResult salvage(const std::vector<Dropped>& dropped,
+                       std::vector<std::pair<std::string, std::string>> extras, std::string& reason);
     int prepareStatements();
     bool configure(bool fresh, bool memory, std::string& reason);
     void closeDatabase();
@@ -83,6 +94,7 @@ class SqliteStore final : public platform::KeyValueStore {
 
     std::string path_;
     std::string asidePath_;
+    std::string copyPath_;
     bool persistent_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -14,18 +14,26 @@ using platform::TypeDesc;
 
 namespace {
 
-float readFloat(const yaml::Node& n, const std::string& where) {
+// A float field takes finite numbers only (a NaN, an infinity or a number beyond the float range
+// would spread through layout and physics), unless its field is declared to take them.
+float readFloat(const yaml::Node& n, const std::string& where, const ReadContext& ctx) {
     if (n.isScalar() && !n.quoted()) {
-        if (auto d = n.asDouble()) return static_cast<float>(*d);
+        if (auto d = n.asDouble()) {
+            const float f = static_cast<float>(*d);
+            if (!std::isfinite(f) && !ctx.allowNonFinite)
+                n.fail(where + ": expected a finite number, got " + yaml::toString(n) +
+                       (std::isfinite(*d) ? " (beyond the float range)" : ""));
+            return f;
+        }
     }
     n.fail(where + ": expected a number, got " + yaml::toString(n));
 }
 
 void readFloats(const yaml::Node& n, float* out, size_t count, size_t minCount, const std::string& where,
-                const char* what) {
+                const char* what, const ReadContext& ctx) {
     if (!n.isSequence() || n.size() < minCount || n.size() > count)
         n.fail(where + ": expected " + what + ", got " + yaml::toString(n));
-    for (size_t i = 0; i < n.size(); ++i) out[i] = readFloat(n[i], where);
+    for (size_t i = 0; i < n.size(); ++i) out[i] = readFloat(n[i], where, ctx);
 }
 
 std::string number(float f) {
@@ -63,7 +71,7 @@ void readValue(const TypeDesc& d, const yaml::Node& n, void* dst, const ReadCont
             return;
         }
         case Kind::Float:
-            *static_cast<float*>(dst) = readFloat(n, where);
+            *static_cast<float*>(dst) = readFloat(n, where, ctx);
             return;
         case Kind::String:
             if (!n.isScalar()) n.fail(where + ": expected text, got " + yaml::toString(n));
@@ -71,25 +79,25 @@ void readValue(const TypeDesc& d, const yaml::Node& n, void* dst, const ReadCont
             return;
         case Kind::Vector2: {
             float v[2] = {0, 0};
-            readFloats(n, v, 2, 2, where, "[x, y]");
+            readFloats(n, v, 2, 2, where, "[x, y]", ctx);
             *static_cast<platform::Vector2*>(dst) = {v[0], v[1]};
             return;
         }
         case Kind::Vector3: {
             float v[3] = {0, 0, 0};
-            readFloats(n, v, 3, 3, where, "[x, y, z]");
+            readFloats(n, v, 3, 3, where, "[x, y, z]", ctx);
             *static_cast<platform::Vector3*>(dst) = {v[0], v[1], v[2]};
             return;
         }
         case Kind::Quaternion: {
             float v[3] = {0, 0, 0};
-            readFloats(n, v, 3, 3, where, "Euler angles [x, y, z]");
+            readFloats(n, v, 3, 3, where, "Euler angles [x, y, z]", ctx);
             *static_cast<platform::Quaternion*>(dst) = platform::Quaternion::euler(v[0], v[1], v[2]);
             return;
         }
         case Kind::Color: {
             float v[4] = {0, 0, 0, 1};
-            readFloats(n, v, 4, 3, where, "[r, g, b] or [r, g, b, a]");
+            readFloats(n, v, 4, 3, where, "[r, g, b] or [r, g, b, a]", ctx);
             *static_cast<platform::Color*>(dst) = {v[0], v[1], v[2], v[3]};
             return;
         }
@@ -138,7 +146,13 @@ void readValue(const TypeDesc& d, const yaml::Node& n, void* dst, const ReadCont
                 const platform::FieldInfo* f = d.record->field(key.scalar());
                 if (!f)
                     key.fail(where + ": " + d.name + " has no field \"" + std::string(key.scalar()) + "\"");
-                readValue(*f->type, value, f->address(dst), ctx, where + "." + f->name);
+                if (f->nonFinite != ctx.allowNonFinite) {
+                    ReadContext inner = ctx;
+                    inner.allowNonFinite = f->nonFinite;
+                    readValue(*f->type, value, f->address(dst), inner, where + "." + f->name);
+                } else {
+                    readValue(*f->type, value, f->address(dst), ctx, where + "." + f->name);
+                }
             }
             return;
         }

@@ -15,6 +15,9 @@ struct ReadContext {
     std::function<platform::Object*(const yaml::Node& node, const platform::TypeDesc& desc)> ref;
     // Resolves a template name, or throws via node.fail.
     std::function<platform::Template(const yaml::Node& node)> templ;
+    // Whether NaN, infinities and numbers beyond the float range are taken (fields declared with
+    // acceptsNonFinite()); refused with the node's place otherwise.
+    bool allowNonFinite = false;
 };
 
 // Reads `node` into `dst` (a value of type `desc`). `where` names the field in messages

@@ -476,8 +476,15 @@ GameObject& World::createStaged(std::string name, GameObject* parent) {
     o->transform_.creationId_ = o->creationId_;
     o->transform_.flags_ = Component::kEnabled | Component::kAwoken | Component::kStarted;
     if (parent) {
+        // Listed under its parent, or freed: nothing is left that no one would free.
+        try {
+            parent->transform_.children_.push_back(&o->transform_);
+        } catch (...) {
+            o->~GameObject();
+            objectPool().release(o);
+            throw;
+        }
         o->transform_.parent_ = &parent->transform_;
-        parent->transform_.children_.push_back(&o->transform_);
         o->activeInHierarchy_ = parent->activeInHierarchy_;
     }
     return *o;
@@ -491,7 +498,12 @@ Component& World::addStagedComponent(GameObject& object, const platform::TypeInf
     c->creationId_ = nextCreationId_++;
     c->flags_ = Component::kEnabled;
     if (object.activeInHierarchy_) c->flags_ |= Component::kActive;
-    object.components_.push_back(c);
+    try {
+        object.components_.push_back(c);
+    } catch (...) {
+        type.destroy(c);
+        throw;
+    }
     return *c;
 }
 
@@ -858,13 +870,15 @@ void World::freeComponent(Component& c) {
 }
 
 void World::freeObject(GameObject& object) {
-    for (Transform* child : std::vector<Transform*>(object.transform_.children_)) {
+    // No copies of the lists: freeing runs while errors (a failed allocation among them) unwind,
+    // and freeing a child or a component leaves its parent's lists alone.
+    for (Transform* child : object.transform_.children_) {
         child->parent_ = nullptr;
         freeObject(child->gameObject());
     }
     object.transform_.children_.clear();
     unindex(object);
-    for (Component* c : std::vector<Component*>(object.components_)) freeComponent(*c);
+    for (Component* c : object.components_) freeComponent(*c);
     object.components_.clear();
     scheduler_.forget(object.handle());
     if (object.dead_) {
@@ -1094,34 +1108,40 @@ GameObject& World::cloneStaged(const GameObject& source) {
     Remap remap;
     std::vector<std::pair<const Component*, Component*>> pairs;
     GameObject* root = nullptr;
-    cloneTree(*this, source, nullptr, remap, pairs, root);
-    // Tags, layers, active flags and fields once every object of the copy exists.
-    std::vector<GameObject*> copies;
-    collectPreorder(*root, copies);
-    std::vector<const GameObject*> originals;
-    std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
-        originals.push_back(&g);
-        for (Transform* c : g.transform().children()) walk(c->gameObject());
-    };
-    walk(source);
-    for (size_t i = 0; i < copies.size(); ++i) {
-        copies[i]->tag_ = originals[i]->tag_;
-        copies[i]->layer_ = originals[i]->layer_;
-        copies[i]->activeSelf_ = originals[i]->activeSelf_;
-    }
-    for (GameObject* c : copies) {
-        const Transform* p = c->transform_.parent_;
-        c->activeInHierarchy_ = c->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
-    }
-    for (auto [from, to] : pairs) {
-        if (!(from->flags_ & Component::kEnabled)) to->flags_ &= ~Component::kEnabled;
-        if (to->gameObject_->activeInHierarchy_)
-            to->flags_ |= Component::kActive;
-        else
-            to->flags_ &= ~Component::kActive;
-        for (const auto& f : from->type().fields)
-            copyValue(f.type, f.address(static_cast<platform::Object*>(to)),
-                      f.address(static_cast<platform::Object*>(const_cast<Component*>(from))), remap);
+    try {
+        cloneTree(*this, source, nullptr, remap, pairs, root);
+        // Tags, layers, active flags and fields once every object of the copy exists.
+        std::vector<GameObject*> copies;
+        collectPreorder(*root, copies);
+        std::vector<const GameObject*> originals;
+        std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
+            originals.push_back(&g);
+            for (Transform* c : g.transform().children()) walk(c->gameObject());
+        };
+        walk(source);
+        for (size_t i = 0; i < copies.size(); ++i) {
+            copies[i]->tag_ = originals[i]->tag_;
+            copies[i]->layer_ = originals[i]->layer_;
+            copies[i]->activeSelf_ = originals[i]->activeSelf_;
+        }
+        for (GameObject* c : copies) {
+            const Transform* p = c->transform_.parent_;
+            c->activeInHierarchy_ = c->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+        }
+        for (auto [from, to] : pairs) {
+            if (!(from->flags_ & Component::kEnabled)) to->flags_ &= ~Component::kEnabled;
+            if (to->gameObject_->activeInHierarchy_)
+                to->flags_ |= Component::kActive;
+            else
+                to->flags_ &= ~Component::kActive;
+            for (const auto& f : from->type().fields)
+                copyValue(f.type, f.address(static_cast<platform::Object*>(to)),
+                          f.address(static_cast<platform::Object*>(const_cast<Component*>(from))), remap);
+        }
+    } catch (...) {
+        // A copy that could not be finished (memory ran out) goes whole.
+        if (root) discardStaged(*root);
+        throw;
     }
     return *root;
 }
@@ -1246,9 +1266,11 @@ void World::processSceneLoads() {
     if (loads_.empty()) return;
     PendingLoad& load = loads_.front();
     if (load.op) {
-        // A background load builds over three frames and switches in the fourth.
-        switch (load.stage++) {
-            case 0:
+        // A background load reads its file in its first frame, builds the scene in its second,
+        // and switches in once its frames (three unless set) have passed.
+        if (load.stage < loadFrames_) {
+            const int stage = load.stage++;
+            if (stage == 0) {
                 try {
                     content_->document(load.file);
                 } catch (const std::exception& e) {
@@ -1257,22 +1279,16 @@ void World::processSceneLoads() {
                     loads_.erase(loads_.begin());
                     return;
                 }
-                load.op->setProgress(0.3f);
-                return;
-            case 1:
+            } else if (stage == 1) {
                 if (auto err = buildStaged(load)) {
                     log("loadSceneAsync: \"" + load.name + "\" refused: " + *err);
                     load.op->fail(*err);
                     loads_.erase(loads_.begin());
                     return;
                 }
-                load.op->setProgress(0.6f);
-                return;
-            case 2:
-                load.op->setProgress(0.9f);
-                return;
-            default:
-                break;
+            }
+            load.op->setProgress(static_cast<float>((stage + 1) * 0.9 / loadFrames_));
+            return;
         }
     } else if (auto err = buildStaged(load)) {
         log("loadScene: \"" + load.name + "\" refused: " + *err);

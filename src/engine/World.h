@@ -124,6 +124,10 @@ class World final : public platform::Runtime {
     std::optional<std::string> loadSceneDocument(const yaml::Document& doc);
 
     Content& content() { return *content_; }
+    // How many frames a background load builds over before it switches in (2 or more; 3 unless
+    // set): its progress climbs in even steps to 0.9, and the scene switches in the frame after.
+    void setBackgroundLoadFrames(int frames) { loadFrames_ = frames < 2 ? 2 : frames; }
+    int backgroundLoadFrames() const { return loadFrames_; }
     ScriptedInput* scriptedInput() { return scripted_; }
     void addSystem(System* system) { systems_.push_back(system); }
     // Takes ownership of a system and adds it (systems go after the scene, in reverse order).
@@ -142,6 +146,8 @@ class World final : public platform::Runtime {
     // The immediate-mode GUI that onGui hooks draw into in step 9 (none: the pass is skipped).
     void setGui(platform::Gui* gui) { gui_ = gui; }
     bool quitRequested() const { return quitRequested_; }
+    // Forgets a quit request (a driver that starts the game again after it asked to quit).
+    void clearQuitRequest() { quitRequested_ = false; }
     // Live objects of the running scene, in creation order.
     std::vector<platform::GameObject*> objects() const;
     const std::vector<platform::GameObject*>& roots() const { return roots_; }
@@ -330,6 +336,7 @@ class World final : public platform::Runtime {
     platform::RoutineId runningRoutine_ = 0;
 
     std::vector<PendingLoad> loads_;
+    int loadFrames_ = 3;
 };
 
 }  // namespace engine

@@ -327,7 +327,7 @@ TEST(Core, ABrokenSceneFileIsRefusedWholeWithItsPlace) {
          "t.yaml:3:49: CoreRecorder.spawnInUpdate: expected true or false"},
         {"objects:\n  - name: A\n    template: Nope\n", "t.yaml:3:15: unknown template \"Nope\""},
         {"objects:\n  - name: A\n    position: [0, .nan, 0]\n",
-         "t.yaml:3:15: position: every value must be a finite number"},
+         "t.yaml:3:19: position: expected a finite number, got .nan"},
         {"objects:\n  - name: A\n    colour: red\n", "t.yaml:3:5: unknown object key \"colour\""},
         {"objects: [\n", "t.yaml:2:1:"},
     };

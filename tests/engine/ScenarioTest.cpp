@@ -3,9 +3,11 @@
 #include <fstream>
 
 #include "engine/Scenario.h"
+#include "engine/SqliteStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/store/Prefs.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -117,15 +119,71 @@ TEST(Scenario, FailuresNameTheFileTheStepAndWhatWasSeen) {
         {"unknown", "  - jump: 3\n", "step 1 (jump): unknown step \"jump\""},
         {"arity", "  - call: {op: Canvas/Manager.Name, arg: x}\n", "Name takes 2 argument(s): args: [...]"},
         {"badkey", "  - key: NotAKey\n", "key: unknown key NotAKey"},
+        {"exists", "  - expect: {exists: {Canvas/Panel: false}}\n",
+         "exists Canvas/Panel: expected false, saw true"},
+        {"destroyed", "  - destroy: Canvas/Panel\n  - expect: {exists: {Canvas/Panel: true}}\n",
+         "step 2 (expect): exists Canvas/Panel: expected true, saw false"},
+        {"logCount", "  - set: {ScnProbe.Hit: true}\n  - frames: 1\n  - expect: {logCount: {hit 1: 2}}\n",
+         "logCount \"hit 1\": expected 2, saw 1"},
+        {"playing", "  - expect: {playing: {Canvas: true}}\n", "playing: Canvas has no AudioSource"},
+        {"prefsStep", "  - prefs: {Cash: 7}\n  - expect: {prefs: {Cash: 100}}\n",
+         "expected 100, saw 7 (int)"},
+        {"timeScaleStep", "  - timeScale: 2\n  - expect: {timeScale: 1}\n", "timeScale: expected 1, saw 2"},
+        {"budget", "  - frames: 5000\n", "ran past its budget of 1000 frames"},
     };
     for (const auto& c : cases) {
-        auto r = runText(std::string("fail-") + c.name, kStart + "prefs: {Cash: 100}\nsteps:\n" + c.steps);
+        Registry::instance().component<ScnProbe>("ScnProbe");
+        engine::ScenarioRunner::Options o;
+        o.contentRoot = testing_support::sourcePath("tests/fixtures");
+        o.frameBudget = 1000;
+        auto r = engine::ScenarioRunner::run(
+            writeScenario(std::string("fail-") + c.name, kStart + "prefs: {Cash: 100}\nsteps:\n" + c.steps),
+            o);
         EXPECT_FALSE(r.passed) << c.name;
         EXPECT_NE(r.failure.find("/tmp/streetline-scenario-fail-" + std::string(c.name) + ".yaml:"),
                   std::string::npos)
             << r.failure;
         EXPECT_NE(r.failure.find(c.expected), std::string::npos) << c.name << ": " << r.failure;
     }
+}
+
+// An expected NaN or infinity would match anything (or nothing): refused where it is written.
+TEST(Scenario, NonFiniteExpectedValuesAreRefused) {
+    const char* expectations[] = {
+        "{field: {Canvas/Manager.count: .nan}}",  // an int field: not a number at all
+        "{prefs: {Cash: .nan}}",
+        "{prefs: {Energy: .inf}}",
+        "{timeScale: .nan}",
+        "{timeScale: 1e39}",
+        "{fill: {Canvas/Panel: .nan}}",
+    };
+    for (const char* e : expectations) {
+        auto r = runText("nan", kStart + "steps:\n  - expect: " + e + "\n");
+        EXPECT_FALSE(r.passed) << e;
+        EXPECT_NE(r.failure.find("streetline-scenario-nan.yaml:3:"), std::string::npos) << r.failure;
+        EXPECT_TRUE(r.failure.find("finite") != std::string::npos ||
+                    r.failure.find("expected a whole number") != std::string::npos)
+            << e << ": " << r.failure;
+    }
+}
+
+TEST(Scenario, AScenarioCanPlayOnARealSaveFile) {
+    testing_support::TempDir dir;
+    const std::string save = dir.file("progress.sqlite");
+    Registry::instance().component<ScnProbe>("ScnProbe");
+    engine::ScenarioRunner::Options o;
+    o.contentRoot = testing_support::sourcePath("tests/fixtures");
+    o.savePath = save;
+    auto r = engine::ScenarioRunner::run(
+        writeScenario("save", kStart +
+                                  "prefs: {Cash: 100}\nsteps:\n  - set: {ScnProbe.Hit: true}\n  - frames: 1\n"
+                                  "  - expect: {prefs: {Cash: 200}}\n"),
+        o);
+    ASSERT_TRUE(r.passed) << r.failure;
+    // The file holds what the run wrote, on its own (no log beside it after the run).
+    EXPECT_FALSE(std::filesystem::exists(save + "-wal"));
+    auto store = engine::SqliteStore::open(save);
+    EXPECT_EQ(store->getInt("Cash"), 200);
 }
 
 TEST(Scenario, BadScenarioFilesAreRefusedWithTheirPlace) {

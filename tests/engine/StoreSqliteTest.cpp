@@ -23,6 +23,7 @@
 
 #include "engine/SqliteStore.h"
 #include "platform/core/Log.h"
+#include "support/RawSqlite.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -49,16 +50,7 @@ uintmax_t fileSize(const std::string& path) {
     return ec ? 0 : size;
 }
 
-// Runs SQL on a file through a connection of its own, as a foreign program would.
-void rawExec(const std::string& path, const std::string& sql, bool keepWal = false) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    if (keepWal) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
+using testing_support::rawExec;
 
 void makeStore(const std::string& path) {
     auto store = SqliteStore::open(path);
@@ -213,21 +205,6 @@ const std::vector<UnreadableCase>& unreadableCases() {
          [](const std::string& path) {
              makeStore(path);
              rawExec(path, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT, type INTEGER, value ANY);");
-         }},
-        {"RowOfUnknownType",
-         [](const std::string& path) {
-             makeStore(path);
-             rawExec(path, "INSERT INTO prefs VALUES('mystery', 9, 1);");
-         }},
-        {"IntRowHoldingText",
-         [](const std::string& path) {
-             makeStore(path);
-             rawExec(path, "UPDATE prefs SET value = 'three' WHERE key = 'n';");
-         }},
-        {"IntRowOutOfRange",
-         [](const std::string& path) {
-             makeStore(path);
-             rawExec(path, "UPDATE prefs SET value = 5000000000 WHERE key = 'n';");
          }},
         {"NewerSchemaVersion",
          [](const std::string& path) {

@@ -35,7 +35,8 @@ std::string shown(const yaml::Node& n) {
 
 double number(const yaml::Node& n, const std::string& what) {
     auto d = n.isScalar() && !n.quoted() ? n.asDouble() : std::nullopt;
-    if (!d || !std::isfinite(*d)) n.fail(what + ": expected a number, got " + shown(n));
+    if (!d) n.fail(what + ": expected a number, got " + shown(n));
+    if (!std::isfinite(static_cast<float>(*d))) n.fail(what + ": expected a finite number, got " + shown(n));
     return *d;
 }
 

@@ -230,9 +230,8 @@ void expectListener(ScenarioRun& run, const yaml::Node& v) {
     for (auto [k, x] : v.entries()) {
         const std::string key(k.scalar());
         if (key == "volume") {
-            auto d = x.asDouble();
-            if (!d) run.fail(x, "listener.volume: expected a number");
-            if (std::fabs(*d - a.listenerVolume()) > 1e-5)
+            const float want = run.number(x, "listener.volume");
+            if (std::fabs(want - a.listenerVolume()) > 1e-5f)
                 run.fail(x, "listener.volume: expected " + ScenarioRun::text(x) + ", saw " +
                                 std::to_string(a.listenerVolume()));
         } else if (key == "pause") {

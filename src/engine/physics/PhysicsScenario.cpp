@@ -48,9 +48,8 @@ void expectPosition(ScenarioRun& run, const yaml::Node& v) {
     if (!v.isMapping()) run.fail(v, "position: expected {Path: [x, y, z], tolerance: t}");
     float tolerance = 0.01f;
     if (yaml::Node t = v.get("tolerance"); t.valid()) {
-        auto d = t.isScalar() ? t.asDouble() : std::nullopt;
-        if (!d || !(*d >= 0)) run.fail(t, "position.tolerance: expected a number of 0 or more");
-        tolerance = static_cast<float>(*d);
+        tolerance = run.number(t, "position.tolerance");
+        if (tolerance < 0) run.fail(t, "position.tolerance: expected a number of 0 or more");
     }
     for (auto [k, x] : v.entries()) {
         if (k.scalar() == "tolerance") continue;

@@ -404,6 +404,11 @@ struct Parser {
 
 // Beyond this depth a file is refused rather than risk deep recursion in the code that walks it.
 constexpr std::size_t kMaxDepth = 1000;
+// Aliases may repeat what they name, but the document they describe may hold at most this many
+// nodes per byte of the file (plus a small allowance): a few hundred bytes of aliases naming
+// aliases would otherwise stand for billions of nodes to everything that walks the tree.
+constexpr std::uint64_t kExpandedNodesPerByte = 16;
+constexpr std::uint64_t kExpandedNodesBase = 4096;
 // Mappings up to this size check duplicate keys by a linear scan; larger ones switch to a hash set.
 constexpr std::uint32_t kLinearKeyLimit = 24;
 
@@ -458,7 +463,21 @@ class Builder {
             if (t == "tag:yaml.org,2002:str" || t == "!") n.flags |= detail::kStringTag;
         }
         doc_.nodes.push_back(n);
+        expanded_.push_back(1);
+        countExpanded(1, m);
         return std::uint32_t(doc_.nodes.size() - 1);
+    }
+
+    // Adds `count` nodes to the size of the document with every alias written out, and refuses
+    // the file once that passes its limit, at the node (or alias) that passed it.
+    void countExpanded(std::uint64_t count, const yaml_mark_t& m, const char* alias = nullptr) {
+        totalExpanded_ += count;
+        if (totalExpanded_ <= expandedLimit_) return;
+        failAt(m, (alias ? "alias *" + std::string(alias) + " (" + std::to_string(count) + " nodes)"
+                         : std::string("this node")) +
+                      " takes the file past " + std::to_string(expandedLimit_) +
+                      " nodes with its aliases written out (the most a file of " +
+                      std::to_string(doc_.text.size()) + " bytes may stand for)");
     }
 
     std::uint32_t store(const char* s, std::size_t len) {
@@ -484,6 +503,10 @@ class Builder {
     std::vector<Frame> frames_;
     std::vector<std::uint32_t> pending_;
     std::unordered_map<std::string, std::uint32_t> anchors_;
+    // Per node: how many nodes it stands for with its aliases written out (1 for a scalar).
+    std::vector<std::uint64_t> expanded_ = std::vector<std::uint64_t>(1, 1);
+    std::uint64_t totalExpanded_ = 1;
+    std::uint64_t expandedLimit_ = kExpandedNodesBase;
     // Anchor names of open containers, registered when they close (an alias inside its own anchored
     // node is unknown, so the tree never has cycles).
     std::vector<std::pair<std::size_t, std::string>> openAnchors_;
@@ -553,6 +576,7 @@ void Builder::add(std::uint32_t index, Mark m) {
         // The root scalar of the document moves into slot 0.
         doc_.nodes[0] = doc_.nodes[index];
         doc_.nodes.pop_back();
+        expanded_.pop_back();
         return;
     }
     Frame& frame = frames_.back();
@@ -568,6 +592,10 @@ void Builder::close() {
     std::size_t count = pending_.size() - frame.firstPending;
     n.offset = std::uint32_t(doc_.children.size());
     n.size = std::uint32_t(n.kind == NodeKind::Mapping ? count / 2 : count);
+    // The expanded size of a container: itself and its items as aliases write them out.
+    std::uint64_t size = 1;
+    for (auto it = pending_.begin() + frame.firstPending; it != pending_.end(); ++it) size += expanded_[*it];
+    expanded_[frame.node] = size;
     doc_.children.insert(doc_.children.end(), pending_.begin() + frame.firstPending, pending_.end());
     pending_.resize(frame.firstPending);
     std::uint32_t index = frame.node;
@@ -588,7 +616,9 @@ void Builder::run() {
     doc_.nodes.reserve(text.size() / 8 + 16);
     doc_.children.reserve(text.size() / 8 + 16);
     doc_.strings.reserve(text.size() / 2 + 64);
+    expanded_.reserve(text.size() / 8 + 16);
     pending_.reserve(256);
+    expandedLimit_ = kExpandedNodesBase + kExpandedNodesPerByte * text.size();
 
     Event ev;
     bool documentSeen = false;
@@ -627,6 +657,8 @@ void Builder::run() {
                     failAt(e.start_mark, "unknown alias *" +
                                              std::string(reinterpret_cast<const char*>(e.data.alias.anchor)));
                 }
+                countExpanded(expanded_[it->second], e.start_mark,
+                              reinterpret_cast<const char*>(e.data.alias.anchor));
                 add(it->second, toMark(e.start_mark));
                 break;
             }
@@ -643,6 +675,7 @@ void Builder::run() {
                     // The root container lives in slot 0.
                     doc_.nodes[0] = doc_.nodes[index];
                     doc_.nodes.pop_back();
+                    expanded_.pop_back();
                     index = 0;
                 }
                 frames_.push_back(Frame{index, std::uint32_t(pending_.size()), nullptr});

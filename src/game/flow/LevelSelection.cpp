@@ -50,7 +50,13 @@ void LevelSelection::start() {
             entry.LockTexture->setActive(true);
         }
     }
-    MissionSelected(keys::MissionSelected.get());
+    MissionSelected(listedMission());
+}
+
+int32_t LevelSelection::listedMission() const {
+    const int32_t stored = keys::MissionSelected.get();
+    const bool listed = stored >= 0 && static_cast<size_t>(stored) < Buttons_Textures.size();
+    return listed ? stored : 0;
 }
 
 void LevelSelection::MissionSelected(int32_t k) {

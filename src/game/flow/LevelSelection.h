@@ -40,6 +40,11 @@ class LevelSelection : public platform::Behaviour {
 
     void MissionSelected(int32_t k);
     void InitializeStarsandTicks();
+
+    // The stored "MissionSelected" as the menu reads it: a mission outside the list (an edited
+    // save, a clear of the last mission) is the key's default, the first mission. The list shows
+    // this one and Start plays it.
+    int32_t listedMission() const;
 };
 
 }  // namespace game

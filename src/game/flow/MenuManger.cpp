@@ -93,15 +93,16 @@ void MenuManger::StartMission() {
 
 void MenuManger::LoadLevel() {
     Loading->setIsOpen(true);
-    const int64_t mission = keys::MissionSelected.get();
-    const int64_t scene = mission + kMissionSceneOffset;
-    // Only missions of the mission list whose scene number exists start. An index past the list
-    // (a clear of one of the last missions selects one) would otherwise load whatever scene follows
-    // the missions, such as the menu itself; it is refused and the menu stays usable.
+    // With the mission list on screen, the mission is read as the list reads it (one outside the
+    // list is the first, which the list then shows), so Start plays what the menu shows. Without
+    // it, a mission whose scene number does not exist is refused and the menu stays usable.
     const auto* list = findObjectOfType<LevelSelection>();
-    const bool listed =
-        !list || (mission >= 0 && mission < static_cast<int64_t>(list->Buttons_Textures.size()));
-    if (mission < 0 || scene >= SceneManager::sceneCount() || !listed) {
+    const int64_t mission = list ? list->listedMission() : keys::MissionSelected.get();
+    // The mission scene's readers (its challenge counters) then see the mission that plays.
+    if (list && mission != keys::MissionSelected.get())
+        keys::MissionSelected.set(static_cast<int32_t>(mission));
+    const int64_t scene = mission + kMissionSceneOffset;
+    if (mission < 0 || scene >= SceneManager::sceneCount()) {
         log("StartMission: mission " + std::to_string(mission) + " has no scene (scene number " +
             std::to_string(scene) + "); not started");
         Loading->setIsOpen(false);

@@ -1,6 +1,7 @@
 #include "game/flow/ProgressKeys.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace game {
 
@@ -97,6 +98,70 @@ const KeyInfo* describeKey(std::string_view storedName) {
             return patternNamed("<drone object name>FillAmount<1..4>");
     }
     return nullptr;
+}
+
+std::optional<KeyRange> rangeOf(std::string_view storedName) {
+    constexpr double kMax = 2147483647.0;
+    struct Row {
+        std::string_view name;
+        KeyRange range;
+    };
+    static constexpr Row kRanges[] = {
+        {"Cash", {0, kMax}},
+        {"cash", {0, kMax}},
+        {"Coins", {0, kMax}},
+        {"Money", {0, kMax}},
+        {"Energy", {0, 1}},
+        {"EnergysetFirst", {0, 1}},
+        {"MissionSelected", {0, kMax}},
+        {"Weapon1", {0, 1}},
+        {"Weapon2", {0, 1}},
+        {"Weapon3", {0, 1}},
+        {"Weapon4", {0, 1}},
+        {"Mags0", {0, kMax}},
+        {"Mags1", {0, kMax}},
+        {"Mags2", {0, kMax}},
+        {"Mags3", {0, kMax}},
+        {"BulletNumber0", {0, kMax}},
+        {"BulletNumber1", {0, kMax}},
+        {"BulletNumber2", {0, kMax}},
+        {"BulletNumber3", {0, kMax}},
+        {"GunSelect", {0, 3}},
+        {"vol", {0, 1}},
+        {"Music", {0, 1}},
+        {"Track", {1, 2}},
+        {"mode", {1, 3}},
+        {"truck", {0, 4}},
+        {"bought", {0, 1}},
+        {"bought3", {0, 1}},
+        {"bought4", {0, 1}},
+        {"bought5", {0, 1}},
+        {"RemoveAds", {0, 1}},
+    };
+    for (const Row& r : kRanges)
+        if (r.name == storedName) return r.range;
+    if (decimalSuffix(storedName, "Level")) return KeyRange{0, 1};
+    return std::nullopt;
+}
+
+std::string checkStoredKey(std::string_view storedName, const platform::StoredValue& value) {
+    const KeyInfo* info = describeKey(storedName);
+    if (!info) return {};
+    auto typeName = [](KeyType t) {
+        return t == KeyType::Int ? "an int" : t == KeyType::Float ? "a float" : "a string";
+    };
+    if (info->type != value.type)
+        return std::string("holds ") + typeName(value.type) + " where the key is " + typeName(info->type);
+    const auto range = rangeOf(storedName);
+    if (!range || value.type == KeyType::String) return {};
+    const double v = value.type == KeyType::Int ? double(value.intValue) : double(value.floatValue);
+    if (v >= range->min && v <= range->max) return {};
+    auto text = [](double d) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.10g", d);
+        return std::string(buf);
+    };
+    return "holds " + text(v) + ", outside " + text(range->min) + " to " + text(range->max);
 }
 
 std::string_view emptyValue(KeyType type) {

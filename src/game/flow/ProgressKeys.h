@@ -6,6 +6,7 @@
 // Every key reads as its empty value (0, 0.0 or "") while absent. Integer additions saturate at the
 // 32-bit bounds instead of wrapping.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,17 @@ const std::vector<KeyInfo>& keySchema();
 const KeyInfo* describeKey(std::string_view storedName);
 // The empty value a key of this type reads as while absent: "0", "0.0" or "".
 std::string_view emptyValue(platform::KeyType type);
+
+// The values a key can mean, where that is plain: a 0/1 flag, an index into a fixed list, a count
+// or a balance that never goes below 0, a fraction. Keys without a range take any value of their type.
+struct KeyRange {
+    double min = 0;
+    double max = 0;
+};
+std::optional<KeyRange> rangeOf(std::string_view storedName);
+// Whether a value found in a save fits its key (its type, then its range): the reason it does not,
+// or an empty string. Unknown keys always fit. The save rules the game gives the store.
+std::string checkStoredKey(std::string_view storedName, const platform::StoredValue& value);
 
 // Flips a 0/1 setting ("vol", "Music"): 0 becomes 1, 1 becomes 0, any other value stays.
 void toggleSetting(const IntKey& key);

@@ -9,6 +9,7 @@
 #include "game/flow/Menu.h"
 #include "game/flow/MenuManger.h"
 #include "game/flow/MissionObjectiveText.h"
+#include "game/flow/ProgressKeys.h"
 #include "game/flow/SetLevelName.h"
 #include "game/flow/SetMissionObjective.h"
 #include "game/flow/SplashScene.h"
@@ -18,6 +19,8 @@
 
 namespace game {
 void registerFlow(platform::Registry& registry) {
+    // A save read at start keeps only the rows its keys can hold.
+    platform::setSaveRules(checkStoredKey);
     registry.component<Menu>("Menu");
     registry.component<Escape_RecieveMsg>("Escape_RecieveMsg");
     registry.component<gamplaymanager>("gamplaymanager");

@@ -24,13 +24,16 @@ Handle HandleTable::acquire(Object* o) {
     } else {
         index = static_cast<uint32_t>(s.size());
         s.push_back({});
+        // release() runs in destructors, also while a failed allocation unwinds: the free list
+        // must never need to grow there. It can hold every slot, so give it room now.
+        if (f.capacity() < s.size()) f.reserve(s.capacity());
     }
     s[index].object = o;
     ++gLive;
     return {index, s[index].generation};
 }
 
-void HandleTable::release(Handle h) {
+void HandleTable::release(Handle h) noexcept {
     auto& s = slots();
     if (h.index == 0 || h.index >= s.size() || s[h.index].generation != h.generation) return;
     s[h.index].object = nullptr;

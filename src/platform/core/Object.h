@@ -24,7 +24,7 @@ class HandleTable {
         return s.generation == h.generation ? s.object : nullptr;
     }
     static Handle acquire(Object* o);
-    static void release(Handle h);
+    static void release(Handle h) noexcept;
     static size_t liveCount();
 
   private:

@@ -107,6 +107,8 @@ struct FieldInfo {
     // From the object's address (an Object* for components and assets, the record itself
     // otherwise) to the field's.
     std::function<void*(void*)> address;
+    // Content may give this float field NaN or an infinity (see Reflect::acceptsNonFinite).
+    bool nonFinite = false;
 };
 
 struct RecordInfo {
@@ -371,6 +373,13 @@ class Reflect {
         return *this;
     }
 
+    // The field declared last may be given NaN or an infinity in content; every other float field
+    // refuses them.
+    Reflect& acceptsNonFinite() {
+        if (!info_.fields.empty()) info_.fields.back().nonFinite = true;
+        return *this;
+    }
+
     // An operation callable by name. Buttons, animation events, timed calls and messages call
     // those with no argument or one; code (and scenarios) can also call those with more.
     template <class R, class C, class... A>
@@ -535,7 +544,9 @@ class Pool {
         free_.pop_back();
         return p;
     }
-    void release(void* p) { free_.push_back(p); }
+    // Never allocates (the free list has room for every slot): objects are freed while errors,
+    // a failed allocation among them, unwind.
+    void release(void* p) noexcept { free_.push_back(p); }
 
   private:
     static constexpr size_t kChunk = 256;
@@ -543,6 +554,8 @@ class Pool {
         unsigned char bytes[sizeof(T)];
     };
     void grow() {
+        free_.reserve((chunks_.size() + 1) * kChunk);
+        chunks_.reserve(chunks_.size() + 1);
         chunks_.push_back(std::make_unique<Slot[]>(kChunk));
         Slot* c = chunks_.back().get();
         for (size_t i = kChunk; i-- > 0;) free_.push_back(&c[i]);

@@ -14,6 +14,22 @@ int32_t saturatingAdd(int32_t a, int64_t b) {
     return static_cast<int32_t>(std::clamp(sum, lo, hi));
 }
 
+namespace {
+SaveRules& saveRules() {
+    static SaveRules rules;
+    return rules;
+}
+}  // namespace
+
+void setSaveRules(SaveRules rules) {
+    saveRules() = std::move(rules);
+}
+
+std::string checkSaved(std::string_view key, const StoredValue& value) {
+    const SaveRules& rules = saveRules();
+    return rules ? rules(key, value) : std::string();
+}
+
 KeyValueStore::~KeyValueStore() = default;
 
 int32_t KeyValueStore::addInt(std::string_view key, int64_t delta) {

@@ -2,6 +2,7 @@
 // The persistent key-value store the game keeps its progress in. Keys are case-sensitive strings;
 // each key holds exactly one value, a 32-bit signed integer, a 32-bit float or a string.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,22 @@
 namespace platform {
 
 enum class KeyType { None, Int, Float, String };
+
+// One value as a save holds it, for the save rules below.
+struct StoredValue {
+    KeyType type = KeyType::None;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    std::string_view stringValue;
+};
+
+// The game's rules for what its keys may hold (type and range). A store that reads a save written
+// outside the running game checks every row with them: the reason a value is refused, or an empty
+// string. Keys the rules do not know are accepted. Without rules every value is accepted.
+using SaveRules = std::function<std::string(std::string_view key, const StoredValue& value)>;
+void setSaveRules(SaveRules rules);
+// The reason `value` is refused under `key` by the rules set, or an empty string.
+std::string checkSaved(std::string_view key, const StoredValue& value);
 
 // a + b clamped to the int32 range (never wraps).
 int32_t saturatingAdd(int32_t a, int64_t b);

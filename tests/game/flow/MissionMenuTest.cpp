@@ -116,9 +116,11 @@ TEST_F(MissionMenuTest, TheListStartsOnTheStoredSelection) {
 }
 
 TEST_F(MissionMenuTest, ASelectionOutsideTheListChangesOnlyTheKey) {
-    Prefs::setInt("MissionSelected", 7);  // as a clear in scene number 9 leaves it
+    // A stored mission past the list (as a clear in scene number 9 leaves it) is read as the first
+    // mission, the one the list shows, so Start plays what the menu shows.
+    Prefs::setInt("MissionSelected", 7);
     open(3);
-    EXPECT_EQ(Prefs::getInt("MissionSelected"), 7);
+    EXPECT_EQ(Prefs::getInt("MissionSelected"), 0);
     EXPECT_EQ(text("Canvas/Main/Name"), "Mission 0");
     EXPECT_EQ(Prefs::getString("LevelName"), "Mission 0");
     list().MissionSelected(-1);
@@ -160,19 +162,34 @@ TEST_F(MissionMenuTest, AMissionWithoutAScenePlaysNothingAndTheMenuStaysUsable) 
     struct Case {
         int entries, mission;
     };
-    // Scene number 40 does not exist; -6 is no index; 3 is not in a list of three (its scene
-    // number, 8, is a scene of the list, but not a mission).
-    for (Case c : {Case{40, 35}, Case{3, -6}, Case{3, 3}}) {
-        SCOPED_TRACE(c.mission);
+    // Mission 35 is in a list of forty, but scene number 40 does not exist.
+    MenuManger::async2.reset();
+    open(40);
+    Prefs::setInt("MissionSelected", 35);
+    mm().LoadLevel();
+    EXPECT_FALSE(MenuManger::async2);
+    EXPECT_FALSE(w.panelOpen("Canvas/Loading"));
+    EXPECT_TRUE(w.logged("StartMission: mission 35 has no scene"));
+    w.frames(5);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Menu");
+}
+
+TEST_F(MissionMenuTest, AMissionOutsideTheListStartsTheFirstMissionThatTheListShows) {
+    // -6 is no index; 3 is not in a list of three (its scene number, 8, is a scene of the list, but
+    // not a mission). Written after the list was built, both read as the first mission.
+    for (int mission : {-6, 3}) {
+        SCOPED_TRACE(mission);
         MenuManger::async2.reset();
-        open(c.entries);
-        Prefs::setInt("MissionSelected", c.mission);
+        open(3);
+        EXPECT_EQ(text("Canvas/Main/Name"), "Mission 0");
+        Prefs::setInt("MissionSelected", mission);
         mm().LoadLevel();
-        EXPECT_FALSE(MenuManger::async2);
-        EXPECT_FALSE(w.panelOpen("Canvas/Loading"));
-        EXPECT_TRUE(w.logged("StartMission: mission " + std::to_string(c.mission) + " has no scene"));
+        ASSERT_TRUE(MenuManger::async2);
+        EXPECT_EQ(Prefs::getInt("MissionSelected"), 0);
+        EXPECT_TRUE(w.panelOpen("Canvas/Loading"));
+        EXPECT_FALSE(w.logged("has no scene"));
         w.frames(5);
-        EXPECT_EQ(SceneManager::activeSceneName(), "Menu");
+        EXPECT_EQ(SceneManager::activeSceneIndex(), 5);
     }
 }
 

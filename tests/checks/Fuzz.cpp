@@ -1,0 +1,374 @@
+// A deterministic mutation fuzzer over what the game reads from files: scene files, scenarios,
+// animator controllers and saves. Each input is a seed file of the repository with a few random
+// edits (bytes flipped, YAML tokens and hostile numbers inserted, lines deleted, repeated or taken
+// from another seed). Every input must be taken or refused with its place (file:line:column), in
+// bounded time, without a crash (run under ASan and UBSan, any memory error ends the run).
+#include "checks/Checks.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/Content.h"
+#include "engine/Scenario.h"
+#include "engine/SqliteStore.h"
+#include "engine/World.h"
+#include "engine/anim/ControllerLoader.h"
+#include "engine/yaml/Yaml.h"
+#include "platform/core/Log.h"
+
+namespace checks {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::vector<std::string> yamlFiles(const std::vector<std::string>& dirs, const char* extension = ".yaml") {
+    std::vector<std::string> out;
+    for (const auto& d : dirs) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(sourcePath(d), ec); !ec && it != fs::end(it);
+             it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == extension)
+                out.push_back(it->path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Pieces of YAML and numbers that content and scenarios must refuse or take with care.
+const char* const kTokens[] = {
+    ": ",
+    "- ",
+    "[",
+    "]",
+    "{",
+    "}",
+    ", ",
+    "&a ",
+    "*a",
+    "&b ",
+    "*b",
+    ".nan",
+    ".inf",
+    "-.inf",
+    "1e39",
+    "3.5e38",
+    "1e308",
+    "-1",
+    "2147483648",
+    "0x7fffffff",
+    "null",
+    "~",
+    "\n",
+    "  ",
+    "\t",
+    "!!str ",
+    "'",
+    "\"",
+    "#",
+    "? ",
+    "|\n  ",
+    ">",
+    "---\n",
+    "...\n",
+    "\\u0000",
+    "\xc3\xa9",
+    "../",
+    "/",
+    "%YAML 1.1\n",
+    "<<: *a",
+    "frames: 100000",
+    "seconds: 100000",
+    "loadFrames: 100000",
+};
+
+const char* const kNumbers[] = {".nan",       ".inf",        "-.inf", "1e39",       "-3.5e38",
+                                "1e308",      "-1",          "0",     "2147483647", "-2147483648",
+                                "2147483648", "99999999999", "0.5",   "1e-45",      "100000"};
+
+class Mutator {
+  public:
+    explicit Mutator(uint64_t seed) : rng_(seed) {}
+    size_t below(size_t n) { return n ? static_cast<size_t>(rng_() % n) : 0; }
+
+    std::string mutate(std::string text, const std::vector<std::string>& others, bool binary) {
+        const size_t edits = 1 + below(2);
+        for (size_t e = 0; e < edits; ++e) {
+            if (text.empty()) text = " ";
+            const size_t at = below(text.size());
+            if (!binary && below(2) == 0) {
+                // A number of the file replaced by a hostile one: the structure stays, so the
+                // reader gets past the syntax to the values.
+                const size_t digit = text.find_first_of("0123456789", at);
+                if (digit == std::string::npos) continue;
+                size_t begin = digit, end = digit;
+                while (begin > 0 &&
+                       std::string_view("0123456789.-e").find(text[begin - 1]) != std::string_view::npos)
+                    --begin;
+                while (end < text.size() &&
+                       std::string_view("0123456789.-e").find(text[end]) != std::string_view::npos)
+                    ++end;
+                text.replace(begin, end - begin, kNumbers[below(std::size(kNumbers))]);
+                continue;
+            }
+            switch (below(binary ? 3 : 7)) {
+                case 0:  // flip a byte
+                    text[at] = static_cast<char>(text[at] ^ (1u << below(8)));
+                    break;
+                case 1:  // a random byte
+                    text[at] = static_cast<char>(rng_());
+                    break;
+                case 2: {  // delete a run
+                    const size_t len = 1 + below(binary ? 64 : 16);
+                    text.erase(at, std::min(len, text.size() - at));
+                    break;
+                }
+                case 3:  // insert a token
+                    text.insert(at, kTokens[below(std::size(kTokens))]);
+                    break;
+                case 4: {  // repeat a line
+                    const size_t begin =
+                        text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+                    const size_t end = std::min(text.find('\n', at), text.size());
+                    text.insert(begin, text.substr(begin, end - begin) + "\n");
+                    break;
+                }
+                case 5: {  // delete a line
+                    const size_t begin =
+                        text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+                    const size_t end = std::min(text.find('\n', at), text.size());
+                    text.erase(begin, end - begin + (end < text.size() ? 1 : 0));
+                    break;
+                }
+                default: {  // a line of another seed
+                    const std::string& other = others[below(others.size())];
+                    if (other.empty()) break;
+                    const size_t from = below(other.size());
+                    const size_t begin =
+                        other.rfind('\n', from) == std::string::npos ? 0 : other.rfind('\n', from) + 1;
+                    const size_t end = std::min(other.find('\n', from), other.size());
+                    text.insert(at, other.substr(begin, end - begin) + "\n");
+                    break;
+                }
+            }
+        }
+        return text;
+    }
+
+  private:
+    std::mt19937_64 rng_;
+};
+
+// "FILE:LINE:COLUMN: message" with a line of 1 or more.
+bool located(const std::string& message, const std::string& file) {
+    static const std::regex kPlace(R"(:([0-9]+):([0-9]+): )");
+    const size_t at = message.find(file);
+    if (at == std::string::npos) return false;
+    std::smatch m;
+    const std::string rest = message.substr(at + file.size());
+    return std::regex_search(rest, m, kPlace) && m.position(0) == 0 && std::stoi(m[1]) >= 1;
+}
+
+struct Tally {
+    const char* target;
+    size_t runs = 0, taken = 0, refused = 0;
+    double slowest = 0;
+    void print() const {
+        std::printf("fuzz %-9s %6zu inputs: %zu taken, %zu refused with their place; slowest %.3f s\n",
+                    target, runs, taken, refused, slowest);
+    }
+};
+
+}  // namespace
+
+int fuzz(const Options& o) {
+    const std::string contentRoot = sourcePath("content");
+    auto content = engine::Content::load(contentRoot);
+    const std::vector<std::string> sceneSeeds =
+        yamlFiles({"content/scenes", "content/templates", "tests/fixtures/scenes", "tests/fixtures/ui",
+                   "tests/fixtures/physics", "tests/fixtures/kits", "tests/fixtures/hostile"});
+    std::vector<std::string> scenarioSeeds = yamlFiles({"tests/scenarios", "content/demo"});
+    const std::vector<std::string> animatorSeeds =
+        yamlFiles({"content/animators", "tests/fixtures/animators"});
+    auto load = [](const std::vector<std::string>& files) {
+        std::vector<std::string> texts;
+        for (const auto& f : files) texts.push_back(readAll(f));
+        return texts;
+    };
+    const std::vector<std::string> sceneTexts = load(sceneSeeds), scenarioTexts = load(scenarioSeeds),
+                                   animatorTexts = load(animatorSeeds);
+    TempDir dir;
+    // The scenes scenarios start from by file sit beside the mutated copies.
+    for (const auto& f : yamlFiles({"tests/scenarios"}, ".yml"))
+        fs::copy_file(f, dir.file(fs::path(f).filename()));
+
+    // A save of the game's keys as seed of the save reader.
+    const std::string saveSeedPath = dir.file("seed.sqlite");
+    {
+        auto store = engine::SqliteStore::open(saveSeedPath);
+        store->setInt("Cash", 500);
+        store->setInt("MissionSelected", 3);
+        store->setString("LevelName", "Mission 3");
+        store->setFloat("Energy", 0.5f);
+        for (int i = 0; i < 40; ++i) store->setInt("Level" + std::to_string(i), i % 2);
+    }
+    const std::vector<std::string> saveTexts = {readAll(saveSeedPath)};
+
+    Mutator m(o.seed);
+    Tally scenes{"scene"}, scenarios{"scenario"}, animators{"animator"}, saves{"save"};
+    int failures = 0;
+    auto fail = [&](const char* target, size_t i, const std::string& input, const std::string& why) {
+        ++failures;
+        const std::string keep =
+            "/tmp/streetline-fuzz-" + std::string(target) + "-" + std::to_string(i) + ".input";
+        writeAll(keep, input);
+        std::fprintf(stderr, "FUZZ FAILURE (%s, input %zu, seed %llu, kept in %s): %s\n", target, i,
+                     static_cast<unsigned long long>(o.seed), keep.c_str(), why.c_str());
+    };
+    auto timed = [&](Tally& t, auto&& body) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        t.slowest = std::max(t.slowest, s);
+        ++t.runs;
+        return s;
+    };
+    const auto began = std::chrono::steady_clock::now();
+    auto timeLeft = [&] {
+        return o.seconds <= 0 ||
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() < o.seconds;
+    };
+
+    for (size_t i = 0; i < o.iterations && timeLeft() && failures == 0; ++i) {
+        platform::Log::clear();
+        switch (i % 4) {
+            case 0: {  // a scene file, built and run for a few frames
+                const std::string name = "fuzz_scene.yaml";
+                const std::string input = m.mutate(sceneTexts[m.below(sceneTexts.size())], sceneTexts, false);
+                std::string problem;
+                const double s = timed(scenes, [&] {
+                    engine::WorldOptions wo;
+                    wo.content = content;
+                    engine::World world(std::move(wo));
+                    std::optional<std::string> err;
+                    try {
+                        const engine::yaml::Document doc = engine::yaml::parse(input, name);
+                        err = world.loadSceneDocument(doc);
+                    } catch (const engine::yaml::Error& e) {
+                        err = e.what();
+                    }
+                    if (err) {
+                        ++scenes.refused;
+                        if (!located(*err, name)) problem = "refused without its place: " + *err;
+                    } else {
+                        ++scenes.taken;
+                        for (int f = 0; f < 5; ++f) world.frame(1.0f / 60.0f);
+                    }
+                });
+                if (!problem.empty()) fail("scene", i, input, problem);
+                if (s > 10) fail("scene", i, input, "took " + std::to_string(s) + " s");
+                break;
+            }
+            case 1: {  // a scenario, with a bound on the frames it may run
+                const std::string path = dir.file("fuzz_scenario.yaml");
+                const std::string input =
+                    m.mutate(scenarioTexts[m.below(scenarioTexts.size())], scenarioTexts, false);
+                writeAll(path, input);
+                engine::ScenarioResult r;
+                const double s = timed(scenarios, [&] {
+                    engine::ScenarioRunner::Options so;
+                    so.contentRoot = contentRoot;
+                    so.frameBudget = 1200;
+                    r = engine::ScenarioRunner::run(path, so);
+                });
+                if (r.passed) {
+                    ++scenarios.taken;
+                } else {
+                    ++scenarios.refused;
+                    // A failure names the scenario file (with its place when it is about a node).
+                    if (r.failure.find(path) == std::string::npos &&
+                        r.failure.find("fuzz_scenario") == std::string::npos)
+                        fail("scenario", i, input, "failure without the file: " + r.failure);
+                }
+                if (s > 10) fail("scenario", i, input, "took " + std::to_string(s) + " s");
+                break;
+            }
+            case 2: {  // an animator controller
+                const std::string name = "fuzz_animator.yaml";
+                const std::string input =
+                    m.mutate(animatorTexts[m.below(animatorTexts.size())], animatorTexts, false);
+                std::string problem;
+                const double s = timed(animators, [&] {
+                    try {
+                        engine::compileAnimatorController(engine::yaml::parse(input, name), "fuzz");
+                        ++animators.taken;
+                    } catch (const engine::yaml::Error& e) {
+                        ++animators.refused;
+                        if (!located(e.what(), name))
+                            problem = std::string("refused without its place: ") + e.what();
+                    }
+                });
+                if (!problem.empty()) fail("animator", i, input, problem);
+                if (s > 10) fail("animator", i, input, "took " + std::to_string(s) + " s");
+                break;
+            }
+            default: {  // a save file with damaged bytes: read, written, reopened
+                const std::string path = dir.file("fuzz_save_" + std::to_string(i) + ".sqlite");
+                const std::string input = m.mutate(saveTexts[0], saveTexts, true);
+                writeAll(path, input);
+                std::string problem;
+                const double s = timed(saves, [&] {
+                    {
+                        auto store = engine::SqliteStore::open(path);
+                        if (store->movedAside() || store->salvaged() || !store->isPersistent())
+                            ++saves.refused;
+                        else
+                            ++saves.taken;
+                        for (const auto& k : store->keys()) (void)store->getString(k);
+                        store->setInt("Cash", store->getInt("Cash") + 1);
+                    }
+                    auto again = engine::SqliteStore::open(path);
+                    if (again->isPersistent() && (again->movedAside() || again->salvaged()))
+                        problem = "the store's own file was not readable on reopening";
+                });
+                if (!problem.empty()) fail("save", i, input, problem);
+                if (s > 10) fail("save", i, input, "took " + std::to_string(s) + " s");
+                std::error_code ec;
+                for (const auto& e : fs::directory_iterator(dir.path(), ec))
+                    if (e.path().filename().string().rfind("fuzz_save_", 0) == 0) fs::remove(e.path(), ec);
+                break;
+            }
+        }
+    }
+    platform::Log::clear();
+    scenes.print();
+    scenarios.print();
+    animators.print();
+    saves.print();
+    std::printf("fuzz: %zu inputs from seed %llu, %d failures\n",
+                scenes.runs + scenarios.runs + animators.runs + saves.runs,
+                static_cast<unsigned long long>(o.seed), failures);
+    return failures ? 1 : 0;
+}
+
+}  // namespace checks
