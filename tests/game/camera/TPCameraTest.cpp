@@ -56,6 +56,15 @@ objects:
         return o;
     }
     void settle() { w.steps(400); }
+    // One physics step with the lock on "Mark": the camera turns 2.5 x dt of the way toward the
+    // point 1 unit above it.
+    void lockStepTowardTheMark() {
+        const Quaternion before = camT().rotation();
+        w.steps(1);
+        const Vector3 toMark = Vector3{3, 1, 10} - camT().position();
+        const Quaternion want = Quaternion::slerp(before, Quaternion::lookRotation(toMark), 2.5f * kDt);
+        EXPECT_TRUE(Quaternion::approxEqual(camT().rotation(), want, 1e-4f));
+    }
 };
 
 TEST_F(TPCameraTest, InitTakesUpThePlayerAndTheFirstStateForAMissingName) {
@@ -258,11 +267,7 @@ TEST_F(TPCameraTest, TheTargetLockTurnsTheCameraGraduallyAndItsEndReturnsTheShou
     TPCamera& c = cam();
     settle();
     c.lockTarget = w.at("Mark");
-    const Quaternion before = camT().rotation();
-    w.steps(1);
-    const Vector3 toMark = Vector3{3, 1, 10} - camT().position();
-    const Quaternion want = Quaternion::slerp(before, Quaternion::lookRotation(toMark), 2.5f * kDt);
-    EXPECT_TRUE(Quaternion::approxEqual(camT().rotation(), want, 1e-4f));
+    lockStepTowardTheMark();
     w.steps(300);
     EXPECT_TRUE(approxEqual(camT().forward(), (Vector3{3, 1, 10} - camT().position()).normalized(), 1e-3f));
 
@@ -286,11 +291,7 @@ TEST_F(TPCameraTest, ASwitchedOffLockTargetIsStillAimedAt) {
     settle();
     w.at("Mark").setActive(false);
     c.lockTarget = w.at("Mark");
-    const Quaternion before = camT().rotation();
-    w.steps(1);
-    const Vector3 toMark = Vector3{3, 1, 10} - camT().position();
-    const Quaternion want = Quaternion::slerp(before, Quaternion::lookRotation(toMark), 2.5f * kDt);
-    EXPECT_TRUE(Quaternion::approxEqual(camT().rotation(), want, 1e-4f));
+    lockStepTowardTheMark();
 }
 
 TEST_F(TPCameraTest, AVerticalOrZeroLookDirectionKeepsTheRotation) {
