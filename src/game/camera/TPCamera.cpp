@@ -48,6 +48,7 @@ void TPCamera::reflect(Reflect<TPCamera>& r) {
         .op("RotateCamera", &TPCamera::RotateCamera)
         .op("Zoom", &TPCamera::Zoom)
         .op("SetTarget", &TPCamera::SetTarget)
+        .op("CameraMovement", &TPCamera::CameraMovement)
         .statics("_instance", &TPCamera::_instance, nullptr);
 }
 

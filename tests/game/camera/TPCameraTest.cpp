@@ -107,6 +107,14 @@ TEST_F(TPCameraTest, SettlesAtTheStateOffsetBehindAndBesideThePivot) {
     EXPECT_NEAR(camT().position().z, 4 - 1.4157f, 2e-3f);
 }
 
+TEST_F(TPCameraTest, TheMovementIsAnOperationByName) {
+    settle();
+    TPCamera& c = cam();
+    c.distance = 1.0f;
+    w.at("Camera").sendMessage("CameraMovement");  // between frames: dt still reads the step's 0.02
+    EXPECT_NEAR(c.distance, 1.0f + 0.5f * 2 * kDt, 1e-5f) << "one step of the recovery";
+}
+
 TEST_F(TPCameraTest, AWallPullsTheCameraInAndItRecoversByTwoDtPerStep) {
     settle();
     TPCamera& c = cam();
