@@ -48,6 +48,7 @@ void TPCamera::reflect(Reflect<TPCamera>& r) {
         .op("RotateCamera", &TPCamera::RotateCamera)
         .op("Zoom", &TPCamera::Zoom)
         .op("SetTarget", &TPCamera::SetTarget)
+        .op("CameraMovement", &TPCamera::CameraMovement)
         .statics("_instance", &TPCamera::_instance, nullptr);
 }
 
@@ -76,6 +77,9 @@ void TPCamera::Init() {
     targetLookAt = pivot;
     pivot.transform().setPosition(t.position());
     pivot.transform().setRotation(t.rotation());
+    // Until a state is chosen the working state blends toward itself (a designer-set working
+    // state already named "Normal" stays as it is).
+    lerpState = currentState;
     ChangeState("Normal", false);
     currentZoom = currentState.defaultDistance;
     // The view starts unblocked at the state's distance: a first step that finds a wall pulls the
@@ -90,8 +94,10 @@ void TPCamera::ChangeState(const std::string& stateName, bool hasSmooth) {
     if (currentState.Name == stateName) return;
     const TPCameraListData* list = CameraStateList.get();
     if (!list || list->tpCameraStates.empty()) {
-        // Nothing to choose: the camera keeps blending toward its working state.
+        // Nothing to choose: the camera keeps blending toward its working state. The made-up
+        // working state gives its name.
         lerpState = currentState;
+        if (currentState.Name == "Null") currentStateName = "Null";
         index = -1;
         return;
     }
@@ -228,8 +234,7 @@ void TPCamera::CameraMovement() {
     self.setPosition(camPos);
     oldCameraPos = oldTargetPos + d * oldDistance;
 
-    GameObject* lock = lockTarget.get();
-    if (lock && lock->activeInHierarchy()) {
+    if (GameObject* lock = lockTarget.get()) {
         const Vector3 dir = lock->transform().position() - camPos + Vector3{0.0f, 1.0f, 0.0f};
         if (const auto look = lookAlong(dir))
             self.setRotation(Quaternion::slerp(self.rotation(), *look, 2.5f * dt));

@@ -8,7 +8,7 @@
 // The character controller drives it every frame through ChangeState (by name, smoothed),
 // RotateCamera (look axes) and Zoom (scroll axis), and reaches it through TPCamera::instance().
 // The player's gun writes xMouseSensitivity, yMouseSensitivity, lockTarget and lockCamera: while
-// `lockTarget` is set (and alive and active) the camera turns toward a point 1 unit above it.
+// `lockTarget` is set (and not removed) the camera turns toward a point 1 unit above it.
 #include <string>
 
 #include "game/camera/Extensions.h"

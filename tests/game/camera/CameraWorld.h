@@ -32,6 +32,11 @@ cameraStateLists:
       - {Name: Crouch, height: 1}
       - {Name: CrouchAim, height: 1, defaultDistance: 1}
       - {Name: Fixed, cameraMode: FixedAngle, fixedAngle: [30, 20]}
+  # A state without a name is still a state of the list.
+  - name: unnamed
+    tpCameraStates:
+      - {Name: Aim}
+      - {defaultDistance: 2.5}
 )",
                                       "assets.yaml"));
     return c;

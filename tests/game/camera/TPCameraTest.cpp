@@ -56,6 +56,15 @@ objects:
         return o;
     }
     void settle() { w.steps(400); }
+    // One physics step with the lock on "Mark": the camera turns 2.5 x dt of the way toward the
+    // point 1 unit above it.
+    void lockStepTowardTheMark() {
+        const Quaternion before = camT().rotation();
+        w.steps(1);
+        const Vector3 toMark = Vector3{3, 1, 10} - camT().position();
+        const Quaternion want = Quaternion::slerp(before, Quaternion::lookRotation(toMark), 2.5f * kDt);
+        EXPECT_TRUE(Quaternion::approxEqual(camT().rotation(), want, 1e-4f));
+    }
 };
 
 TEST_F(TPCameraTest, InitTakesUpThePlayerAndTheFirstStateForAMissingName) {
@@ -96,6 +105,14 @@ TEST_F(TPCameraTest, SettlesAtTheStateOffsetBehindAndBesideThePivot) {
     EXPECT_TRUE(approxEqual(c.currentTargetPos, want, 1e-5f));
     settle();
     EXPECT_NEAR(camT().position().z, 4 - 1.4157f, 2e-3f);
+}
+
+TEST_F(TPCameraTest, TheMovementIsAnOperationByName) {
+    settle();
+    TPCamera& c = cam();
+    c.distance = 1.0f;
+    w.at("Camera").sendMessage("CameraMovement");  // between frames: dt still reads the step's 0.02
+    EXPECT_NEAR(c.distance, 1.0f + 0.5f * 2 * kDt, 1e-5f) << "one step of the recovery";
 }
 
 TEST_F(TPCameraTest, AWallPullsTheCameraInAndItRecoversByTwoDtPerStep) {
@@ -258,11 +275,7 @@ TEST_F(TPCameraTest, TheTargetLockTurnsTheCameraGraduallyAndItsEndReturnsTheShou
     TPCamera& c = cam();
     settle();
     c.lockTarget = w.at("Mark");
-    const Quaternion before = camT().rotation();
-    w.steps(1);
-    const Vector3 toMark = Vector3{3, 1, 10} - camT().position();
-    const Quaternion want = Quaternion::slerp(before, Quaternion::lookRotation(toMark), 2.5f * kDt);
-    EXPECT_TRUE(Quaternion::approxEqual(camT().rotation(), want, 1e-4f));
+    lockStepTowardTheMark();
     w.steps(300);
     EXPECT_TRUE(approxEqual(camT().forward(), (Vector3{3, 1, 10} - camT().position()).normalized(), 1e-3f));
 
@@ -279,6 +292,14 @@ TEST_F(TPCameraTest, ARemovedLockTargetCountsAsNone) {
     destroy(w.at("Mark"));
     w.steps(2);  // removed at the end of the first
     EXPECT_TRUE(approxEqual(camT().forward(), {0, 0, 1}, 1e-4f)) << toString(camT().forward());
+}
+
+TEST_F(TPCameraTest, ASwitchedOffLockTargetIsStillAimedAt) {
+    TPCamera& c = cam();
+    settle();
+    w.at("Mark").setActive(false);
+    c.lockTarget = w.at("Mark");
+    lockStepTowardTheMark();
 }
 
 TEST_F(TPCameraTest, AVerticalOrZeroLookDirectionKeepsTheRotation) {
@@ -309,10 +330,32 @@ TEST_F(TPCameraTest, WithoutStatesTheWorkingStateStillExists) {
     TPCamera& c = cam();
     EXPECT_EQ(c.index, -1);
     EXPECT_EQ(c.currentState.Name, "Null");
+    EXPECT_EQ(c.currentStateName, "Null");
     c.ChangeState("Aim", true);
     EXPECT_EQ(c.lerpState, c.currentState) << "nothing chosen: the blend target is the working state";
     settle();
     EXPECT_NEAR(c.distance, 1.5f, 1e-3f) << "the working state's own values";
+}
+
+TEST_F(TPCameraTest, ADesignerSetWorkingStateWithTheStartNameStaysAsItIs) {
+    // Init asks for "Normal": the working state already has that name, so no state is chosen and
+    // the blend target is the working state itself.
+    load("target: Player, CameraStateList: states, currentState: {Name: Normal, defaultDistance: 2.5}");
+    TPCamera& c = cam();
+    EXPECT_EQ(c.index, 0);
+    settle();
+    EXPECT_EQ(c.currentState.Name, "Normal");
+    EXPECT_EQ(c.lerpState, c.currentState);
+    EXPECT_NEAR(c.distance, 2.5f, 1e-3f);
+}
+
+TEST_F(TPCameraTest, ANamelessStateIsAStateOfTheList) {
+    load("target: Player, CameraStateList: unnamed");
+    TPCamera& c = cam();
+    EXPECT_EQ(c.currentStateName, "Aim");
+    c.ChangeState("", false);
+    EXPECT_EQ(c.index, 1);
+    EXPECT_FLOAT_EQ(c.currentZoom, 2.5f);
 }
 
 TEST_F(TPCameraTest, TheInstanceIsTheScenesCameraAndGoesWithItsScene) {
