@@ -937,9 +937,9 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) {
     return out;
 }
 
-platform::Component* World::findObjectOfType(bool (*accepts)(Component*)) {
+template <class F>
+void World::forEachAcceptedBucket(bool (*accepts)(Component*), F&& fn) {
     auto& matches = typeMatches_[accepts];
-    Component* best = nullptr;
     for (auto& [type, bucket] : byType_) {
         Component* first = nullptr;
         for (Component* c : bucket)
@@ -950,33 +950,37 @@ platform::Component* World::findObjectOfType(bool (*accepts)(Component*)) {
         if (!first) continue;
         auto m = matches.find(type);
         if (m == matches.end()) m = matches.emplace(type, accepts(first)).first;
-        if (!m->second) continue;
+        if (m->second) fn(bucket);
+    }
+}
+
+platform::Component* World::findObjectOfType(bool (*accepts)(Component*)) {
+    Component* best = nullptr;
+    forEachAcceptedBucket(accepts, [&](const std::vector<Component*>& bucket) {
         for (Component* c : bucket) {
             if (!c || !c->gameObject_->activeInHierarchy_ || c->gameObject_->destroying_) continue;
             if (!best || c->creationId_ < best->creationId_) best = c;
             break;
         }
-    }
+    });
     return best;
 }
 
+namespace {
+// Whether the object or one of its parents is to be removed at the end of the frame.
+bool going(const GameObject& o) {
+    for (const platform::Transform* t = &o.transform(); t; t = t->parent())
+        if (t->gameObject().isDestroying()) return true;
+    return false;
+}
+}  // namespace
+
 std::vector<platform::Component*> World::findObjectsOfType(bool (*accepts)(Component*)) {
-    auto& matches = typeMatches_[accepts];
     std::vector<Component*> out;
-    for (auto& [type, bucket] : byType_) {
-        Component* first = nullptr;
+    forEachAcceptedBucket(accepts, [&](const std::vector<Component*>& bucket) {
         for (Component* c : bucket)
-            if (c) {
-                first = c;
-                break;
-            }
-        if (!first) continue;
-        auto m = matches.find(type);
-        if (m == matches.end()) m = matches.emplace(type, accepts(first)).first;
-        if (!m->second) continue;
-        for (Component* c : bucket)
-            if (c && c->gameObject_->activeInHierarchy_ && !c->gameObject_->destroying_) out.push_back(c);
-    }
+            if (c && c->gameObject_->activeInHierarchy_ && !going(*c->gameObject_)) out.push_back(c);
+    });
     std::sort(out.begin(), out.end(),
               [](const Component* a, const Component* b) { return a->creationId_ < b->creationId_; });
     return out;
@@ -986,13 +990,8 @@ size_t World::countWithTag(std::string_view tag) {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return 0;
     size_t n = 0;
-    for (GameObject* o : it->second) {
-        if (!o->activeInHierarchy_) continue;
-        bool going = false;
-        for (const platform::Transform* t = &o->transform(); t && !going; t = t->parent())
-            going = t->gameObject().destroying_;
-        if (!going) ++n;
-    }
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_ && !going(*o)) ++n;
     return n;
 }
 

@@ -284,6 +284,10 @@ class World final : public platform::Runtime {
     std::unordered_map<const platform::TypeInfo*, std::vector<platform::Component*>> byType_;
     std::unordered_map<bool (*)(platform::Component*), std::unordered_map<const platform::TypeInfo*, bool>>
         typeMatches_;
+    // Calls fn with the component list of every type `accepts` takes (its verdict on each type is
+    // kept).
+    template <class F>
+    void forEachAcceptedBucket(bool (*accepts)(platform::Component*), F&& fn);
 
     // Dispatch lists (null where a behaviour went; compacted at the end of the frame).
     std::vector<platform::Behaviour*> updateList_, lateList_, fixedList_, guiList_;

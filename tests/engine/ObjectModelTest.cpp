@@ -276,6 +276,45 @@ objects:
     EXPECT_EQ(findAllWithTag("Friend").size(), 2u);
 }
 
+TEST(Lookups, AllComponentsOfATypeAndTaggedCountsLeaveOutWhatIsGoing) {
+    registerObjectModelTypes();
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: A
+    tag: Foe
+    components: [OmPart]
+    children:
+      - name: Child
+        tag: Foe
+        components: [OmPart]
+  - name: Off
+    tag: Foe
+    active: false
+    components: [OmPart]
+  - name: B
+    tag: Foe
+    components: [OmPart]
+)");
+    auto parts = findObjectsOfType<OmPart>();
+    ASSERT_EQ(parts.size(), 3u);  // not the inactive one, in creation order
+    EXPECT_EQ(parts[0]->gameObject().name(), "A");
+    EXPECT_EQ(parts[1]->gameObject().name(), "Child");
+    EXPECT_EQ(parts[2]->gameObject().name(), "B");
+    EXPECT_EQ(countWithTag("Foe"), 3u);
+    EXPECT_EQ(countWithTag("Nobody"), 0u);
+
+    // An object whose removal was asked for no longer counts, nor do its children, although the
+    // look-ups still find them until the end of the frame.
+    destroy(*find("A"));
+    EXPECT_EQ(countWithTag("Foe"), 1u);
+    EXPECT_EQ(findAllWithTag("Foe").size(), 3u);
+    EXPECT_EQ(findObjectsOfType<OmPart>().size(), 1u);
+    w.frames(1);
+    EXPECT_EQ(countWithTag("Foe"), 1u);
+    EXPECT_EQ(findObjectsOfType<OmPart>().size(), 1u);
+}
+
 TEST(Activation, AwakeOnceAndEnableDisablePairs) {
     registerObjectModelTypes();
     TestWorld w;

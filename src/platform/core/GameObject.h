@@ -125,7 +125,8 @@ T* findObjectOfType() {
     return dynamic_cast<T*>(
         findObjectOfType(+[](Component* c) -> bool { return dynamic_cast<T*>(c) != nullptr; }));
 }
-// Every component of a type on an active object (not being removed), in creation order.
+// Every component of a type on an active object, in creation order, leaving out objects whose
+// removal was asked for (with their children).
 std::vector<Component*> findObjectsOfType(bool (*accepts)(Component*));
 template <class T>
 std::vector<T*> findObjectsOfType() {

@@ -57,7 +57,7 @@ class Runtime {
     virtual GameObject* findWithTag(std::string_view tag) = 0;
     virtual std::vector<GameObject*> findAllWithTag(std::string_view tag) = 0;
     virtual Component* findObjectOfType(bool (*accepts)(Component*)) = 0;
-    // Every accepted component on an active object, in creation order.
+    // Every accepted component on an active object not being removed, in creation order.
     virtual std::vector<Component*> findObjectsOfType(bool (*accepts)(Component*)) = 0;
     // Active objects with `tag` whose removal has not been asked for.
     virtual size_t countWithTag(std::string_view tag) = 0;

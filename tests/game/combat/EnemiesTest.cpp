@@ -173,35 +173,29 @@ TEST_F(EnemiesTest, TwoLastEnemiesDyingInOneFrameStillClearTheLevel) {
     EXPECT_TRUE(w.at("Clear").activeSelf());
 }
 
-TEST_F(EnemiesTest, Level12ShowsNoClearObjectAndFailsWhenAnEnemyIsRunOver) {
-    load("Level12", 0);
-    GameObject& car = w.object("Car");
-    car.setTag("Vehicle");
-    Collision hit;
-    hit.gameObject = &car;
-    auto& enemy = w.get<EnemyAI>("Enemy");
-    enemy.onCollisionEnter(hit);
-    enemy.onCollisionEnter(hit);
-    EXPECT_TRUE(game::GameManager::GameOver);
-    EXPECT_TRUE(EnemyAI::attackNow);
-    EXPECT_EQ(count("Ragdoll"), 1u);
+TEST_F(EnemiesTest, RunningAnEnemyOverFailsLevel12OnceAndDoesNothingElsewhere) {
+    for (const char* scene : {"Level12", "Level9"}) {
+        SCOPED_TRACE(scene);
+        const bool level12 = std::string(scene) == "Level12";
+        game::GameManager::GameOver = false;
+        EnemyAI::attackNow = false;
+        load(scene, 0);
+        GameObject& car = w.object("Car");
+        car.setTag("Vehicle");
+        Collision hit;
+        hit.gameObject = &car;
+        auto& enemy = w.get<EnemyAI>("Enemy");
+        enemy.onCollisionEnter(hit);
+        enemy.onCollisionEnter(hit);
+        EXPECT_EQ(game::GameManager::GameOver, level12);
+        EXPECT_EQ(EnemyAI::attackNow, level12);
+        EXPECT_EQ(count("Ragdoll"), level12 ? 1u : 0u);
+        w.frames(1);
+        EXPECT_EQ(w.exists("Enemy"), !level12);
+        // The spent budget's last "Target" shows no clear object in Level12.
+        EXPECT_FALSE(w.at("Clear").activeSelf());
+    }
     EXPECT_EQ(logCount("ImHere"), 1u);
-    w.frames(1);
-    EXPECT_FALSE(w.exists("Enemy"));
-    EXPECT_FALSE(w.at("Clear").activeSelf()) << "no clear object in Level12";
-}
-
-TEST_F(EnemiesTest, ARunOverOutsideLevel12DoesNothing) {
-    load("Level9", 0);
-    GameObject& car = w.object("Car");
-    car.setTag("Vehicle");
-    Collision hit;
-    hit.gameObject = &car;
-    w.get<EnemyAI>("Enemy").onCollisionEnter(hit);
-    w.frames(1);
-    EXPECT_TRUE(w.exists("Enemy"));
-    EXPECT_FALSE(game::GameManager::GameOver);
-    EXPECT_FALSE(EnemyAI::attackNow);
 }
 
 TEST(SpawnerTest, EmptyArraysWithABudgetSpawnNothingAndSayWhy) {
