@@ -69,6 +69,9 @@ class SceneLoader::Builder {
         // Every template of the file is built, also those nothing refers to, so errors in them show.
         for (const auto& [name, spec] : localTemplates_) templateNamed(name, spec);
         for (size_t i = 0; i < jobs_.size(); ++i) applyFields(jobs_[i]);
+        // Validators run once every field of the file is read, so that they may look at the objects
+        // their references point at.
+        for (const FieldJob& job : jobs_) validateRead(job.component->type(), *job.component, job.fields);
         for (GameObject* r : out_.roots) settleActive(*r, true);
         for (GameObject* r : out_.templateRoots) settleActive(*r, true);
     }
@@ -202,10 +205,7 @@ class SceneLoader::Builder {
             return resolveRef(n, d, c.gameObject(), job.scopeRoot);
         };
         ctx.templ = [&](const yaml::Node& n) { return templateNamed(std::string(n.scalar()), n); };
-        if (!job.fields.isMapping()) {
-            validateRead(type, c, job.fields);
-            return;
-        }
+        if (!job.fields.isMapping()) return;
         for (auto [key, value] : job.fields.entries()) {
             const platform::FieldInfo* f = type.field(key.scalar());
             if (!f && key.scalar() == "enabled" && type.isBehaviour) {
@@ -221,7 +221,6 @@ class SceneLoader::Builder {
             readValue(*f->type, value, f->address(static_cast<platform::Object*>(&c)), ctx,
                       type.name + "." + f->name);
         }
-        validateRead(type, c, job.fields);
     }
 
     platform::Object* resolveRef(const yaml::Node& n, const platform::TypeDesc& d, GameObject& self,

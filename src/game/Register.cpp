@@ -2,6 +2,8 @@
 
 #include "game/combat/RegisterCombat.h"
 #include "game/flow/RegisterFlow.h"
+#include "game/hud/RegisterHud.h"
+#include "game/hud/RegisterMapHud.h"
 #include "game/missions/RegisterMissions.h"
 #include "game/shops/RegisterShops.h"
 
@@ -12,5 +14,7 @@ void registerGame(platform::Registry& registry) {
     registerMissions(registry);
     registerShops(registry);
     registerCombat(registry);
+    registerHud(registry);
+    registerMapHud(registry);
 }
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Content.h"
 #include "engine/Scenario.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/device/HeadlessDevice.h"
@@ -13,6 +14,7 @@
 #include "platform/device/DeviceService.h"
 #include "platform/device/Intent.h"
 #include "platform/input/Input.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderService.h"
 
 namespace engine {
@@ -206,6 +208,22 @@ void expectQuality(ScenarioRun& run, const yaml::Node& v) {
                  "quality: expected " + ScenarioRun::text(v) + ", saw " + std::to_string(r.qualityLevel()));
 }
 
+// material: {Hair: hair_long}: the material's current main texture, by name ("" for none).
+void expectMaterial(ScenarioRun& run, const yaml::Node& v) {
+    if (!v.isMapping()) run.fail(v, "material: expected {material: texture}");
+    for (auto [k, x] : v.entries()) {
+        const std::string name(k.scalar());
+        auto* m = static_cast<platform::Material*>(run.world().content().findAsset(
+            name, [](platform::Object* o) { return dynamic_cast<platform::Material*>(o) != nullptr; }));
+        if (!m) run.fail(k, "material: no material " + name);
+        if (!x.isScalar()) run.fail(x, "material." + name + ": expected a texture name");
+        const std::string seen = m->mainTexture ? m->mainTexture->name() : "";
+        if (x.scalar() != seen)
+            run.fail(x, "material." + name + ": expected main texture " + ScenarioRun::text(x) + ", saw " +
+                            (seen.empty() ? "none" : seen));
+    }
+}
+
 void expectListener(ScenarioRun& run, const yaml::Node& v) {
     auto& a = backend(run, v, headlessAudio(run.world()), "listener");
     if (!v.isMapping()) run.fail(v, "listener: expected {volume: v, pause: p}");
@@ -297,6 +315,7 @@ void registerDeviceScenarios() {
     ScenarioRunner::addExpectation("share", expectShare);
     ScenarioRunner::addExpectation("captured", expectCaptured);
     ScenarioRunner::addExpectation("quality", expectQuality);
+    ScenarioRunner::addExpectation("material", expectMaterial);
     ScenarioRunner::addExpectation("listener", expectListener);
     ScenarioRunner::addExpectation("cursor", expectCursor);
     ScenarioRunner::addExpectation("busy", expectBusy);

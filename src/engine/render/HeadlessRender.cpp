@@ -38,4 +38,10 @@ void HeadlessRender::requestCapture(const std::string& fileName, int superSize) 
     captures_.push_back(std::move(r));
 }
 
+bool HeadlessRender::captureExists(const std::string& fileName) const {
+    for (const CaptureRequest& r : captures_)
+        if (r.fileName == fileName) return true;
+    return false;
+}
+
 }  // namespace engine

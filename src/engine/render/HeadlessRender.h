@@ -39,6 +39,8 @@ class HeadlessRender final : public System, public platform::RenderService {
     int qualityLevel() const override { return level_; }
     void setQualityLevel(int level, bool applyExpensiveChanges) override;
     void requestCapture(const std::string& fileName, int superSize) override;
+    // A picture of that name was asked for in this world.
+    bool captureExists(const std::string& fileName) const override;
 
     const std::vector<CaptureRequest>& captures() const { return captures_; }
     const std::vector<QualityChange>& qualityChanges() const { return qualityChanges_; }

@@ -1,5 +1,6 @@
 #include "kits/vehicles/RegisterVehicles.h"
 
+#include "kits/vehicles/BigMapView.h"
 #include "kits/vehicles/TrafficCar.h"
 #include "kits/vehicles/TrafficPath.h"
 #include "kits/vehicles/VehicleCamera.h"
@@ -15,5 +16,6 @@ void registerVehicles(platform::Registry& registry) {
     registry.component<VehicleEntering>("VehicleEntering");
     registry.component<TrafficPath>("TrafficPath");
     registry.component<TrafficCar>("TrafficCar");
+    registry.component<BigMapView>("BigMapView");
 }
 }  // namespace kits

@@ -4,6 +4,7 @@
 #include "kits/vehicles/VehicleKitManager.h"
 #include "kits/vehicles/VehicleSeat.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,6 +21,8 @@ void VehicleEntering::reflect(platform::Reflect<VehicleEntering>& r) {
         .field("keyboard", &VehicleEntering::keyboard)
         .field("disableWhileDriving", &VehicleEntering::disableWhileDriving)
         .field("vehicle", &VehicleEntering::vehicle)
+        .field("throwOutTime", &VehicleEntering::throwOutTime)
+        .field("enteringVehicle", &VehicleEntering::enteringVehicle)
         .op("EnterNearest", &VehicleEntering::EnterNearest)
         .op("Enter", &VehicleEntering::Enter)
         .op("Exit", &VehicleEntering::Exit)
@@ -83,10 +86,24 @@ bool VehicleEntering::enter(GameObject& target) {
     }
     GameObject& car = controller->gameObject();
     if (vehicle.get() == &car) return true;
+    enteringVehicle.reset();
     if (vehicle) exit();
 
-    GameObject& player = gameObject();
     const VehicleSeat seat = VehicleSeat::find(car, controller->bike);
+    GameObject* seated = seat.driver();
+    if (seated && seated != &gameObject() && !seated->isDestroying() && seat.setDriving(false)) {
+        // Someone sits there: the seat throws them out first, the player gets in afterwards.
+        enteringVehicle = &car;
+        throwOutLeft_ = throwOutTime;
+        return true;
+    }
+    return takeSeat(*controller);
+}
+
+bool VehicleEntering::takeSeat(VehicleController& controller) {
+    GameObject& car = controller.gameObject();
+    GameObject& player = gameObject();
+    const VehicleSeat seat = VehicleSeat::find(car, controller.bike);
     // The on-foot parts rest first, so that the player's shape never joins the vehicle's.
     rest();
     // Under the vehicle, at the seat.
@@ -99,13 +116,14 @@ bool VehicleEntering::enter(GameObject& target) {
     // Cameras.
     if (VehicleKitManager* m = VehicleKitManager::instance()) m->beginDriving(car, &player);
     // Driving.
-    controller->release();
-    controller->setEnabled(true);
+    controller.release();
+    controller.setEnabled(true);
     vehicle = &car;
     return true;
 }
 
 bool VehicleEntering::exit() {
+    enteringVehicle.reset();
     GameObject* car = vehicle.get();
     if (!car) {
         vehicle.reset();
@@ -164,6 +182,14 @@ void VehicleEntering::EjectDriver() {
 }
 
 void VehicleEntering::update() {
+    if (enteringVehicle) {
+        throwOutLeft_ -= platform::Time::deltaTime();
+        if (throwOutLeft_ <= 0.0f) {
+            GameObject& car = *enteringVehicle;
+            enteringVehicle.reset();
+            if (VehicleController* c = controllerOf(car)) takeSeat(*c);
+        }
+    }
     if (!keyboard || !platform::Input::getKeyDown(platform::KeyCode::F)) return;
     if (vehicle)
         exit();

@@ -13,6 +13,11 @@
 //     vehicle (reading the seat's cameraViewSetting) and is switched on;
 //  5. the driving component is switched on with its inputs cleared; `vehicle` = the vehicle.
 // Entering while already in a vehicle leaves that one first.
+// A vehicle whose seat already holds someone else (the seat's `driver` is a live object other
+// than the player: a car's own driver) is taken in two steps: enter() first clears the seat's
+// `driving` flag, so that the seat throws its driver out, and keeps the vehicle in
+// `enteringVehicle`; `throwOutTime` seconds of game time later (per-frame step) steps 1 to 5 run.
+// enter() and exit() drop a throw-out still waiting.
 // exit(): the driving component is switched off and its inputs cleared; the seat's enter operation
 // is called with no object (so the seat lets the driver go); the player is taken out of the
 // vehicle and put at the seat's handleTrigger when there is one, else `exitDistance` units to the
@@ -39,6 +44,8 @@ class VehicleEntering : public platform::Behaviour {
     bool keyboard = false;
     std::vector<platform::Ref<platform::Behaviour>> disableWhileDriving;
     platform::Ref<platform::GameObject> vehicle;
+    float throwOutTime = 0.5f;
+    platform::Ref<platform::GameObject> enteringVehicle;
 
     static void reflect(platform::Reflect<VehicleEntering>& r);
 
@@ -58,9 +65,11 @@ class VehicleEntering : public platform::Behaviour {
     void update() override;
 
   private:
+    bool takeSeat(VehicleController& controller);
     void rest();
     void wake();
     std::vector<platform::Ref<platform::Behaviour>> rested_;
+    float throwOutLeft_ = 0.0f;
 };
 
 }  // namespace kits

@@ -10,6 +10,7 @@
 //   handleTrigger     (same):                             where a leaving driver is put
 //   cameraViewSetting (a record with cameraViews, distance, height, Angle): the chase camera
 //   driving           (bool): cleared when the driver is thrown out
+//   driver            (same):                             who sits there now (a car's own driver)
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,7 @@ class VehicleSeat {
 
     platform::GameObject* sitPoint() const { return objectField("sitPoint"); }
     platform::GameObject* handleTrigger() const { return objectField("handleTrigger"); }
+    platform::GameObject* driver() const { return objectField("driver"); }
     // The camera settings, or nullopt when the seat has no such record.
     std::optional<CameraView> cameraView() const;
     // Calls the enter operation with `driver` (nullptr: no driver). The operation may take a ref

@@ -15,6 +15,9 @@ class RenderService : public Service {
     // A picture of the frame, once drawn, to `fileName` (checked: relative, inside the data folder)
     // at `superSize` times the screen size.
     virtual void requestCapture(const std::string& fileName, int superSize) = 0;
+    // Whether the screenshot folder already holds a picture named `fileName` (checked as above).
+    // A service that cannot tell answers false.
+    virtual bool captureExists(const std::string& fileName) const { return false; }
 };
 
 }  // namespace platform

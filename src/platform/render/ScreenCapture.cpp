@@ -44,4 +44,10 @@ bool ScreenCapture::captureScreenshot(const std::string& fileName, int superSize
     return true;
 }
 
+bool ScreenCapture::exists(const std::string& fileName) {
+    if (!staysInDataFolder(fileName)) return false;
+    RenderService* s = findService<RenderService>();
+    return s && s->captureExists(fileName);
+}
+
 }  // namespace platform

@@ -6,6 +6,9 @@
 // folder), or a superSize below 1 or one that would make the picture wider or taller than
 // kMaxPictureSide pixels, is refused with one log line; the call returns whether the request was
 // taken. Headless, requests are recorded; the desktop front end writes the file.
+//
+// exists(fileName) tells whether the screenshot folder already holds a picture of that name
+// (headless: whether this world already asked for one), so that callers can pick a free name.
 #include <string>
 
 namespace platform {
@@ -14,6 +17,7 @@ class ScreenCapture {
   public:
     static constexpr int kMaxPictureSide = 32768;
     static bool captureScreenshot(const std::string& fileName, int superSize = 1);
+    static bool exists(const std::string& fileName);
     // Whether `fileName` names a file inside the data folder (the check above).
     static bool staysInDataFolder(const std::string& fileName);
 };

@@ -46,7 +46,11 @@ TEST(FlowTypes, FieldsAreRegisteredInDeclarationOrder) {
          {"cashRegister", "dieSound", "OriginalMusic", "emptyGun", "emptyGunBool", "missionComplete",
           "missionFailed"}},
         {"AudioPlay", {"Audio_Clip"}},
-        {"TouchWeaponStore", {"LoadingMenu", "async_Weapn"}},
+        {"TouchWeaponStore",
+         {"LoadingMenu", "async_Weapn", "Weapon1", "Weapon2", "Weapon3", "Weapon4", "Weapon1Menu",
+          "Weapon2Menu", "Weapon3Menu", "Weapon4Menu", "Weapon1Selected", "Weapon2Selected",
+          "Weapon3Selected", "Weapon4Selected", "Weapn1MagazineMenu", "Weapn2MagazineMenu",
+          "Weapn3MagazineMenu", "Weapn4MagazineMenu", "messageText"}},
     };
     for (const Case& c : cases) {
         const TypeInfo* t = Registry::instance().find(c.type);
@@ -67,11 +71,19 @@ TEST(LoadingPercentText, FloorsThePercentOfTheProgress) {
         EXPECT_EQ(game::loadingPercentText(c.progress), c.text) << c.progress;
 }
 
+// The store here has only its prices (the store refuses a scene without them) and its loading panel.
+#define STREETLINE_PRICES "{WeaponWorth: 0, Mag0_Worth: 0, Mag1_Worth: 0, Mag2_Worth: 0, Mag3_Worth: 0}"
 const char* kDisplays = R"(
 scene: S2
 objects:
   - name: Store
-    components: [Menu, TouchWeaponStore: {LoadingMenu: Store}, CanvasGroup: {}, Animator: {controller: panel}]
+    components:
+      - Menu
+      - TouchWeaponStore: {LoadingMenu: Store, Weapon1: )" STREETLINE_PRICES
+                        R"(, Weapon2: )" STREETLINE_PRICES R"(, Weapon3: )" STREETLINE_PRICES
+                        R"(, Weapon4: )" STREETLINE_PRICES R"(}
+      - CanvasGroup: {}
+      - Animator: {controller: panel}
   - {name: MenuLabel, components: [Text: {}]}
   - {name: TapLabel, components: [Text: {}]}
   - {name: GameLabel, components: [Text: {}]}
