@@ -125,19 +125,13 @@ void MissionPedestrian::reflect(Reflect<MissionPedestrian>& r) {
 
 void MissionPedestrian::Damage(int32_t amount) {
     if (dead) return;
-    auto* drop = findObjectOfType<InstantiateCash>();
-    health -= amount;
-    if (health > 0) return;
-    // The death begins here and happens once.
-    markDead();
-    removeAIControl();
-    --liveCount;
-    switchOffMovement();
-    playDeathClip();
-    if (drop) drop->InstantiateCashModel(&gameObject());
-    placeRagdoll();
-    removeObject();
-    keys::KillScore.add(kKillScore);
+    drop_ = findObjectOfType<InstantiateCash>();
+    defaultDamage(amount);
+    if (dead) keys::KillScore.add(kKillScore);
+}
+
+void MissionPedestrian::diedFromDamage() {
+    if (drop_) drop_->InstantiateCashModel(&gameObject());
 }
 
 void MissionPedestrian::RunOver() {

@@ -83,8 +83,13 @@ class MissionPedestrian : public kits::Pedestrian {
 
     void Damage(int32_t amount) override;
     void RunOver() override;
+    void diedFromDamage() override;
     // One shot of the player's gun.
     void Shot() { Damage(kShotDamage); }
+
+  private:
+    // The scene's cash dropper, looked up at each hit.
+    platform::Ref<InstantiateCash> drop_;
 };
 
 }  // namespace game

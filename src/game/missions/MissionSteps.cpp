@@ -1,15 +1,25 @@
 #include "game/missions/MissionSteps.h"
 
+#include "game/flow/GameManager.h"
 #include "game/missions/VehicleMissions.h"
 #include "kits/vehicles/VehicleBody.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace game {
 
 using namespace platform;
+
+bool levelIs(std::string_view name) {
+    return SceneManager::activeSceneName() == name;
+}
+
+void loseMission() {
+    if (!GameManager::runDecided()) GameManager::GameOver = true;
+}
 
 bool touchedBy(const Collision& collision, std::string_view tag) {
     return (collision.collider && collision.collider->compareTag(tag)) ||

@@ -14,6 +14,12 @@ namespace game {
 
 class UpdateMapPoints;
 
+// Whether the running scene is `name` (the scripts' per-mission rules).
+bool levelIs(std::string_view name);
+
+// A loss raised by a mission script, unless the run is already decided (lost, or its clear paid).
+void loseMission();
+
 // Whether the other side of a contact carries `tag`: the collider that touched, or its object.
 bool touchedBy(const platform::Collision& collision, std::string_view tag);
 

@@ -10,18 +10,10 @@
 #include "game/missions/SoundEffects.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/SceneManager.h"
 
 namespace game {
 
 using namespace platform;
-
-namespace {
-// A loss raised by a mission script, unless the run is already decided.
-void loseMission() {
-    if (!GameManager::runDecided()) GameManager::GameOver = true;
-}
-}  // namespace
 
 // ---- LevelClear ----
 
@@ -40,7 +32,7 @@ void LevelClear::start() {
 
 void LevelClear::onTriggerStay(Collider& other) {
     if (other.compareTag("Player")) {
-        if (SceneManager::activeSceneName() == "Level9") setAnimatorBool(boss, "Stand", true);
+        if (levelIs("Level9")) setAnimatorBool(boss, "Stand", true);
         if (oneTime) {
             oneTime = false;
             GameManager::LevelCleared = true;
@@ -54,7 +46,7 @@ void LevelClear::onTriggerStay(Collider& other) {
     setFill(parkingImage, parkingCount);
     if (parkingCount >= kParked && oneTime) {
         oneTime = false;
-        if (SceneManager::activeSceneName() == "Level10") playOnOwnSource(*this, girlFriendSound);
+        if (levelIs("Level10")) playOnOwnSource(*this, girlFriendSound);
         GameManager::LevelCleared = true;
     }
 }
@@ -171,7 +163,7 @@ void LevelFailChase::reflect(Reflect<LevelFailChase>&) {}
 
 void LevelFailChase::onTriggerEnter(Collider& other) {
     if (!other.compareTag("OpponentCar") || GameManager::runDecided()) return;
-    if (SceneManager::activeSceneName() == "Level13")
+    if (levelIs("Level13"))
         GameManager::LevelCleared = true;
     else
         GameManager::GameOver = true;

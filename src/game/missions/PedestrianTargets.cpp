@@ -11,7 +11,6 @@
 #include "kits/effects/Effect.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/SceneManager.h"
 
 namespace game {
 
@@ -21,10 +20,6 @@ namespace {
 const Vector3 kKillCameraOffset{2.0f, 4.0f, 4.0f};
 const Vector3 kMoneyOffset{0.0f, 1.0f, 0.0f};
 const Vector3 kBlastCameraOffset{0.0f, 10.0f, 0.0f};
-
-bool levelIs(const char* name) {
-    return SceneManager::activeSceneName() == name;
-}
 }  // namespace
 
 // ---- MovingOnTerrain ----

@@ -10,7 +10,6 @@
 #include "kits/vehicles/VehicleBody.h"
 #include "kits/vehicles/VehicleKitManager.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/SceneManager.h"
 
 namespace game {
 
@@ -19,10 +18,6 @@ using namespace platform;
 namespace {
 const Vector3 kCrashCameraOffset{4.0f, 4.0f, 4.0f};
 const Vector3 kArrestCameraOffset{6.0f, 6.0f, 6.0f};
-
-bool levelIs(const char* name) {
-    return SceneManager::activeSceneName() == name;
-}
 }  // namespace
 
 // ---- CollisionCar ----
@@ -80,7 +75,7 @@ void CollisionCar::LevelCompleteCall() {
 }
 
 void CollisionCar::GameOverCall() {
-    if (!GameManager::runDecided()) GameManager::GameOver = true;
+    loseMission();
 }
 
 // ---- CollisionPolice ----
@@ -243,7 +238,7 @@ void Level13Manager::update() {
 }
 
 void Level13Manager::CallGameOver() {
-    if (!GameManager::runDecided()) GameManager::GameOver = true;
+    loseMission();
 }
 
 // ---- UpdateMapPoints ----
