@@ -38,7 +38,8 @@ void PlayerHealthbar::DecreasingHealthBy(float amount) {
 
 void PlayerHealthbar::die() {
     oneTime = false;
-    if (player && playerRagd) instantiate(playerRagd, player->transform().position(), player->transform().rotation());
+    if (player && playerRagd)
+        instantiate(playerRagd, player->transform().position(), player->transform().rotation());
     Time::setTimeScale(kDeathTimeScale);
     // Without the camera's audio source or sound-effect player only the sound is skipped.
     if (GameObject* camera = findWithTag("MainCamera")) {

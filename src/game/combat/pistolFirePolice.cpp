@@ -105,7 +105,8 @@ void pistolFirePolice::Firing() {
     if (!hit) return;  // a miss into the open leaves the latch open
     GameObject& shot = instantiate(bullet, origin, muzzle.rotation());
     const Vector3 toHit = hit->point - origin;
-    const Vector3 velocity = toHit.magnitude() <= 0.00001f ? Vector3::zero() : toHit.normalized() * kBulletSpeed;
+    const Vector3 velocity =
+        toHit.magnitude() <= 0.00001f ? Vector3::zero() : toHit.normalized() * kBulletSpeed;
     if (auto* body = shot.getComponent<Rigidbody>()) body->setVelocity(velocity);
     if (hit->collider && hit->collider->compareTag("Player")) {
         Ref<PlayerHealthbar>(playerHealth->getComponent<PlayerHealthbar>())->DecreasingHealth();

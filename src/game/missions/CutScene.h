@@ -13,7 +13,8 @@ namespace game {
 inline constexpr float kSlowMotionScale = 0.1f;
 inline constexpr float kNormalPhysicsStep = 0.02f;
 
-void setAnimatorBool(const platform::Ref<platform::GameObject>& object, std::string_view parameter, bool value);
+void setAnimatorBool(const platform::Ref<platform::GameObject>& object, std::string_view parameter,
+                     bool value);
 void setAudioSourceOn(const platform::Ref<platform::GameObject>& object, bool on);
 
 // Time scale 0.1 and a physics step of 0.002 s, unless the game is paused: a pause keeps its

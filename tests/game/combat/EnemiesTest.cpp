@@ -25,12 +25,13 @@ namespace {
 
 // An armed enemy tagged "Target" (written out in full: the scene's own enemy is not placed from
 // the template).
-std::string soldier(const std::string& indent, const std::string& name, const std::string& extra, int health) {
+std::string soldier(const std::string& indent, const std::string& name, const std::string& extra,
+                    int health) {
     const std::string i = indent;
     return i + "- name: " + name + "\n" + extra + i + "  tag: Target\n" + i + "  components:\n" + i +
            "    - BoxCollider: {}\n" + i + "    - Animator: {controller: enemy}\n" + i +
-           "    - EnemyAI: {gameObjectRagd: Ragdoll, healthBar: " + std::to_string(health) + ", damage: 25}\n" + i +
-           "  children:\n" + i + "    - name: Gun\n" + i +
+           "    - EnemyAI: {gameObjectRagd: Ragdoll, healthBar: " + std::to_string(health) +
+           ", damage: 25}\n" + i + "  children:\n" + i + "    - name: Gun\n" + i +
            "      components: [AudioSource: {playOnAwake: false}, pistolFirePolice: {bulletPoint: .}]\n";
 }
 
@@ -52,7 +53,8 @@ objects:
   - name: Clear
     active: false
 )" + soldier("  ", "Enemy", "    position: [20, 0, 0]\n", 100) +
-           "templates:\n" + soldier("  ", "Soldier", "", 100) + soldier("  ", "Sniper", "", 50) + R"(  - name: Ragdoll
+           "templates:\n" + soldier("  ", "Soldier", "", 100) + soldier("  ", "Sniper", "", 50) +
+           R"(  - name: Ragdoll
     tag: Ragdoll
 )";
 }
@@ -86,7 +88,8 @@ class EnemiesTest : public ::testing::Test {
 TEST_F(EnemiesTest, AnAttackingEnemyRunsAtTenUnitsAndFiresNearer) {
     load("Level3");
     EnemyAI::attackNow = true;
-    for (const auto& [x, fires] : {std::pair{10.0f, false}, std::pair{9.99f, true}, std::pair{25.0f, false}}) {
+    for (const auto& [x, fires] :
+         {std::pair{10.0f, false}, std::pair{9.99f, true}, std::pair{25.0f, false}}) {
         SCOPED_TRACE(x);
         pistolFirePolice::startFiring = false;
         w.at("Enemy").transform().setPosition({x, 0, 0});

@@ -35,7 +35,8 @@ objects:
     tag: HealthBar
     components:
       - Image: {}
-      - PlayerHealthbar: {Health: )" + std::to_string(health) + ", DecreaseHealth: " + std::to_string(damage) +
+      - PlayerHealthbar: {Health: )" +
+                    std::to_string(health) + ", DecreaseHealth: " + std::to_string(damage) +
                     R"(, playerRagd: Ragdoll}
 )";
     if (camera)

@@ -109,7 +109,8 @@ TEST_F(ShootersTest, AHitOnThePlayerCostsHealthShowsBloodAndClosesTheLatchForASe
     EXPECT_EQ(health(), 75.0f);
     EXPECT_FLOAT_EQ(w.get<Image>("HealthBar").fillAmount(), 0.75f);
     EXPECT_FALSE(gun().firingBool);
-    EXPECT_FLOAT_EQ(gun().distance, Vector3::distance(w.at("Player").transform().position(), Vector3(0, 0, 20)));
+    EXPECT_FLOAT_EQ(gun().distance,
+                    Vector3::distance(w.at("Player").transform().position(), Vector3(0, 0, 20)));
     ASSERT_EQ(count("Bullet"), 1u);
     const Vector3 v = findWithTag("Bullet")->getComponent<Rigidbody>()->velocity();
     EXPECT_NEAR(v.magnitude(), 200.0f, 0.01f);

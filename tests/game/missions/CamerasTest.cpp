@@ -20,7 +20,8 @@ using mission_support::MissionWorld;
 namespace {
 
 // A mission scene whose HUD and follow camera a script has just switched off for `camera`.
-std::string cameraScene(const std::string& scene, const std::string& camera, bool withPlayer, bool shotBarrel) {
+std::string cameraScene(const std::string& scene, const std::string& camera, bool withPlayer,
+                        bool shotBarrel) {
     std::string s = "scene: " + scene + R"(
 objects:
   - name: Follow
@@ -158,7 +159,9 @@ TEST_F(CameraTest, InLevel6TheBlowEffectFollowsThePlayer) {
 
 TEST(CameraMovementTest, TheTouchAreaIsTheWholeScreenWithNoFinger) {
     MissionWorld w;
-    w.loadYaml("scene: Level3\nobjects:\n  - name: Cam\n    components: [CameraMovement: {touchScreen: {fingerId: 4}}]\n");
+    w.loadYaml(
+        "scene: Level3\nobjects:\n  - name: Cam\n    components: [CameraMovement: {touchScreen: {fingerId: "
+        "4}}]\n");
     w.frames(1);
     const auto& drag = w.get<game::CameraMovement>("Cam").touchScreen;
     EXPECT_EQ(drag.fingerId, -1);

@@ -58,8 +58,10 @@ TEST(ControllerLoad, TheShippedControllersCompileToWhatTheGameNeeds) {
     auto phone = engine::loadAnimatorController(*content, "phone");
     EXPECT_GE(phone->parameterIndex("StartCall"), 0);
     const auto& handset = phone->layers[0];
-    EXPECT_EQ(handset.states[static_cast<size_t>(handset.stateIndex("SlideIn"))].events.at(0).op, "RingingCall");
-    EXPECT_EQ(handset.states[static_cast<size_t>(handset.stateIndex("SlideOut"))].events.at(0).op, "StopRinging");
+    EXPECT_EQ(handset.states[static_cast<size_t>(handset.stateIndex("SlideIn"))].events.at(0).op,
+              "RingingCall");
+    EXPECT_EQ(handset.states[static_cast<size_t>(handset.stateIndex("SlideOut"))].events.at(0).op,
+              "StopRinging");
     // The mission scripts' fades, pop-up, objective panel and seated boss.
     for (const auto& [name, parameter] : {std::pair{"fade", "Start"}, std::pair{"cash_popup", "Start"},
                                           std::pair{"objective", "StartMission"}, std::pair{"boss", "Stand"}})
