@@ -140,7 +140,8 @@ void DestroyCar::DecreaseCarHealth() {
     instantiate(fire, at, transform().rotation());
     arrow->setActive(false);
     // The blast costs 100 health for this one call; the bar's own damage per shot stays as set.
-    if (nearPlayer) Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())->DecreasingHealthBy(kBlastDamage);
+    if (nearPlayer)
+        Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())->DecreasingHealthBy(kBlastDamage);
     Ref<Level15Manager>(level15Manager->getComponent<Level15Manager>())->IncrementCounter();
     pointOnMap->setActive(false);
 }
@@ -163,7 +164,8 @@ void DestroyCar::onCollisionEnter(const Collision& collision) {
 // ---- Level15Manager ----
 
 void Level15Manager::reflect(Reflect<Level15Manager>& r) {
-    r.op("IncrementCounter", &Level15Manager::IncrementCounter).statics("counter", &Level15Manager::counter, 0);
+    r.op("IncrementCounter", &Level15Manager::IncrementCounter)
+        .statics("counter", &Level15Manager::counter, 0);
 }
 
 void Level15Manager::start() {

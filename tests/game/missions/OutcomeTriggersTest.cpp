@@ -158,8 +158,10 @@ objects:
 }
 
 TEST_F(OutcomeTest, WithoutAnyTargetTheFirstFrameRevealsTheFinish) {
-    w.loadYaml("scene: Level3\nobjects:\n  - name: Reveal\n    components: [ActiveLevel: {activeLevelClear: Finish}]\n"
-               "  - name: Finish\n    active: false\n");
+    w.loadYaml(
+        "scene: Level3\nobjects:\n  - name: Reveal\n    components: [ActiveLevel: {activeLevelClear: "
+        "Finish}]\n"
+        "  - name: Finish\n    active: false\n");
     w.frames(1);
     EXPECT_TRUE(w.at("Finish").activeSelf());
 }
