@@ -55,6 +55,11 @@ class OutcomeTest : public ::testing::Test {
         w.loadYaml(text);
         w.frames(3);  // the smoothed frame time settles at 1/60 s
     }
+    Collision hitBy(const std::string& path) {
+        Collision c;
+        c.gameObject = &w.at(path);
+        return c;
+    }
     size_t heard(const std::string& clip) {
         auto h = engine::headlessAudio(w.world())->clipsSince(0, true);
         return static_cast<size_t>(std::count(h.begin(), h.end(), clip));
@@ -327,8 +332,7 @@ templates:
 
 TEST_F(OutcomeTest, APersonRunOverDiesOnceAndLosesTheMission) {
     load(girlFriendScene());
-    Collision hit;
-    hit.gameObject = &w.at("Car");
+    const Collision hit = hitBy("Car");
     for (const char* who : {"Girl", "First"}) {
         SCOPED_TRACE(who);
         GameManager::GameOver = false;
@@ -346,10 +350,8 @@ TEST_F(OutcomeTest, APersonRunOverDiesOnceAndLosesTheMission) {
 
 TEST_F(OutcomeTest, ARunOverInTheFrameOfAClearLoses) {
     load(girlFriendScene());
-    Collision hit;
-    hit.gameObject = &w.at("Car");
     GameManager::LevelCleared = true;  // a finish zone reached in this frame
-    w.get<game::KillGirlFriend>("Girl").onCollisionEnter(hit);
+    w.get<game::KillGirlFriend>("Girl").onCollisionEnter(hitBy("Car"));
     EXPECT_TRUE(GameManager::GameOver);
     w.frames(1);
     EXPECT_TRUE(w.panelOpen("Canvas/Lost"));
@@ -363,9 +365,7 @@ TEST_F(OutcomeTest, ARunOverAfterAPaidClearChangesNothing) {
     EXPECT_FALSE(GameManager::runDecided()) << "a pending clear is not yet decided";
     w.frames(1);  // the clear is handled and paid
     ASSERT_TRUE(GameManager::runDecided());
-    Collision late;
-    late.gameObject = &w.at("Car");
-    w.get<game::Kil1stLevel>("First").onCollisionEnter(late);
+    w.get<game::Kil1stLevel>("First").onCollisionEnter(hitBy("Car"));
     EXPECT_FALSE(GameManager::GameOver);
     w.frames(40);
     EXPECT_FALSE(w.panelOpen("Canvas/Lost"));

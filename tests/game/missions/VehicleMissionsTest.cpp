@@ -50,20 +50,24 @@ class VehicleTest : public ::testing::Test {
     }
 };
 
-std::string chaseScene(const std::string& scene, int health) {
-    return "scene: " + scene + R"(
-objects:
-  - name: Player
-    tag: Player
-    position: [1, 0, 2]
-  - name: Ram
+// The player's car, the follow camera and the two HUD groups a crash hides.
+const std::string kCarCameraAndHud = R"(  - name: Ram
     tag: Vehicle
   - name: Follow
   - name: Hud
     components: [CanvasGroup: {}]
   - name: Hud2
     components: [CanvasGroup: {}]
-  - name: Bar
+)";
+
+std::string chaseScene(const std::string& scene, int health) {
+    return "scene: " + scene + R"(
+objects:
+  - name: Player
+    tag: Player
+    position: [1, 0, 2]
+)" + kCarCameraAndHud +
+           R"(  - name: Bar
     children:
       - name: Fill
         components: [Image: {}]
@@ -153,14 +157,8 @@ std::string policeScene() {
     return R"(
 scene: Level6
 objects:
-  - name: Ram
-    tag: Vehicle
-  - name: Follow
-  - name: Hud
-    components: [CanvasGroup: {}]
-  - name: Hud2
-    components: [CanvasGroup: {}]
-  - name: Radio
+)" + kCarCameraAndHud +
+           R"(  - name: Radio
     components: [AudioSource: {playOnAwake: false}]
   - name: Police1
     position: [0, 0, 10]
