@@ -287,6 +287,10 @@ void TriggeringPlayer::PositionCalled() {
 
 void TriggeringPlayer::update() {
     if (!startMoving) return;
+    if (!player) {
+        startMoving = false;  // the player is gone: nothing left to move
+        return;
+    }
     // From where the player is, 3 units and 250 degrees a second, until the point is reached.
     Transform& moved = player->transform();
     const Transform& goal = pointObjects.at(static_cast<size_t>(counter))->transform();
