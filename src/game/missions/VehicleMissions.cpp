@@ -202,7 +202,7 @@ void Level13Manager::start() {
 
 void Level13Manager::onTriggerEnter(Collider& other) {
     // The zone starts the chase once (its collider goes off with it).
-    if (myVehicle || !other.compareTag("Vehicle")) return;
+    if (myVehicle || !isOrBelongsTo(other, "Vehicle")) return;
     myVehicle = &other.gameObject();
     kits::holdCar(*myVehicle);
     Ref<kits::TrafficCar>(opponentCar->getComponent<kits::TrafficCar>())->setEnabled(true);
@@ -293,7 +293,7 @@ void PoliceArrest::start() {
 }
 
 void PoliceArrest::onTriggerEnter(Collider& other) {
-    if (!oneTime || !other.compareTag("Vehicle") || GameManager::runDecided()) return;
+    if (!oneTime || !isOrBelongsTo(other, "Vehicle") || GameManager::runDecided()) return;
     oneTime = false;
     kits::holdCar(other.gameObject());
     // The police car stops where it stands: its own driving component off, its body frozen.
@@ -336,7 +336,7 @@ void DatingPoint::start() {
 }
 
 void DatingPoint::onTriggerEnter(Collider& other) {
-    if (!oneTime || !other.compareTag("Vehicle")) return;
+    if (!oneTime || !isOrBelongsTo(other, "Vehicle")) return;
     oneTime = false;
     vehicle = &other.gameObject();
     hideOwnMesh(*this);

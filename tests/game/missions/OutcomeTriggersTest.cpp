@@ -123,6 +123,19 @@ TEST_F(OutcomeTest, ACarThatLeavesAndComesBackResumesTheGauge) {
     EXPECT_FALSE(GameManager::LevelCleared);
 }
 
+TEST_F(OutcomeTest, ACarTaggedOnItsBodyParksThroughItsChildCollider) {
+    load(zoneScene("Level3") + R"(  - name: Sedan
+    tag: Vehicle
+    components: [Rigidbody: {useGravity: false}]
+    children:
+      - name: Shell
+        components: [BoxCollider: {}]
+)");
+    auto& zone = w.get<game::LevelClear>("Zone");
+    for (int call = 0; call < 83; ++call) zone.onTriggerStay(w.get<BoxCollider>("Sedan/Shell"));
+    EXPECT_TRUE(GameManager::LevelCleared);
+}
+
 TEST_F(OutcomeTest, TheBossStandsForThePlayerOnFootOnly) {
     load(zoneScene("Level9"));
     auto& zone = w.get<game::LevelClear>("Zone");
