@@ -148,6 +148,9 @@ class World final : public platform::Runtime {
     bool quitRequested() const { return quitRequested_; }
     // Forgets a quit request (a driver that starts the game again after it asked to quit).
     void clearQuitRequest() { quitRequested_ = false; }
+    // True while a scene is being freed whole (an unload that leaves nothing of it): its
+    // components go without any further callbacks.
+    bool freeingWholeScene() const { return freeingAll_; }
     // Live objects of the running scene, in creation order.
     std::vector<platform::GameObject*> objects() const;
     const std::vector<platform::GameObject*>& roots() const { return roots_; }
