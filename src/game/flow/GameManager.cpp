@@ -77,6 +77,14 @@ void GameManager::start() {
     LevelClearedOnce = true;
     GameOverOnce = true;
     PauseOnce = true;
+    started_ = true;
+}
+
+bool GameManager::runDecided() {
+    if (GameOver) return true;
+    for (const GameManager* manager : findObjectsOfType<GameManager>())
+        if (manager->started_ && !manager->LevelClearedOnce) return true;
+    return false;
 }
 
 void GameManager::update() {

@@ -42,6 +42,11 @@ class GameManager : public platform::Behaviour {
     void start() override;
     void update() override;
 
+    // Whether this run's outcome is settled: the mission is lost, or its clear has been handled
+    // (paid). A pending clear request alone does not settle it: a loss raised in the same frame
+    // still wins. Mission scripts stop their checks and deadlines once it is true.
+    static bool runDecided();
+
     void gamepause();
     void High_Quality();
     void Med_Quality();
@@ -49,6 +54,7 @@ class GameManager : public platform::Behaviour {
     void Load();
 
   private:
+    bool started_ = false;
     void handleLoss();
     void handleClear();
     void holdPause();

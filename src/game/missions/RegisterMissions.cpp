@@ -5,10 +5,14 @@
 #include "game/missions/CallingPhone.h"
 #include "game/missions/CameraMovement.h"
 #include "game/missions/CarCameraAnimation.h"
+#include "game/missions/CashPickups.h"
 #include "game/missions/DiscussionAnimation.h"
 #include "game/missions/LastKillTarget.h"
+#include "game/missions/OutcomeTriggers.h"
+#include "game/missions/PedestrianTargets.h"
 #include "game/missions/PhoneSetAnimator.h"
 #include "game/missions/SoundEffects.h"
+#include "game/missions/VehicleMissions.h"
 
 namespace game {
 void registerMissions(platform::Registry& registry) {
@@ -21,5 +25,39 @@ void registerMissions(platform::Registry& registry) {
     registry.component<CarCameraAnimation>("CarCameraAnimation");
     registry.component<LastKillTarget>("LastKillTarget");
     registry.component<CameraMovement>("CameraMovement");
+    // Outcome triggers.
+    registry.component<LevelClear>("LevelClear");
+    registry.component<ActiveLevel>("ActiveLevel");
+    registry.component<HalfLevelClear>("HalfLevelClear");
+    registry.component<MissionPoints>("MissionPoints");
+    registry.component<RunPoint>("RunPoint");
+    registry.component<LevelFailChase>("LevelFailChase");
+    registry.component<Kil1stLevel>("Kil1stLevel");
+    registry.component<KillGirlFriend>("KillGirlFriend");
+    registry.component<MissionObjective>("MissionObjective");
+    // Vehicle missions.
+    registry.component<CollisionCar>("CollisionCar");
+    registry.component<CollisionPolice>("CollisionPolice");
+    registry.component<DestroyCar>("DestroyCar");
+    registry.component<Level15Manager>("Level15Manager");
+    registry.component<Level13Manager>("Level13Manager");
+    registry.component<UpdateMapPoints>("UpdateMapPoints");
+    registry.component<PoliceArrest>("PoliceArrest");
+    registry.component<DatingPoint>("DatingPoint");
+    registry.component<LootingBank>("LootingBank");
+    registry.component<FollowingScript>("FollowingScript");
+    registry.component<CalculateDistance>("CalculateDistance");
+    // Pedestrian targets and map points.
+    registry.component<MovingOnTerrain>("MovingOnTerrain");
+    registry.component<UpdatingPoints>("UpdatingPoints");
+    registry.component<Level12Manager>("Level12Manager");
+    registry.component<DestroyingBuilding>("DestroyingBuilding");
+    registry.component<TriggeringPlayer>("TriggeringPlayer");
+    // Cash pickups.
+    registry.component<InstantiateCash>("InstantiateCash");
+    registry.component<CashPickUp>("CashPickUp");
+    registry.component<CashTextAnimation>("CashTextAnimation");
+    registry.component<TotalCash>("TotalCash");
+    registry.component<MissionPedestrian>("MissionPedestrian");
 }
 }  // namespace game

@@ -64,6 +64,7 @@ void Pedestrian::defaultDamage(int32_t amount) {
     --liveCount;
     switchOffMovement();
     playDeathClip();
+    diedFromDamage();
     placeRagdoll();
     removeObject();
 }

@@ -16,8 +16,9 @@
 //   - `health` -= amount; while it stays above 0 nothing else happens;
 //   - at 0 or below the pedestrian dies from the damage: its AI control component is removed,
 //     `liveCount` drops by one, its character movement is switched off, one of `deathClips`
-//     (uniformly at random) plays, a copy of `ragdoll` is placed at its position and rotation and
-//     its object is removed (end of the frame).
+//     (uniformly at random) plays, diedFromDamage() runs (nothing in the kit: a game override
+//     drops its loot there), a copy of `ragdoll` is placed at its position and rotation and its
+//     object is removed (end of the frame).
 // RunOver(), the death under a vehicle, is virtual too; its default is defaultRunOver(): AI
 // control and walking agent removed, movement switched off, a random death clip, the ragdoll
 // copy, the object removed; `liveCount` is not touched.
@@ -69,6 +70,8 @@ class Pedestrian : public platform::Behaviour {
     // The damage operation (one hit of `amount`) and the death under a vehicle.
     virtual void Damage(int32_t amount) { defaultDamage(amount); }
     virtual void RunOver() { defaultRunOver(); }
+    // A step of the death from damage, after the death clip and before the ragdoll.
+    virtual void diedFromDamage() {}
 
     void defaultDamage(int32_t amount);
     void defaultRunOver();

@@ -62,8 +62,16 @@ TEST(ControllerLoad, TheShippedControllersCompileToWhatTheGameNeeds) {
               "RingingCall");
     EXPECT_EQ(handset.states[static_cast<size_t>(handset.stateIndex("SlideOut"))].events.at(0).op,
               "StopRinging");
+    // The mission scripts' fades, pop-up, objective panel and seated boss.
+    for (const auto& [name, parameter] : {std::pair{"fade", "Start"}, std::pair{"cash_popup", "Start"},
+                                          std::pair{"objective", "StartMission"}, std::pair{"boss", "Stand"}})
+        EXPECT_GE(engine::loadAnimatorController(*content, name)->parameterIndex(parameter), 0) << name;
+    auto popup = engine::loadAnimatorController(*content, "cash_popup");
+    EXPECT_EQ(popup->layers[0].states[static_cast<size_t>(popup->layers[0].stateIndex("Show"))].events.at(0).op,
+              "StopAnimation");
     EXPECT_EQ(engine::animatorControllerNames(*content),
-              (std::vector<std::string>{"enemy", "panel", "person", "phone", "player", "splash"}));
+              (std::vector<std::string>{"boss", "cash_popup", "enemy", "fade", "objective", "panel", "person", "phone",
+                                        "player", "splash"}));
 }
 
 TEST(ControllerLoad, ResolvesNamesToIndicesAndOrdersCandidates) {

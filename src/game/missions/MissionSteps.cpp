@@ -1,0 +1,56 @@
+#include "game/missions/MissionSteps.h"
+
+#include "game/flow/GameManager.h"
+#include "game/missions/VehicleMissions.h"
+#include "kits/vehicles/VehicleBody.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+using namespace platform;
+
+bool levelIs(std::string_view name) {
+    return SceneManager::activeSceneName() == name;
+}
+
+void loseMission() {
+    if (!GameManager::runDecided()) GameManager::GameOver = true;
+}
+
+bool touchedBy(const Collision& collision, std::string_view tag) {
+    return (collision.collider && collision.collider->compareTag(tag)) ||
+           (collision.gameObject && collision.gameObject->compareTag(tag));
+}
+
+void hideOwnMesh(const Component& owner) {
+    Ref<Renderer>(owner.getComponent<Renderer>())->setEnabled(false);
+}
+
+void disableOwnCapsule(const Component& owner) {
+    Ref<CapsuleCollider>(owner.getComponent<CapsuleCollider>())->setEnabled(false);
+}
+
+void setFill(const Ref<GameObject>& object, float amount) {
+    Ref<Image>(object->getComponent<Image>())->setFillAmount(amount);
+}
+
+void setLabel(const Ref<GameObject>& object, const std::string& text) {
+    Ref<Text>(object->getComponent<Text>())->text = text;
+}
+
+UpdateMapPoints& mapPointsOnPlayer() {
+    Ref<GameObject> player = findWithTag("Player");
+    return *Ref<UpdateMapPoints>(player->getComponent<UpdateMapPoints>());
+}
+
+Ref<GameObject> findOpponentCar() {
+    GameObject* tagged = findWithTag("OpponentCar");
+    if (!tagged) return {};
+    return Ref<GameObject>(&kits::carOf(*tagged));
+}
+
+}  // namespace game

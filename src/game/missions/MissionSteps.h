@@ -1,0 +1,41 @@
+#pragma once
+// Small steps the mission scripts share: who touched a zone or a car, the own visible mesh and
+// capsule collider switched off, a gauge's fill, a label's text, the map markers on the player and
+// the pursued car found by its tag. A missing object or component stops the calling step.
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/Collision.h"
+
+namespace game {
+
+class UpdateMapPoints;
+
+// Whether the running scene is `name` (the scripts' per-mission rules).
+bool levelIs(std::string_view name);
+
+// A loss raised by a mission script, unless the run is already decided (lost, or its clear paid).
+void loseMission();
+
+// Whether the other side of a contact carries `tag`: the collider that touched, or its object.
+bool touchedBy(const platform::Collision& collision, std::string_view tag);
+
+// The visible mesh (Renderer) and the capsule collider on `owner`'s own object switched off.
+void hideOwnMesh(const platform::Component& owner);
+void disableOwnCapsule(const platform::Component& owner);
+
+// The fill amount of the image on `object`; the text of the label on `object`.
+void setFill(const platform::Ref<platform::GameObject>& object, float amount);
+void setLabel(const platform::Ref<platform::GameObject>& object, const std::string& text);
+
+// The map markers on the object tagged "Player".
+UpdateMapPoints& mapPointsOnPlayer();
+
+// The pursued car: the object tagged "OpponentCar", resolved to the car that carries its driving
+// component when the tag was found on one of the car's colliders. Empty when there is none.
+platform::Ref<platform::GameObject> findOpponentCar();
+
+}  // namespace game

@@ -1,0 +1,221 @@
+#include "game/missions/OutcomeTriggers.h"
+
+#include <algorithm>
+
+#include "game/flow/GameManager.h"
+#include "game/missions/CallingPhone.h"
+#include "game/missions/CutScene.h"
+#include "game/missions/MissionSteps.h"
+#include "game/missions/PedestrianTargets.h"
+#include "game/missions/SoundEffects.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+
+namespace game {
+
+using namespace platform;
+
+// ---- LevelClear ----
+
+void LevelClear::reflect(Reflect<LevelClear>& r) {
+    r.field("parkingImage", &LevelClear::parkingImage)
+        .field("parkingCount", &LevelClear::parkingCount)
+        .field("boss", &LevelClear::boss)
+        .field("oneTime", &LevelClear::oneTime)
+        .field("girlFriendSound", &LevelClear::girlFriendSound);
+}
+
+void LevelClear::start() {
+    parkingCount = 0.0f;
+    oneTime = true;
+}
+
+void LevelClear::onTriggerStay(Collider& other) {
+    if (other.compareTag("Player")) {
+        if (levelIs("Level9")) setAnimatorBool(boss, "Stand", true);
+        if (oneTime) {
+            oneTime = false;
+            GameManager::LevelCleared = true;
+        }
+        return;
+    }
+    if (!other.compareTag("Vehicle")) return;
+    // A linear step toward 1.2 by the smoothed frame time, which is kept within 0..1.
+    const float t = std::clamp(Time::smoothDeltaTime(), 0.0f, 1.0f);
+    parkingCount = parkingCount + (kParkingAim - parkingCount) * t;
+    setFill(parkingImage, parkingCount);
+    if (parkingCount >= kParked && oneTime) {
+        oneTime = false;
+        if (levelIs("Level10")) playOnOwnSource(*this, girlFriendSound);
+        GameManager::LevelCleared = true;
+    }
+}
+
+// ---- ActiveLevel ----
+
+void ActiveLevel::reflect(Reflect<ActiveLevel>& r) {
+    r.field("activeLevelClear", &ActiveLevel::activeLevelClear)
+        .field("policeCount", &ActiveLevel::policeCount)
+        .field("oneTime", &ActiveLevel::oneTime);
+}
+
+void ActiveLevel::start() {
+    policeCount = static_cast<int32_t>(countWithTag("Target"));
+    oneTime = true;
+}
+
+void ActiveLevel::update() {
+    policeCount = static_cast<int32_t>(countWithTag("Target"));
+    if (policeCount != 0 || !oneTime) return;
+    oneTime = false;
+    activeLevelClear->setActive(true);
+    destroy(gameObject());
+}
+
+// ---- HalfLevelClear ----
+
+void HalfLevelClear::reflect(Reflect<HalfLevelClear>& r) {
+    r.field("nextObject", &HalfLevelClear::nextObject)
+        .field("phoneCall", &HalfLevelClear::phoneCall)
+        .field("oneTime", &HalfLevelClear::oneTime)
+        .field("updateMissionText", &HalfLevelClear::updateMissionText)
+        .field("enterText", &HalfLevelClear::enterText)
+        .field("pauseMissionText", &HalfLevelClear::pauseMissionText)
+        .op("PhoneCall", &HalfLevelClear::PhoneCall)
+        .op("EnemyMap", &HalfLevelClear::EnemyMap);
+}
+
+void HalfLevelClear::start() {
+    oneTime = true;
+}
+
+void HalfLevelClear::onTriggerEnter(Collider& other) {
+    if (!oneTime || !other.compareTag("Vehicle")) return;
+    oneTime = false;
+    hideOwnMesh(*this);
+    disableOwnCapsule(*this);
+    invoke(&HalfLevelClear::PhoneCall, kCallDelay);
+}
+
+void HalfLevelClear::PhoneCall() {
+    phoneCall->setActive(true);
+    nextObject->setActive(true);
+    Ref<CallingPhone>(phoneCall->getComponent<CallingPhone>())->CallingPhone2();
+}
+
+void HalfLevelClear::EnemyMap() {
+    nextObject->setActive(true);
+    updateMissionText->text = enterText;
+    pauseMissionText->text = enterText;
+}
+
+// ---- MissionPoints ----
+
+void MissionPoints::reflect(Reflect<MissionPoints>& r) {
+    r.field("halfLevelClear", &MissionPoints::halfLevelClear)
+        .field("checkPoint", &MissionPoints::checkPoint)
+        .field("activePoints", &MissionPoints::activePoints)
+        .op("ActiveHalfLevelClear", &MissionPoints::ActiveHalfLevelClear)
+        .op("ActivatePoints", &MissionPoints::ActivatePoints);
+}
+
+void MissionPoints::start() {
+    activePoints = true;
+    checkPoint->setActive(false);
+}
+
+void MissionPoints::ActiveHalfLevelClear() {
+    if (!activePoints) return;
+    activePoints = false;
+    checkPoint->setActive(true);
+    halfLevelClear->setActive(true);
+}
+
+void MissionPoints::ActivatePoints() {
+    activePoints = true;
+}
+
+// ---- RunPoint ----
+
+void RunPoint::reflect(Reflect<RunPoint>& r) {
+    r.field("counterRun", &RunPoint::counterRun).statics("counter", &RunPoint::counter, 0);
+}
+
+void RunPoint::start() {
+    counter = 0;
+}
+
+void RunPoint::onTriggerEnter(Collider& other) {
+    const bool target = other.compareTag("Target");
+    if (!target && !other.compareTag("Human")) return;
+    // Only a scripted runner counts; it runs on toward its second run point.
+    auto* runner = other.gameObject().getComponentInParent<MovingOnTerrain>();
+    if (!runner) return;
+    runner->runningPoint();
+    ++counter;
+    // The same count, not "at least": a target that arrives here earlier never escapes here.
+    if (target && counter == counterRun) loseMission();
+}
+
+// ---- LevelFailChase ----
+
+void LevelFailChase::reflect(Reflect<LevelFailChase>&) {}
+
+void LevelFailChase::onTriggerEnter(Collider& other) {
+    if (!other.compareTag("OpponentCar") || GameManager::runDecided()) return;
+    if (levelIs("Level13"))
+        GameManager::LevelCleared = true;
+    else
+        GameManager::GameOver = true;
+}
+
+// ---- Kil1stLevel, KillGirlFriend ----
+
+void Kil1stLevel::reflect(Reflect<Kil1stLevel>& r) {
+    r.field("ragd", &Kil1stLevel::ragd);
+}
+
+void Kil1stLevel::onCollisionEnter(const Collision& collision) {
+    if (struck_ || !touchedBy(collision, "Vehicle")) return;
+    struck_ = true;
+    destroy(gameObject());
+    instantiate(ragd, transform().position(), transform().rotation());
+    loseMission();
+}
+
+void KillGirlFriend::reflect(Reflect<KillGirlFriend>& r) {
+    r.field("ragdObject", &KillGirlFriend::ragdObject);
+}
+
+void KillGirlFriend::onCollisionEnter(const Collision& collision) {
+    if (struck_ || !touchedBy(collision, "Vehicle")) return;
+    struck_ = true;
+    instantiate(ragdObject, transform().position(), transform().rotation());
+    loseMission();
+    destroy(gameObject());
+}
+
+// ---- MissionObjective ----
+
+void MissionObjective::reflect(Reflect<MissionObjective>& r) {
+    r.field("anim", &MissionObjective::anim)
+        .field("infoButton", &MissionObjective::infoButton)
+        .op("StartMissionObjective", &MissionObjective::StartMissionObjective)
+        .op("EndMissionObjective", &MissionObjective::EndMissionObjective);
+}
+
+void MissionObjective::start() {
+    anim = getComponent<Animator>();
+}
+
+void MissionObjective::StartMissionObjective() {
+    anim->setBool("StartMission", true);
+    infoButton->setActive(false);
+}
+
+void MissionObjective::EndMissionObjective() {
+    anim->setBool("StartMission", false);
+    infoButton->setActive(true);
+}
+
+}  // namespace game

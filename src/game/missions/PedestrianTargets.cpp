@@ -1,0 +1,298 @@
+#include "game/missions/PedestrianTargets.h"
+
+#include <limits>
+
+#include "game/combat/pistolFirePolice.h"
+#include "game/flow/gamplaymanager.h"
+#include "game/missions/CutScene.h"
+#include "game/missions/LastKillTarget.h"
+#include "game/missions/MissionSteps.h"
+#include "game/missions/VehicleMissions.h"
+#include "kits/effects/Effect.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+
+namespace game {
+
+using namespace platform;
+
+namespace {
+const Vector3 kKillCameraOffset{2.0f, 4.0f, 4.0f};
+const Vector3 kMoneyOffset{0.0f, 1.0f, 0.0f};
+const Vector3 kBlastCameraOffset{0.0f, 10.0f, 0.0f};
+}  // namespace
+
+// ---- MovingOnTerrain ----
+
+void MovingOnTerrain::reflect(Reflect<MovingOnTerrain>& r) {
+    r.field("movingPoints", &MovingOnTerrain::movingPoints)
+        .field("counter", &MovingOnTerrain::counter)
+        .field("gameObjectRagd", &MovingOnTerrain::gameObjectRagd)
+        .field("anim", &MovingOnTerrain::anim)
+        .field("healthCounter", &MovingOnTerrain::healthCounter)
+        .field("runPoint", &MovingOnTerrain::runPoint)
+        .field("runPoint2", &MovingOnTerrain::runPoint2)
+        .field("standing", &MovingOnTerrain::standing)
+        .field("levelClearPoint", &MovingOnTerrain::levelClearPoint)
+        .field("previousPoint", &MovingOnTerrain::previousPoint)
+        .field("nextPoint", &MovingOnTerrain::nextPoint)
+        .field("animatedCamera", &MovingOnTerrain::animatedCamera)
+        .field("mainCamera", &MovingOnTerrain::mainCamera)
+        .field("gun", &MovingOnTerrain::gun)
+        .field("money", &MovingOnTerrain::money)
+        .field("setActiveCar", &MovingOnTerrain::setActiveCar)
+        .op("DecreaseHealth", &MovingOnTerrain::DecreaseHealth)
+        .op("UpdatePosition", &MovingOnTerrain::UpdatePosition)
+        .op("runningPoint", &MovingOnTerrain::runningPoint);
+}
+
+void MovingOnTerrain::faceTo(const Ref<GameObject>& point) {
+    // Forward at the point, the world's up as reference: the person tilts toward a higher point.
+    transform().lookAt(point->transform().position(), Vector3::up());
+}
+
+void MovingOnTerrain::start() {
+    counter = 0;
+    mainCamera = findWithTag("MainCamera");
+    anim = getComponent<Animator>();
+    if (standing) {
+        anim->setBool("Walk", false);
+        return;
+    }
+    anim->setBool("Walk", true);
+    // An empty route means no turn.
+    if (!movingPoints.empty()) faceTo(movingPoints[0]);
+}
+
+void MovingOnTerrain::UpdatePosition() {
+    if (movingPoints.empty()) return;
+    const auto last = static_cast<int32_t>(movingPoints.size()) - 1;
+    counter = counter >= last ? 0 : counter + 1;
+    faceTo(movingPoints[static_cast<size_t>(counter)]);
+}
+
+void MovingOnTerrain::runningPoint() {
+    faceTo(runPoint2);
+}
+
+void MovingOnTerrain::DecreaseHealth() {
+    if (dying_) return;
+    if (!levelIs("Level4")) {
+        faceTo(runPoint);
+        anim->setBool("Walk", false);
+        anim->setBool("Run", true);
+    }
+    pistolFirePolice::startFiring = true;
+    healthCounter -= kBulletDamage;
+    if (healthCounter > 0) return;
+    dying_ = true;
+    if (compareTag("Target"))
+        dieAsTarget();
+    else
+        leaveRagdollAndGo();
+}
+
+void MovingOnTerrain::leaveRagdollAndGo() {
+    instantiate(gameObjectRagd, transform().position(), transform().rotation());
+    destroy(gameObject());
+}
+
+void MovingOnTerrain::dieAsTarget() {
+    const Vector3 at = transform().position();
+    const Quaternion facing = transform().rotation();
+    if (levelIs("Level4") || levelIs("Level11") || levelIs("Level12")) {
+        if (levelIs("Level4")) instantiate(gun, at, facing);
+        if (levelIs("Level12")) instantiate(money, at + kMoneyOffset, facing);
+        leaveRagdollAndGo();
+        return;
+    }
+    // "Level6" shows no kill camera and leaves the person's own markers; its map advances below.
+    const bool level6 = levelIs("Level6");
+    if (!level6) {
+        previousPoint->setActive(false);
+        nextPoint->setActive(true);
+        mainCamera->setActive(false);
+    }
+    if (levelIs("Level3")) levelClearPoint->setActive(true);
+    GameObject& ragdoll = instantiate(gameObjectRagd, at, facing);
+    if (!level6) {
+        GameObject& camera = instantiate(animatedCamera, at + kKillCameraOffset, facing);
+        camera.transform().lookAt(ragdoll.transform().position());
+        Ref<GameObject> player = findWithTag("Player");
+        Ref<LastKillTarget>(player->getComponent<LastKillTarget>())->DeactivateMainCamera();
+    }
+    if (levelIs("Level5")) {
+        setActiveCar->setActive(true);
+        UpdateMapPoints& map = mapPointsOnPlayer();
+        map.UpdatePointsOnMap();
+        map.Level5ActiveCar();
+    } else if (level6) {
+        UpdateMapPoints& map = mapPointsOnPlayer();
+        map.UpdatePointsOnMap();
+        map.Level6ActivePoliceCars();
+    }
+    destroy(gameObject());
+}
+
+void MovingOnTerrain::onCollisionEnter(const Collision& collision) {
+    if (dying_ || !touchedBy(collision, "Vehicle")) return;
+    const bool level4 = levelIs("Level4");
+    const bool level6 = levelIs("Level6");
+    // Elsewhere a car does not hurt the person.
+    if (!level4 && !level6) return;
+    dying_ = true;
+    pistolFirePolice::startFiring = true;
+    instantiate(gun, transform().position(), transform().rotation());
+    leaveRagdollAndGo();
+    if (level6) {
+        UpdateMapPoints& map = mapPointsOnPlayer();
+        map.UpdatePointsOnMap();
+        map.Level6ActivePoliceCars();
+    }
+}
+
+// ---- UpdatingPoints ----
+
+void UpdatingPoints::reflect(Reflect<UpdatingPoints>& r) {
+    r.field("objectSend", &UpdatingPoints::objectSend).op("StartWalkingAgain", &UpdatingPoints::StartWalkingAgain);
+}
+
+void UpdatingPoints::onTriggerEnter(Collider& other) {
+    if (!other.compareTag("Human2")) return;
+    GameObject& walker = other.gameObject();
+    objectSend = &walker;
+    waiting_.emplace_back(&walker);
+    invoke(&UpdatingPoints::StartWalkingAgain, kPause);
+    setAnimatorBool(objectSend, "Walk", false);
+}
+
+void UpdatingPoints::StartWalkingAgain() {
+    // Each resume walks on the walker whose pause it ends (the last one when called by name).
+    Ref<GameObject> walker = objectSend;
+    if (!waiting_.empty()) {
+        walker = waiting_.front();
+        waiting_.pop_front();
+    }
+    if (!walker) return;  // shot while it waited
+    setAnimatorBool(walker, "Walk", true);
+    if (auto* person = walker->getComponent<MovingOnTerrain>()) person->UpdatePosition();
+}
+
+// ---- Level12Manager ----
+
+void Level12Manager::reflect(Reflect<Level12Manager>& r) {
+    r.field("previousPoint", &Level12Manager::previousPoint)
+        .field("nextPoint", &Level12Manager::nextPoint)
+        .field("levelClearPoint", &Level12Manager::levelClearPoint)
+        .op("level12UpdatePoint", &Level12Manager::level12UpdatePoint);
+}
+
+void Level12Manager::level12UpdatePoint() {
+    previousPoint->setActive(false);
+    nextPoint->setActive(true);
+    levelClearPoint->setActive(true);
+}
+
+// ---- DestroyingBuilding ----
+
+void DestroyingBuilding::reflect(Reflect<DestroyingBuilding>& r) {
+    r.field("blast", &DestroyingBuilding::blast)
+        .field("buildingHealthImage", &DestroyingBuilding::buildingHealthImage)
+        .field("oneTime", &DestroyingBuilding::oneTime)
+        .field("canvas1", &DestroyingBuilding::canvas1)
+        .field("canvas2", &DestroyingBuilding::canvas2)
+        .field("animatedCamera", &DestroyingBuilding::animatedCamera)
+        .field("mainCamera", &DestroyingBuilding::mainCamera)
+        .field("player", &DestroyingBuilding::player)
+        .field("thisArrow", &DestroyingBuilding::thisArrow)
+        .field("buildingDestroyed", &DestroyingBuilding::buildingDestroyed)
+        .field("buildingActive", &DestroyingBuilding::buildingActive)
+        .op("DestroyBarrels", &DestroyingBuilding::DestroyBarrels)
+        .statics("counter", &DestroyingBuilding::counter, 0);
+}
+
+void DestroyingBuilding::start() {
+    counter = 0;
+    oneTime = true;
+    player = findWithTag("Player");
+    buildingHealthImage->setActive(false);
+    blast->setActive(false);
+    buildingDestroyed->setActive(false);
+}
+
+void DestroyingBuilding::DestroyBarrels() {
+    if (!oneTime) return;
+    oneTime = false;
+    // The crash camera of "Level7" watches a barrel that has blown.
+    gameObject().setTag("Remove");
+    ++counter;
+    blast->setActive(true);
+    thisArrow->setActive(false);
+    if (counter < kBarrels) return;
+    mainCamera->setActive(false);
+    mapPointsOnPlayer().UpdatePointsOnMap();
+    hidePanelGroup(canvas2);
+    hidePanelGroup(canvas1);
+    instantiate(animatedCamera, player->transform().position() + kBlastCameraOffset, player->transform().rotation());
+    Ref<kits::Effect>(buildingActive->getComponent<kits::Effect>())->play();
+}
+
+void DestroyingBuilding::update() {
+    // After the third blast every barrel clears itself away.
+    if (counter >= kBarrels) destroy(gameObject());
+}
+
+// ---- TriggeringPlayer ----
+
+void TriggeringPlayer::reflect(Reflect<TriggeringPlayer>& r) {
+    r.field("pointObjects", &TriggeringPlayer::pointObjects)
+        .field("player", &TriggeringPlayer::player)
+        .field("counter", &TriggeringPlayer::counter)
+        .field("startMoving", &TriggeringPlayer::startMoving)
+        .field("VehicleDisplay", &TriggeringPlayer::VehicleDisplay)
+        .op("PositionCalled", &TriggeringPlayer::PositionCalled);
+}
+
+void TriggeringPlayer::start() {
+    player = findWithTag("Player");
+}
+
+void TriggeringPlayer::onTriggerEnter(Collider& other) {
+    if (other.compareTag("Player")) VehicleDisplay->setActive(true);
+}
+
+void TriggeringPlayer::onTriggerExit(Collider& other) {
+    if (other.compareTag("Player")) VehicleDisplay->setActive(false);
+}
+
+void TriggeringPlayer::PositionCalled() {
+    // The nearest point is the one the player is taken to.
+    const Vector3 from = player->transform().position();
+    float best = std::numeric_limits<float>::infinity();
+    int32_t chosen = -1;
+    for (size_t i = 0; i < pointObjects.size(); ++i) {
+        if (!pointObjects[i]) continue;
+        const float d = Vector3::distance(from, pointObjects[i]->transform().position());
+        if (d < best) {
+            best = d;
+            chosen = static_cast<int32_t>(i);
+        }
+    }
+    if (chosen < 0) return;
+    counter = chosen;
+    startMoving = true;
+}
+
+void TriggeringPlayer::update() {
+    if (!startMoving) return;
+    // From where the player is, 3 units and 250 degrees a second, until the point is reached.
+    Transform& moved = player->transform();
+    const Transform& goal = pointObjects.at(static_cast<size_t>(counter))->transform();
+    const float dt = Time::deltaTime();
+    moved.setPosition(Vector3::moveTowards(moved.position(), goal.position(), kMoveSpeed * dt));
+    moved.setRotation(Quaternion::rotateTowards(moved.rotation(), goal.rotation(), kTurnSpeed * dt));
+    if (moved.position() == goal.position() && Quaternion::angle(moved.rotation(), goal.rotation()) < 0.01f)
+        startMoving = false;
+}
+
+}  // namespace game

@@ -1,0 +1,423 @@
+#include "game/missions/VehicleMissions.h"
+
+#include "game/combat/PlayerHealthbar.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/gamplaymanager.h"
+#include "game/missions/CutScene.h"
+#include "game/missions/MissionSteps.h"
+#include "game/missions/SoundEffects.h"
+#include "kits/vehicles/TrafficCar.h"
+#include "kits/vehicles/VehicleBody.h"
+#include "kits/vehicles/VehicleKitManager.h"
+#include "platform/physics/Collider.h"
+
+namespace game {
+
+using namespace platform;
+
+namespace {
+const Vector3 kCrashCameraOffset{4.0f, 4.0f, 4.0f};
+const Vector3 kArrestCameraOffset{6.0f, 6.0f, 6.0f};
+}  // namespace
+
+// ---- CollisionCar ----
+
+void CollisionCar::reflect(Reflect<CollisionCar>& r) {
+    r.field("vehicleHealth", &CollisionCar::vehicleHealth)
+        .field("vehicleHealthBar", &CollisionCar::vehicleHealthBar)
+        .field("health", &CollisionCar::health)
+        .field("damage", &CollisionCar::damage)
+        .field("smokeEffect", &CollisionCar::smokeEffect)
+        .field("oneTime", &CollisionCar::oneTime)
+        .field("player", &CollisionCar::player)
+        .field("animatedCamera", &CollisionCar::animatedCamera)
+        .field("mainCamera", &CollisionCar::mainCamera)
+        .field("canvas1", &CollisionCar::canvas1)
+        .field("canvas2", &CollisionCar::canvas2)
+        .op("LevelCompleteCall", &CollisionCar::LevelCompleteCall)
+        .op("GameOverCall", &CollisionCar::GameOverCall);
+}
+
+void CollisionCar::start() {
+    started_ = true;
+    smokeEffect->setActive(false);
+    // The chase cars of "Level13" and "Level15" go down at the first ram and show no bar.
+    const bool oneRam = levelIs("Level13") || levelIs("Level15");
+    damage = oneRam ? 100.0f : 10.0f;
+    vehicleHealth->setActive(!oneRam);
+    oneTime = true;
+    player = findWithTag("Player");
+}
+
+void CollisionCar::onCollisionEnter(const Collision& collision) {
+    if (!started_ || !oneTime || !touchedBy(collision, "Vehicle")) return;
+    health -= damage;
+    setFill(vehicleHealthBar, health / 100.0f);
+    if (health > 0.0f) return;
+    wreck();
+}
+
+void CollisionCar::wreck() {
+    oneTime = false;
+    smokeEffect->setActive(true);
+    invoke(&CollisionCar::LevelCompleteCall, kClearDelay);
+    hidePanelGroup(canvas2);
+    hidePanelGroup(canvas1);
+    // The wreck stops following its path.
+    if (auto* drive = gameObject().getComponentInParent<kits::TrafficCar>()) drive->setEnabled(false);
+    mainCamera->setActive(false);
+    if (levelIs("Level13")) invoke(&CollisionCar::GameOverCall, kLevel13LossDelay);
+    instantiate(animatedCamera, player->transform().position() + kCrashCameraOffset, transform().rotation());
+}
+
+void CollisionCar::LevelCompleteCall() {
+    if (!GameManager::runDecided()) GameManager::LevelCleared = true;
+}
+
+void CollisionCar::GameOverCall() {
+    loseMission();
+}
+
+// ---- CollisionPolice ----
+
+void CollisionPolice::reflect(Reflect<CollisionPolice>& r) {
+    r.field("mainCamera", &CollisionPolice::mainCamera)
+        .field("animatedCamera", &CollisionPolice::animatedCamera)
+        .field("canvas1", &CollisionPolice::canvas1)
+        .field("canvas2", &CollisionPolice::canvas2)
+        .field("allAudioSources", &CollisionPolice::allAudioSources)
+        .statics("oneTime", &CollisionPolice::oneTime, false);
+}
+
+void CollisionPolice::start() {
+    oneTime = true;
+}
+
+void CollisionPolice::onCollisionEnter(const Collision& collision) {
+    if (!oneTime || !touchedBy(collision, "Vehicle") || GameManager::runDecided()) return;
+    oneTime = false;
+    hidePanelGroup(canvas1);
+    hidePanelGroup(canvas2);
+    mainCamera->setActive(false);
+    // The scene goes silent; the crash camera switches every source on again when it ends.
+    allAudioSources.clear();
+    for (AudioSource* source : findObjectsOfType<AudioSource>()) {
+        allAudioSources.emplace_back(source);
+        source->setEnabled(false);
+    }
+    instantiate(animatedCamera, transform().position() + kCrashCameraOffset, transform().rotation());
+}
+
+// ---- DestroyCar ----
+
+void DestroyCar::reflect(Reflect<DestroyCar>& r) {
+    r.field("Explosion", &DestroyCar::Explosion)
+        .field("player", &DestroyCar::player)
+        .field("healthBar", &DestroyCar::healthBar)
+        .field("fire", &DestroyCar::fire)
+        .field("arrow", &DestroyCar::arrow)
+        .field("pointOnMap", &DestroyCar::pointOnMap)
+        .field("damage", &DestroyCar::damage)
+        .field("health", &DestroyCar::health)
+        .field("oneTime", &DestroyCar::oneTime)
+        .field("level15Manager", &DestroyCar::level15Manager)
+        .op("DecreaseCarHealth", &DestroyCar::DecreaseCarHealth);
+}
+
+void DestroyCar::start() {
+    player = findWithTag("Player");
+    oneTime = true;
+}
+
+void DestroyCar::DecreaseCarHealth() {
+    health -= damage;
+    if (health > 0 || !oneTime) return;
+    // Destroyed once: the latch goes first, so a missing reference below never repeats the blast.
+    oneTime = false;
+    const Vector3 at = transform().position();
+    const bool nearPlayer = player && Vector3::distance(at, player->transform().position()) < kBlastRadius;
+    instantiate(Explosion, at, transform().rotation());
+    instantiate(fire, at, transform().rotation());
+    arrow->setActive(false);
+    // The blast costs 100 health for this one call; the bar's own damage per shot stays as set.
+    if (nearPlayer) Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())->DecreasingHealthBy(kBlastDamage);
+    Ref<Level15Manager>(level15Manager->getComponent<Level15Manager>())->IncrementCounter();
+    pointOnMap->setActive(false);
+}
+
+void DestroyCar::onCollisionEnter(const Collision& collision) {
+    // Ramming is fatal at any time; once the run is decided a ram changes nothing more.
+    if (!touchedBy(collision, "Vehicle") || GameManager::runDecided()) return;
+    GameManager::GameOver = true;
+    const Vector3 at = transform().position();
+    instantiate(Explosion, at, transform().rotation());
+    instantiate(Explosion, player->transform().position(), player->transform().rotation());
+    instantiate(fire, at, transform().rotation());
+    instantiate(fire, player->transform().position(), player->transform().rotation());
+    player->transform().setParent(nullptr);
+    if (collision.gameObject) kits::holdCar(*collision.gameObject);
+    arrow->setActive(false);
+    pointOnMap->setActive(false);
+}
+
+// ---- Level15Manager ----
+
+void Level15Manager::reflect(Reflect<Level15Manager>& r) {
+    r.op("IncrementCounter", &Level15Manager::IncrementCounter).statics("counter", &Level15Manager::counter, 0);
+}
+
+void Level15Manager::start() {
+    counter = 0;
+}
+
+void Level15Manager::IncrementCounter() {
+    ++counter;
+    if (counter >= kCarsToDestroy && !GameManager::runDecided()) GameManager::LevelCleared = true;
+}
+
+// ---- Level13Manager ----
+
+void Level13Manager::reflect(Reflect<Level13Manager>& r) {
+    r.field("startChase", &Level13Manager::startChase)
+        .field("myVehicle", &Level13Manager::myVehicle)
+        .field("player", &Level13Manager::player)
+        .field("opponentCar", &Level13Manager::opponentCar)
+        .field("distance", &Level13Manager::distance)
+        .field("text", &Level13Manager::text)
+        .field("musicChange", &Level13Manager::musicChange)
+        .field("mainCamera", &Level13Manager::mainCamera)
+        .field("imageDistance", &Level13Manager::imageDistance)
+        .op("Restore", &Level13Manager::Restore)
+        .op("CallGameOver", &Level13Manager::CallGameOver);
+}
+
+void Level13Manager::start() {
+    startChase = false;
+    player = findWithTag("Player");
+    opponentCar = findOpponentCar();
+    mainCamera = findWithTag("MainCamera");
+}
+
+void Level13Manager::onTriggerEnter(Collider& other) {
+    // The zone starts the chase once (its collider goes off with it).
+    if (myVehicle || !other.compareTag("Vehicle")) return;
+    myVehicle = &other.gameObject();
+    kits::holdCar(*myVehicle);
+    Ref<kits::TrafficCar>(opponentCar->getComponent<kits::TrafficCar>())->setEnabled(true);
+    hideOwnMesh(*this);
+    mapPointsOnPlayer().UpdatePointsOnMap();
+    disableOwnCapsule(*this);
+    invoke(&Level13Manager::Restore, kHoldTime);
+}
+
+void Level13Manager::Restore() {
+    startChase = true;
+    Ref<AudioSource>(mainCamera->getComponent<AudioSource>())->playOneShot(musicChange);
+    kits::releaseCar(*myVehicle);
+}
+
+void Level13Manager::update() {
+    if (!startChase) return;
+    if (GameManager::runDecided()) {
+        cancelInvoke(&Level13Manager::CallGameOver);
+        return;
+    }
+    distance = Vector3::distance(player->transform().position(), opponentCar->transform().position());
+    setFill(imageDistance, distance / kTooFar);
+    // One deadline for a stretch out of the band: the first frame outside sets it 6 s ahead, any
+    // frame inside clears it.
+    const bool inBand = distance > kTooClose && distance < kTooFar;
+    if (inBand) {
+        cancelInvoke(&Level13Manager::CallGameOver);
+        setLabel(text, "Follow the Car");
+        return;
+    }
+    if (!isInvoking(&Level13Manager::CallGameOver)) invoke(&Level13Manager::CallGameOver, kOutOfBandTime);
+    setLabel(text, distance < kTooClose ? "You are getting too Close! Back Off!"
+                                        : "You are loosing him! Quickly Go towards him!");
+}
+
+void Level13Manager::CallGameOver() {
+    loseMission();
+}
+
+// ---- UpdateMapPoints ----
+
+void UpdateMapPoints::reflect(Reflect<UpdateMapPoints>& r) {
+    r.field("previousPoint", &UpdateMapPoints::previousPoint)
+        .field("nextPoint", &UpdateMapPoints::nextPoint)
+        .field("pointActive", &UpdateMapPoints::pointActive)
+        .field("level6PoliceCars", &UpdateMapPoints::level6PoliceCars)
+        .op("UpdatePointsOnMap", &UpdateMapPoints::UpdatePointsOnMap)
+        .op("Level5ActiveCar", &UpdateMapPoints::Level5ActiveCar)
+        .op("Level6ActivePoliceCars", &UpdateMapPoints::Level6ActivePoliceCars);
+}
+
+void UpdateMapPoints::start() {
+    if (levelIs("Level6")) level6PoliceCars->setActive(false);
+}
+
+void UpdateMapPoints::UpdatePointsOnMap() {
+    pointActive->setActive(true);
+    previousPoint->setActive(false);
+    nextPoint->setActive(true);
+}
+
+void UpdateMapPoints::Level5ActiveCar() {
+    Ref<GameObject> car = findOpponentCar();
+    Ref<kits::TrafficCar>(car->getComponent<kits::TrafficCar>())->setEnabled(true);
+    setLabel(findWithTag("TextShow"), "Follow the Car and Hit it before it Escapes");
+    Ref<CollisionCar>(car->getComponent<CollisionCar>())->setEnabled(true);
+}
+
+void UpdateMapPoints::Level6ActivePoliceCars() {
+    level6PoliceCars->setActive(true);
+}
+
+// ---- PoliceArrest ----
+
+void PoliceArrest::reflect(Reflect<PoliceArrest>& r) {
+    r.field("arrestSound", &PoliceArrest::arrestSound)
+        .field("animatedCamera", &PoliceArrest::animatedCamera)
+        .field("mainCamera", &PoliceArrest::mainCamera)
+        .field("canvas", &PoliceArrest::canvas)
+        .field("oneTime", &PoliceArrest::oneTime);
+}
+
+void PoliceArrest::start() {
+    mainCamera = findWithTag("MainCamera");
+    oneTime = true;
+    canvas = find("Canvas");
+}
+
+void PoliceArrest::onTriggerEnter(Collider& other) {
+    if (!oneTime || !other.compareTag("Vehicle") || GameManager::runDecided()) return;
+    oneTime = false;
+    kits::holdCar(other.gameObject());
+    // The police car stops where it stands: its own driving component off, its body frozen.
+    kits::holdCar(gameObject());
+    playOnOwnSource(*this, arrestSound);
+    hidePanelGroup(canvas);
+    mainCamera->setActive(false);
+    instantiate(animatedCamera, transform().position() + kArrestCameraOffset, transform().rotation());
+}
+
+// ---- DatingPoint ----
+
+void DatingPoint::reflect(Reflect<DatingPoint>& r) {
+    r.field("blackImage", &DatingPoint::blackImage)
+        .field("canvas1", &DatingPoint::canvas1)
+        .field("previousPoint", &DatingPoint::previousPoint)
+        .field("nextPoint", &DatingPoint::nextPoint)
+        .field("previousPointMap", &DatingPoint::previousPointMap)
+        .field("nextPointMap", &DatingPoint::nextPointMap)
+        .field("imageTime", &DatingPoint::imageTime)
+        .field("oneTime", &DatingPoint::oneTime)
+        .field("vehicle", &DatingPoint::vehicle)
+        .field("player", &DatingPoint::player)
+        .field("girlFriend", &DatingPoint::girlFriend)
+        .field("playerTalk", &DatingPoint::playerTalk)
+        .op("Restore", &DatingPoint::Restore)
+        .validate([](const DatingPoint& d) -> std::optional<Invalid> {
+            if (d.imageTime < 0) return Invalid{"imageTime", "must not be negative"};
+            return std::nullopt;
+        });
+}
+
+void DatingPoint::start() {
+    oneTime = true;
+    previousPoint->setActive(true);
+    previousPointMap->setActive(true);
+    nextPoint->setActive(false);
+    nextPointMap->setActive(false);
+    player = findWithTag("Player");
+}
+
+void DatingPoint::onTriggerEnter(Collider& other) {
+    if (!oneTime || !other.compareTag("Vehicle")) return;
+    oneTime = false;
+    vehicle = &other.gameObject();
+    hideOwnMesh(*this);
+    setAnimatorBool(blackImage, "Start", true);
+    playOnOwnSource(*this, playerTalk);
+    kits::holdCar(*vehicle);
+    invoke(&DatingPoint::Restore, static_cast<float>(imageTime));
+}
+
+void DatingPoint::Restore() {
+    girlFriend->setActive(false);
+    previousPoint->setActive(false);
+    previousPointMap->setActive(false);
+    nextPoint->setActive(true);
+    nextPointMap->setActive(true);
+    setAnimatorBool(blackImage, "Start", false);
+    kits::releaseCar(*vehicle);
+    showPanelGroup(canvas1);
+}
+
+// ---- LootingBank ----
+
+void LootingBank::reflect(Reflect<LootingBank>& r) {
+    r.field("blackImage", &LootingBank::blackImage)
+        .field("previousPoint", &LootingBank::previousPoint)
+        .field("nextPoint", &LootingBank::nextPoint)
+        .field("nextLevelClear", &LootingBank::nextLevelClear)
+        .field("player", &LootingBank::player)
+        .field("lootingSound", &LootingBank::lootingSound)
+        .field("oneTime", &LootingBank::oneTime)
+        .field("bag", &LootingBank::bag)
+        .op("Restore", &LootingBank::Restore);
+}
+
+void LootingBank::start() {
+    player = findWithTag("Player");
+    previousPoint->setActive(true);
+    nextPoint->setActive(false);
+    oneTime = true;
+}
+
+void LootingBank::onTriggerEnter(Collider& other) {
+    if (!oneTime || !other.compareTag("Player")) return;
+    oneTime = false;
+    setAnimatorBool(blackImage, "Start", true);
+    invoke(&LootingBank::Restore, kLootingTime);
+}
+
+void LootingBank::Restore() {
+    setAnimatorBool(blackImage, "Start", false);
+    player->transform().setRotation(transform().rotation());
+    hideOwnMesh(*this);
+    disableOwnCapsule(*this);
+    nextPoint->setActive(true);
+    playOnOwnSource(*this, lootingSound);
+    previousPoint->setActive(false);
+    nextLevelClear->setActive(true);
+    bag->setActive(true);
+}
+
+// ---- FollowingScript, CalculateDistance ----
+
+void FollowingScript::reflect(Reflect<FollowingScript>& r) {
+    r.field("navMesh", &FollowingScript::navMesh).field("playerCar", &FollowingScript::playerCar);
+}
+
+void FollowingScript::start() {
+    navMesh = getComponent<NavAgent>();
+}
+
+void FollowingScript::update() {
+    navMesh->setDestination(playerCar->transform().position());
+}
+
+void CalculateDistance::reflect(Reflect<CalculateDistance>& r) {
+    r.field("Target", &CalculateDistance::Target)
+        .field("Text", &CalculateDistance::Text)
+        .field("dist", &CalculateDistance::dist);
+}
+
+void CalculateDistance::update() {
+    dist = Vector3::distance(transform().position(), Target->transform().position());
+    Text->setActive(dist < kHintDistance && kits::VehicleKitManager::playerDriving());
+}
+
+}  // namespace game
