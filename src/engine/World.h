@@ -123,6 +123,9 @@ class World final : public platform::Runtime {
     // The immediate-mode GUI that onGui hooks draw into in step 9 (none: the pass is skipped).
     void setGui(platform::Gui* gui) { gui_ = gui; }
     bool quitRequested() const { return quitRequested_; }
+    // True while a scene is being freed whole (an unload that leaves nothing of it): its
+    // components go without any further callbacks.
+    bool freeingWholeScene() const { return freeingAll_; }
     // Live objects of the running scene, in creation order.
     std::vector<platform::GameObject*> objects() const;
     const std::vector<platform::GameObject*>& roots() const { return roots_; }

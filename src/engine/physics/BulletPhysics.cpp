@@ -1863,10 +1863,14 @@ void BulletPhysics::sceneChanged(World&) {
     impl_->pendingLog.clear();
 }
 
-void BulletPhysics::componentDestroyed(World&, Component& component) {
+void BulletPhysics::componentDestroyed(World& world, Component& component) {
     if (auto* c = dynamic_cast<Collider*>(&component)) {
         impl_->disableCollider(*c);
-        impl_->flushExits(false);
+        // A scene freed whole hears no trigger exits: the other side may already be gone.
+        if (world.freeingWholeScene())
+            impl_->exits.clear();
+        else
+            impl_->flushExits(false);
     } else if (auto* rb = dynamic_cast<Rigidbody*>(&component)) {
         impl_->disableBody(*rb);
     }

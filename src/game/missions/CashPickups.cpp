@@ -68,7 +68,10 @@ void CashPickUp::DestroyCash() {
 }
 
 void CashPickUp::onCollisionEnter(const Collision& collision) {
-    if (collision.gameObject && touchedBy(collision, "Player")) collect(*collision.gameObject);
+    if (collision.collider && collision.collider->compareTag("Player"))
+        collect(collision.collider->gameObject());
+    else if (collision.gameObject && collision.gameObject->compareTag("Player"))
+        collect(*collision.gameObject);
 }
 
 // A pickup placed as a trigger volume is collected the same way.

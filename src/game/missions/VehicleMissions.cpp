@@ -172,7 +172,7 @@ void Level15Manager::start() {
 
 void Level15Manager::IncrementCounter() {
     ++counter;
-    if (counter >= kCarsToDestroy && !GameManager::runDecided()) GameManager::LevelCleared = true;
+    if (counter >= kCarsToDestroy && !GameManager::GameOver) GameManager::LevelCleared = true;
 }
 
 // ---- Level13Manager ----

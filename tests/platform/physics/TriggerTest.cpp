@@ -289,6 +289,34 @@ TEST(PhysicsTriggers, ASceneChangeDropsEverythingWithoutEvents) {
 }
 
 namespace {
+// Counts the exits it hears, in a count that outlives its scene.
+struct PhExitCounter : Behaviour {
+    static inline int exits = 0;
+    void onTriggerExit(Collider&) override { ++exits; }
+};
+}  // namespace
+
+TEST(PhysicsTriggers, AnUnloadedSceneHearsNoExitsWhateverTheOrderOfItsObjects) {
+    TestWorld w;
+    Registry::instance().component<PhExitCounter>("PhExitCounter");
+    PhExitCounter::exits = 0;
+    // The body comes first, its Rigidbody before its collider: freeing the collider must not call
+    // into the zone, nor into the body's components already freed, while the scene goes whole.
+    w.loadYaml(
+        "scene: One\n"
+        "objects:\n"
+        "  - name: Box\n"
+        "    components: [Rigidbody: {useGravity: false}, PhExitCounter: {}, BoxCollider: {}]\n"
+        "  - name: Zone\n"
+        "    components: [BoxCollider: {isTrigger: true, size: [4, 4, 4]}, PhExitCounter: {}]\n");
+    w.frames(3);
+    ASSERT_EQ(backend(w).pairCount(), 1u);
+    w.loadYaml("scene: Two\nobjects:\n  - name: Floor\n");
+    w.frames(2);
+    EXPECT_EQ(PhExitCounter::exits, 0);
+}
+
+namespace {
 // Switches its own zone off when something enters, as one-shot checkpoints do.
 struct PhOneShot : Behaviour {
     int enters = 0;
