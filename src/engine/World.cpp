@@ -54,6 +54,19 @@ void ScriptedInput::tap(platform::Vector2 position, int fingerId) {
     pointerDownNext_ = true;
 }
 
+void ScriptedInput::holdTouch(platform::Vector2 position, int fingerId) {
+    platform::Touch t;
+    t.fingerId = fingerId;
+    t.position = position;
+    nextHeldTouches_.push_back(t);
+    pointer_ = position;
+    pointerDownNext_ = true;
+}
+
+void ScriptedInput::releaseTouch(int fingerId) {
+    releasedTouches_.push_back(fingerId);
+}
+
 void ScriptedInput::poll(platform::InputState& state) {
     auto has = [](const std::vector<platform::KeyCode>& v, platform::KeyCode k) {
         return std::find(v.begin(), v.end(), k) != v.end();
@@ -92,11 +105,26 @@ void ScriptedInput::poll(platform::InputState& state) {
         state.touches.push_back(t);
     }
     endingTouches_.clear();
+    // Held touches go on until released; a released one ends now.
+    for (auto it = heldTouches_.begin(); it != heldTouches_.end();) {
+        const bool released =
+            std::find(releasedTouches_.begin(), releasedTouches_.end(), it->fingerId) != releasedTouches_.end();
+        it->phase = released ? platform::TouchPhase::Ended : platform::TouchPhase::Stationary;
+        state.touches.push_back(*it);
+        it = released ? heldTouches_.erase(it) : it + 1;
+    }
+    releasedTouches_.clear();
     for (const auto& t : nextTouches_) {
         state.touches.push_back(t);
         if (t.phase == platform::TouchPhase::Began) endingTouches_.push_back(t);
     }
     nextTouches_.clear();
+    for (auto t : nextHeldTouches_) {
+        t.phase = platform::TouchPhase::Began;
+        state.touches.push_back(t);
+        heldTouches_.push_back(t);
+    }
+    nextHeldTouches_.clear();
     state.pointer = pointer_;
     state.pointerDown = pointerDownNext_;
     state.pointerHeld = pointerDownNext_;

@@ -62,6 +62,10 @@ class ScriptedInput final : public platform::InputBackend {
     void releaseKey(platform::KeyCode key) { nextReleases_.push_back(key); }
     // A tap: the touch begins in the next frame and ends in the one after.
     void tap(platform::Vector2 position, int fingerId = 0);
+    // A held touch: it begins in the next frame, stays (stationary) until releaseTouch, and ends
+    // in the frame after that.
+    void holdTouch(platform::Vector2 position, int fingerId = 0);
+    void releaseTouch(int fingerId = 0);
     void addTouch(const platform::Touch& touch) { nextTouches_.push_back(touch); }
     void setPointer(platform::Vector2 p) { pointer_ = p; }
     void poll(platform::InputState& state) override;
@@ -75,6 +79,9 @@ class ScriptedInput final : public platform::InputBackend {
     bool pointerWasHeld_ = false;
     std::vector<platform::Touch> nextTouches_;
     std::vector<platform::Touch> endingTouches_;
+    std::vector<platform::Touch> nextHeldTouches_;
+    std::vector<platform::Touch> heldTouches_;
+    std::vector<int> releasedTouches_;
     platform::Vector2 pointer_;
     bool pointerDownNext_ = false;
 };

@@ -108,10 +108,8 @@ void GunFire::update() {
     const int32_t gun = keys::GunSelect.get();
     if (gun < 1 || gun > 3) return;
     if (keys::Mags(gun).get() > 0) {
-        reload = true;
         switchSound(false);
         ReloadNow();
-        reloadTime = false;
     } else {
         switchSound(false);
         emptyGunClick();
@@ -175,11 +173,7 @@ void GunFire::PistolFire() {
     const int32_t spare = keys::Mags0.get();
     log(std::to_string(spare));
     log("reloadNumber" + std::to_string(relaodNumber));
-    if (spare > 0) {
-        reload = true;
-        ReloadNow();
-        reloadTime = false;
-    }
+    if (spare > 0) ReloadNow();
 }
 
 void GunFire::StartAK() {
@@ -274,7 +268,15 @@ void GunFire::StartFiringAgain() {
 }
 
 void GunFire::ReloadNow() {
-    reloadGun_ = keys::GunSelect.get();
+    // A reload needs the gun in hand, a magazine that is not full, no reload running and a spare
+    // magazine of the selected gun to bill (the reload control calls this directly).
+    const int32_t gun = keys::GunSelect.get();
+    if (!isActiveAndEnabled() || reload || !reloadTime || relaodNumber >= bullets || !isGunNumber(gun) ||
+        keys::Mags(gun).get() <= 0)
+        return;
+    reload = true;
+    reloadTime = false;
+    reloadGun_ = gun;
     setAimLayers(0.0f, 1.0f);
     log("ReloadingTime");
     setAnimBool("Reload", true);

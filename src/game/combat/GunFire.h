@@ -10,7 +10,8 @@
 // spends a bullet and closes the fire latch for `gunTiming`, whatever it hit. Firing, the trigger
 // and reloading all need the player to aim.
 //
-// A reload takes 4 s and bills the spare magazine of the gun that was selected when it began; a
+// A reload (an empty magazine with the fire control, or the reload control with a magazine that
+// is not full) takes 4 s and bills the spare magazine of the gun that was selected when it began; a
 // gun switched away from (its model hidden) in the middle of a reload drops the reload: it bills
 // nothing and stays empty, ready to reload again.
 #include <optional>

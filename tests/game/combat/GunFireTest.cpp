@@ -374,6 +374,29 @@ TEST_F(GunTest, ThePistolReloadsFromItsSpareMagazineAndLogsTheCounts) {
     EXPECT_FLOAT_EQ(w.get<Animator>("Player").getLayerWeight(4), 0.0f);
 }
 
+TEST_F(GunTest, TheReloadControlReloadsOnlyAGunInHandThatIsNotFull) {
+    keys::Mags0.set(3);
+    keys::Mags1.set(3);
+    load();
+    ASSERT_EQ(keys::Mags0.get(), 2);
+    pistol().ReloadNow();
+    EXPECT_FALSE(pistol().reload) << "a full magazine";
+    ak().ReloadNow();
+    EXPECT_FALSE(ak().reload) << "a hidden gun";
+    pistol().relaodNumber = 2;
+    pistol().ReloadNow();
+    EXPECT_TRUE(pistol().reload);
+    pistol().ReloadNow();  // a second request while it runs
+    w.seconds(4.05f);
+    EXPECT_EQ(pistol().relaodNumber, 6);
+    EXPECT_EQ(keys::Mags0.get(), 1) << "one magazine billed";
+    EXPECT_EQ(keys::Mags1.get(), 3);
+    keys::Mags0.set(0);
+    pistol().relaodNumber = 1;
+    pistol().ReloadNow();
+    EXPECT_FALSE(pistol().reload) << "no spare magazine";
+}
+
 TEST_F(GunTest, SwitchingGunsMidReloadDropsTheReload) {
     keys::Mags0.set(3);
     load();
