@@ -4,6 +4,7 @@
 #include "game/missions/VehicleMissions.h"
 #include "kits/vehicles/VehicleBody.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
@@ -22,8 +23,14 @@ void loseMission() {
 }
 
 bool touchedBy(const Collision& collision, std::string_view tag) {
-    return (collision.collider && collision.collider->compareTag(tag)) ||
+    return (collision.collider && isOrBelongsTo(*collision.collider, tag)) ||
            (collision.gameObject && collision.gameObject->compareTag(tag));
+}
+
+bool isOrBelongsTo(const Collider& other, std::string_view tag) {
+    if (other.compareTag(tag)) return true;
+    const Rigidbody* body = other.attachedRigidbody();
+    return body && body->compareTag(tag);
 }
 
 void hideOwnMesh(const Component& owner) {

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 
 namespace game {
@@ -20,8 +21,12 @@ bool levelIs(std::string_view name);
 // A loss raised by a mission script, unless the run is already decided (lost, or its clear paid).
 void loseMission();
 
-// Whether the other side of a contact carries `tag`: the collider that touched, or its object.
+// Whether the other side of a contact carries `tag`: the collider that touched, its object, or
+// the object of the body it belongs to (a vehicle is tagged on its root, which the seat tags when
+// the player sits in it, while its colliders may sit on children).
 bool touchedBy(const platform::Collision& collision, std::string_view tag);
+// The same for a collider entering or staying in a zone.
+bool isOrBelongsTo(const platform::Collider& other, std::string_view tag);
 
 // The visible mesh (Renderer) and the capsule collider on `owner`'s own object switched off.
 void hideOwnMesh(const platform::Component& owner);

@@ -39,7 +39,7 @@ void LevelClear::onTriggerStay(Collider& other) {
         }
         return;
     }
-    if (!other.compareTag("Vehicle")) return;
+    if (!isOrBelongsTo(other, "Vehicle")) return;
     // A linear step toward 1.2 by the smoothed frame time, which is kept within 0..1.
     const float t = std::clamp(Time::smoothDeltaTime(), 0.0f, 1.0f);
     parkingCount = parkingCount + (kParkingAim - parkingCount) * t;
@@ -90,7 +90,7 @@ void HalfLevelClear::start() {
 }
 
 void HalfLevelClear::onTriggerEnter(Collider& other) {
-    if (!oneTime || !other.compareTag("Vehicle")) return;
+    if (!oneTime || !isOrBelongsTo(other, "Vehicle")) return;
     oneTime = false;
     hideOwnMesh(*this);
     disableOwnCapsule(*this);

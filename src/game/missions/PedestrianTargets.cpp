@@ -154,7 +154,8 @@ void MovingOnTerrain::onCollisionEnter(const Collision& collision) {
 // ---- UpdatingPoints ----
 
 void UpdatingPoints::reflect(Reflect<UpdatingPoints>& r) {
-    r.field("objectSend", &UpdatingPoints::objectSend).op("StartWalkingAgain", &UpdatingPoints::StartWalkingAgain);
+    r.field("objectSend", &UpdatingPoints::objectSend)
+        .op("StartWalkingAgain", &UpdatingPoints::StartWalkingAgain);
 }
 
 void UpdatingPoints::onTriggerEnter(Collider& other) {
@@ -233,7 +234,8 @@ void DestroyingBuilding::DestroyBarrels() {
     mapPointsOnPlayer().UpdatePointsOnMap();
     hidePanelGroup(canvas2);
     hidePanelGroup(canvas1);
-    instantiate(animatedCamera, player->transform().position() + kBlastCameraOffset, player->transform().rotation());
+    instantiate(animatedCamera, player->transform().position() + kBlastCameraOffset,
+                player->transform().rotation());
     Ref<kits::Effect>(buildingActive->getComponent<kits::Effect>())->play();
 }
 
@@ -285,6 +287,10 @@ void TriggeringPlayer::PositionCalled() {
 
 void TriggeringPlayer::update() {
     if (!startMoving) return;
+    if (!player) {
+        startMoving = false;  // the player is gone: nothing left to move
+        return;
+    }
     // From where the player is, 3 units and 250 degrees a second, until the point is reached.
     Transform& moved = player->transform();
     const Transform& goal = pointObjects.at(static_cast<size_t>(counter))->transform();

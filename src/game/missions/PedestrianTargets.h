@@ -115,7 +115,7 @@ class DestroyingBuilding : public platform::Behaviour {
 
 class TriggeringPlayer : public platform::Behaviour {
   public:
-    static constexpr float kMoveSpeed = 3.0f;   // units per second
+    static constexpr float kMoveSpeed = 3.0f;    // units per second
     static constexpr float kTurnSpeed = 250.0f;  // degrees per second
 
     std::vector<platform::Ref<platform::GameObject>> pointObjects;

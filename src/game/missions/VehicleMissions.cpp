@@ -140,7 +140,8 @@ void DestroyCar::DecreaseCarHealth() {
     instantiate(fire, at, transform().rotation());
     arrow->setActive(false);
     // The blast costs 100 health for this one call; the bar's own damage per shot stays as set.
-    if (nearPlayer) Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())->DecreasingHealthBy(kBlastDamage);
+    if (nearPlayer)
+        Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())->DecreasingHealthBy(kBlastDamage);
     Ref<Level15Manager>(level15Manager->getComponent<Level15Manager>())->IncrementCounter();
     pointOnMap->setActive(false);
 }
@@ -163,7 +164,8 @@ void DestroyCar::onCollisionEnter(const Collision& collision) {
 // ---- Level15Manager ----
 
 void Level15Manager::reflect(Reflect<Level15Manager>& r) {
-    r.op("IncrementCounter", &Level15Manager::IncrementCounter).statics("counter", &Level15Manager::counter, 0);
+    r.op("IncrementCounter", &Level15Manager::IncrementCounter)
+        .statics("counter", &Level15Manager::counter, 0);
 }
 
 void Level15Manager::start() {
@@ -200,7 +202,7 @@ void Level13Manager::start() {
 
 void Level13Manager::onTriggerEnter(Collider& other) {
     // The zone starts the chase once (its collider goes off with it).
-    if (myVehicle || !other.compareTag("Vehicle")) return;
+    if (myVehicle || !isOrBelongsTo(other, "Vehicle")) return;
     myVehicle = &other.gameObject();
     kits::holdCar(*myVehicle);
     Ref<kits::TrafficCar>(opponentCar->getComponent<kits::TrafficCar>())->setEnabled(true);
@@ -291,7 +293,7 @@ void PoliceArrest::start() {
 }
 
 void PoliceArrest::onTriggerEnter(Collider& other) {
-    if (!oneTime || !other.compareTag("Vehicle") || GameManager::runDecided()) return;
+    if (!oneTime || !isOrBelongsTo(other, "Vehicle") || GameManager::runDecided()) return;
     oneTime = false;
     kits::holdCar(other.gameObject());
     // The police car stops where it stands: its own driving component off, its body frozen.
@@ -334,7 +336,7 @@ void DatingPoint::start() {
 }
 
 void DatingPoint::onTriggerEnter(Collider& other) {
-    if (!oneTime || !other.compareTag("Vehicle")) return;
+    if (!oneTime || !isOrBelongsTo(other, "Vehicle")) return;
     oneTime = false;
     vehicle = &other.gameObject();
     hideOwnMesh(*this);

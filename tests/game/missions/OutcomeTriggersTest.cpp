@@ -55,6 +55,11 @@ class OutcomeTest : public ::testing::Test {
         w.loadYaml(text);
         w.frames(3);  // the smoothed frame time settles at 1/60 s
     }
+    Collision hitBy(const std::string& path) {
+        Collision c;
+        c.gameObject = &w.at(path);
+        return c;
+    }
     size_t heard(const std::string& clip) {
         auto h = engine::headlessAudio(w.world())->clipsSince(0, true);
         return static_cast<size_t>(std::count(h.begin(), h.end(), clip));
@@ -118,6 +123,19 @@ TEST_F(OutcomeTest, ACarThatLeavesAndComesBackResumesTheGauge) {
     EXPECT_FALSE(GameManager::LevelCleared);
 }
 
+TEST_F(OutcomeTest, ACarTaggedOnItsBodyParksThroughItsChildCollider) {
+    load(zoneScene("Level3") + R"(  - name: Sedan
+    tag: Vehicle
+    components: [Rigidbody: {useGravity: false}]
+    children:
+      - name: Shell
+        components: [BoxCollider: {}]
+)");
+    auto& zone = w.get<game::LevelClear>("Zone");
+    for (int call = 0; call < 83; ++call) zone.onTriggerStay(w.get<BoxCollider>("Sedan/Shell"));
+    EXPECT_TRUE(GameManager::LevelCleared);
+}
+
 TEST_F(OutcomeTest, TheBossStandsForThePlayerOnFootOnly) {
     load(zoneScene("Level9"));
     auto& zone = w.get<game::LevelClear>("Zone");
@@ -158,8 +176,10 @@ objects:
 }
 
 TEST_F(OutcomeTest, WithoutAnyTargetTheFirstFrameRevealsTheFinish) {
-    w.loadYaml("scene: Level3\nobjects:\n  - name: Reveal\n    components: [ActiveLevel: {activeLevelClear: Finish}]\n"
-               "  - name: Finish\n    active: false\n");
+    w.loadYaml(
+        "scene: Level3\nobjects:\n  - name: Reveal\n    components: [ActiveLevel: {activeLevelClear: "
+        "Finish}]\n"
+        "  - name: Finish\n    active: false\n");
     w.frames(1);
     EXPECT_TRUE(w.at("Finish").activeSelf());
 }
@@ -325,8 +345,7 @@ templates:
 
 TEST_F(OutcomeTest, APersonRunOverDiesOnceAndLosesTheMission) {
     load(girlFriendScene());
-    Collision hit;
-    hit.gameObject = &w.at("Car");
+    const Collision hit = hitBy("Car");
     for (const char* who : {"Girl", "First"}) {
         SCOPED_TRACE(who);
         GameManager::GameOver = false;
@@ -344,10 +363,8 @@ TEST_F(OutcomeTest, APersonRunOverDiesOnceAndLosesTheMission) {
 
 TEST_F(OutcomeTest, ARunOverInTheFrameOfAClearLoses) {
     load(girlFriendScene());
-    Collision hit;
-    hit.gameObject = &w.at("Car");
     GameManager::LevelCleared = true;  // a finish zone reached in this frame
-    w.get<game::KillGirlFriend>("Girl").onCollisionEnter(hit);
+    w.get<game::KillGirlFriend>("Girl").onCollisionEnter(hitBy("Car"));
     EXPECT_TRUE(GameManager::GameOver);
     w.frames(1);
     EXPECT_TRUE(w.panelOpen("Canvas/Lost"));
@@ -361,9 +378,7 @@ TEST_F(OutcomeTest, ARunOverAfterAPaidClearChangesNothing) {
     EXPECT_FALSE(GameManager::runDecided()) << "a pending clear is not yet decided";
     w.frames(1);  // the clear is handled and paid
     ASSERT_TRUE(GameManager::runDecided());
-    Collision late;
-    late.gameObject = &w.at("Car");
-    w.get<game::Kil1stLevel>("First").onCollisionEnter(late);
+    w.get<game::Kil1stLevel>("First").onCollisionEnter(hitBy("Car"));
     EXPECT_FALSE(GameManager::GameOver);
     w.frames(40);
     EXPECT_FALSE(w.panelOpen("Canvas/Lost"));

@@ -67,8 +67,10 @@ objects:
       - BoxCollider: {}
       - Animator: {controller: person, applyRootMotion: false}
       - MovingOnTerrain: {movingPoints: [W0, W1, W2], gameObjectRagd: Ragdoll, healthCounter: )" +
-           std::to_string(health) + R"(, runPoint: Flee, runPoint2: W2, levelClearPoint: Finish, previousPoint: Here, nextPoint: There, animatedCamera: KillCam, gun: Gun, money: Money, setActiveCar: Car}
-)" + extra + R"(templates:
+           std::to_string(health) +
+           R"(, runPoint: Flee, runPoint2: W2, levelClearPoint: Finish, previousPoint: Here, nextPoint: There, animatedCamera: KillCam, gun: Gun, money: Money, setActiveCar: Car}
+)" + extra +
+           R"(templates:
   - {name: Ragdoll, tag: Ragdoll}
   - {name: KillCam, tag: KillCam}
   - {name: Gun, tag: GunPickup}
@@ -101,7 +103,8 @@ class TargetTest : public ::testing::Test {
 };
 
 TEST(PedestrianTargets, BulletsToDeathByHealth) {
-    for (const auto& [health, bullets] : {std::pair{100, 2}, std::pair{120, 3}, std::pair{50, 1}, std::pair{30, 1}}) {
+    for (const auto& [health, bullets] :
+         {std::pair{100, 2}, std::pair{120, 3}, std::pair{50, 1}, std::pair{30, 1}}) {
         SCOPED_TRACE(health);
         MissionWorld w;
         w.loadYaml(targetScene("Level11", health));
@@ -140,7 +143,8 @@ TEST_F(TargetTest, AnEmptyRouteMeansNoTurn) {
     auto& idle = w.get<MovingOnTerrain>("Idle");
     idle.UpdatePosition();
     EXPECT_EQ(idle.counter, 0);
-    EXPECT_NEAR(Quaternion::angle(w.at("Idle").transform().rotation(), Quaternion::euler({0, 45, 0})), 0.0f, 0.01f);
+    EXPECT_NEAR(Quaternion::angle(w.at("Idle").transform().rotation(), Quaternion::euler({0, 45, 0})), 0.0f,
+                0.01f);
 }
 
 TEST_F(TargetTest, AShotTargetFleesExceptInLevel4) {
@@ -327,10 +331,12 @@ objects:
 )";
     for (int i = 1; i <= 3; ++i) {
         const std::string n = std::to_string(i);
-        s += "  - name: Barrel" + n + "\n    tag: Barrel\n    children:\n      - {name: Blast}\n      - {name: Arrow}\n" +
-             "    components: [DestroyingBuilding: {blast: Barrel" + n + "/Blast, buildingHealthImage: BuildingBar, " +
-             "canvas1: Hud, canvas2: Hud2, animatedCamera: CrashCam, mainCamera: Camera, thisArrow: Barrel" + n +
-             "/Arrow, buildingDestroyed: Ruin, buildingActive: Building}]\n";
+        s += "  - name: Barrel" + n +
+             "\n    tag: Barrel\n    children:\n      - {name: Blast}\n      - {name: Arrow}\n" +
+             "    components: [DestroyingBuilding: {blast: Barrel" + n +
+             "/Blast, buildingHealthImage: BuildingBar, " +
+             "canvas1: Hud, canvas2: Hud2, animatedCamera: CrashCam, mainCamera: Camera, thisArrow: Barrel" +
+             n + "/Arrow, buildingDestroyed: Ruin, buildingActive: Building}]\n";
     }
     return s + "templates:\n  - {name: CrashCam, tag: CrashCam}\n";
 }
@@ -339,7 +345,8 @@ TEST(PedestrianTargets, OnlyTheThirdBarrelBlowsTheBuilding) {
     MissionWorld w;
     w.loadYaml(barrelScene());
     w.frames(1);
-    EXPECT_FALSE(w.at("Ruin").activeSelf() || w.at("BuildingBar").activeSelf() || w.at("Barrel1/Blast").activeSelf());
+    EXPECT_FALSE(w.at("Ruin").activeSelf() || w.at("BuildingBar").activeSelf() ||
+                 w.at("Barrel1/Blast").activeSelf());
     auto barrel = [&](int i) -> game::DestroyingBuilding& {
         return w.get<game::DestroyingBuilding>("Barrel" + std::to_string(i));
     };

@@ -50,20 +50,24 @@ class VehicleTest : public ::testing::Test {
     }
 };
 
-std::string chaseScene(const std::string& scene, int health) {
-    return "scene: " + scene + R"(
-objects:
-  - name: Player
-    tag: Player
-    position: [1, 0, 2]
-  - name: Ram
+// The player's car, the follow camera and the two HUD groups a crash hides.
+const std::string kCarCameraAndHud = R"(  - name: Ram
     tag: Vehicle
   - name: Follow
   - name: Hud
     components: [CanvasGroup: {}]
   - name: Hud2
     components: [CanvasGroup: {}]
-  - name: Bar
+)";
+
+std::string chaseScene(const std::string& scene, int health) {
+    return "scene: " + scene + R"(
+objects:
+  - name: Player
+    tag: Player
+    position: [1, 0, 2]
+)" + kCarCameraAndHud +
+           R"(  - name: Bar
     children:
       - name: Fill
         components: [Image: {}]
@@ -76,7 +80,8 @@ objects:
     components:
       - TrafficCar: {path: Path, speed: 0}
       - CollisionCar: {vehicleHealth: Bar, vehicleHealthBar: Bar/Fill, health: )" +
-           std::to_string(health) + R"(, smokeEffect: Smoke, animatedCamera: CrashCam, mainCamera: Follow, canvas1: Hud, canvas2: Hud2}
+           std::to_string(health) +
+           R"(, smokeEffect: Smoke, animatedCamera: CrashCam, mainCamera: Follow, canvas1: Hud, canvas2: Hud2}
 templates:
   - name: CrashCam
     tag: CrashCam
@@ -152,14 +157,8 @@ std::string policeScene() {
     return R"(
 scene: Level6
 objects:
-  - name: Ram
-    tag: Vehicle
-  - name: Follow
-  - name: Hud
-    components: [CanvasGroup: {}]
-  - name: Hud2
-    components: [CanvasGroup: {}]
-  - name: Radio
+)" + kCarCameraAndHud +
+           R"(  - name: Radio
     components: [AudioSource: {playOnAwake: false}]
   - name: Police1
     position: [0, 0, 10]
@@ -206,7 +205,8 @@ objects:
     for (int i = 0; i < cars; ++i) {
         const std::string n = std::to_string(i);
         s += "  - name: Arrow" + n + "\n  - name: Point" + n + "\n  - name: Car" + n +
-             "\n    components: [DestroyCar: {Explosion: Boom, fire: Fire, arrow: Arrow" + n + ", pointOnMap: Point" + n +
+             "\n    components: [DestroyCar: {Explosion: Boom, fire: Fire, arrow: Arrow" + n +
+             ", pointOnMap: Point" + n +
              ", damage: 25, health: 100, healthBar: HealthBar, level15Manager: Manager}]\n";
     }
     return s + "templates:\n  - {name: Boom, tag: Boom}\n  - {name: Fire, tag: Fire}\n";
@@ -273,7 +273,8 @@ TEST(VehicleMissions, FourDestroyedCarsWinUnlessTheMissionIsAlreadyLost) {
 TEST_F(VehicleTest, TheLastCarsBlastKillingThePlayerLosesTheMission) {
     load(shootScene(50.0f, 4));
     for (int i = 0; i < 3; ++i)
-        for (int shot = 0; shot < 4; ++shot) w.get<game::DestroyCar>("Car" + std::to_string(i)).DecreaseCarHealth();
+        for (int shot = 0; shot < 4; ++shot)
+            w.get<game::DestroyCar>("Car" + std::to_string(i)).DecreaseCarHealth();
     w.at("Player").transform().setPosition({5, 0, 0});
     for (int shot = 0; shot < 4; ++shot) w.get<game::DestroyCar>("Car3").DecreaseCarHealth();
     EXPECT_EQ(game::Level15Manager::counter, 4);
@@ -371,8 +372,9 @@ TEST_F(FollowTest, TheBandEdgesAtTwentyAndFifty) {
         const std::string& text;
         bool pending;
     };
-    for (const Case& c : {Case{19.9f, close, true}, Case{20.01f, follow, false}, Case{20.0f, losing, true},
-                          Case{49.99f, follow, false}, Case{50.0f, losing, true}, Case{80.0f, losing, true}}) {
+    for (const Case& c :
+         {Case{19.9f, close, true}, Case{20.01f, follow, false}, Case{20.0f, losing, true},
+          Case{49.99f, follow, false}, Case{50.0f, losing, true}, Case{80.0f, losing, true}}) {
         SCOPED_TRACE(c.d);
         at(c.d);
         EXPECT_EQ(label(), c.text);
@@ -552,11 +554,13 @@ objects:
     EXPECT_FALSE(w.at("Finish").activeSelf());
     w.gameSeconds(0.1);
     EXPECT_FALSE(w.get<Animator>("Black").getBool("Start"));
-    EXPECT_TRUE(w.at("Finish").activeSelf() && w.at("Player/Bag").activeSelf() && w.at("Escape").activeSelf());
+    EXPECT_TRUE(w.at("Finish").activeSelf() && w.at("Player/Bag").activeSelf() &&
+                w.at("Escape").activeSelf());
     EXPECT_FALSE(w.at("Bank").activeSelf());
     EXPECT_FALSE(w.get<CapsuleCollider>("Zone").enabled());
     EXPECT_EQ(heard("line_b"), 1u);
-    EXPECT_NEAR(Quaternion::angle(w.at("Player").transform().rotation(), Quaternion::euler({0, 90, 0})), 0.0f, 0.01f);
+    EXPECT_NEAR(Quaternion::angle(w.at("Player").transform().rotation(), Quaternion::euler({0, 90, 0})), 0.0f,
+                0.01f);
 }
 
 TEST_F(VehicleTest, TheHintShowsOnlyWhileDrivingNearThePoint) {

@@ -67,8 +67,9 @@ TEST(ControllerLoad, TheShippedControllersCompileToWhatTheGameNeeds) {
                                           std::pair{"objective", "StartMission"}, std::pair{"boss", "Stand"}})
         EXPECT_GE(engine::loadAnimatorController(*content, name)->parameterIndex(parameter), 0) << name;
     auto popup = engine::loadAnimatorController(*content, "cash_popup");
-    EXPECT_EQ(popup->layers[0].states[static_cast<size_t>(popup->layers[0].stateIndex("Show"))].events.at(0).op,
-              "StopAnimation");
+    EXPECT_EQ(
+        popup->layers[0].states[static_cast<size_t>(popup->layers[0].stateIndex("Show"))].events.at(0).op,
+        "StopAnimation");
     EXPECT_EQ(engine::animatorControllerNames(*content),
               (std::vector<std::string>{"boss", "cash_popup", "dialogue", "enemy", "fade", "message", "objective",
                                         "panel", "person", "phone", "player", "splash"}));
