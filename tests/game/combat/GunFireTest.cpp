@@ -32,6 +32,21 @@ namespace keys = game::keys;
 
 namespace {
 
+// A person tagged "Target" who carries both a mission target's and an enemy's health, so a test
+// sees which of the two a hit took.
+std::string target(const std::string& name) {
+    return "  - name: " + name + R"(
+    tag: Target
+    active: false
+    position: [0, 0, 15]
+    components:
+      - CapsuleCollider: {center: [0, 1, 0], height: 2, radius: 0.4}
+      - Animator: {controller: person}
+      - MovingOnTerrain: {standing: true, healthCounter: 200, gameObjectRagd: Ragdoll, runPoint: Flee}
+      - EnemyAI: {healthBar: 100, damage: 25, gameObjectRagd: Ragdoll}
+)";
+}
+
 // The camera stands behind the player and looks along +z through the player's own body; each
 // test switches on the one thing the ray is to meet, 20 units ahead.
 std::string gunScene(const std::string& scene) {
@@ -89,25 +104,7 @@ objects:
     active: false
     position: [0, 0, 15]
     components: [CapsuleCollider: {center: [0, 1, 0], height: 2, radius: 0.4}]
-  - name: Target
-    tag: Target
-    active: false
-    position: [0, 0, 15]
-    components:
-      - CapsuleCollider: {center: [0, 1, 0], height: 2, radius: 0.4}
-      - Animator: {controller: person}
-      - MovingOnTerrain: {standing: true, healthCounter: 200, gameObjectRagd: Ragdoll, runPoint: Flee}
-      - EnemyAI: {healthBar: 100, damage: 25, gameObjectRagd: Ragdoll}
-  - name: BossLevel12
-    tag: Target
-    active: false
-    position: [0, 0, 15]
-    components:
-      - CapsuleCollider: {center: [0, 1, 0], height: 2, radius: 0.4}
-      - Animator: {controller: person}
-      - MovingOnTerrain: {standing: true, healthCounter: 200, gameObjectRagd: Ragdoll, runPoint: Flee}
-      - EnemyAI: {healthBar: 100, damage: 25, gameObjectRagd: Ragdoll}
-  - name: Extra
+)" + target("Target") + target("BossLevel12") + R"(  - name: Extra
     tag: Human2
     active: false
     position: [0, 0, 15]
