@@ -207,6 +207,17 @@ TEST(GunStart, EnteringAMissionTakesAFreshMagazineAndSetsTheFireRate) {
     }
 }
 
+TEST_F(GunTest, TheLastMissionsChoiceIsNotReadByTheNextMissionsPistol) {
+    keys::GunSelect.set(1);
+    keys::Mags0.set(2);
+    keys::Mags1.set(2);
+    load();
+    EXPECT_EQ(keys::GunSelect.get(), 0);
+    EXPECT_EQ(keys::Mags0.get(), 1) << "the pistol took its own magazine";
+    EXPECT_EQ(keys::Mags1.get(), 2);
+    EXPECT_EQ(text("Mags"), "1");
+}
+
 TEST_F(GunTest, AGunSelectOutsideTheFourKeepsTheDesignersMagazine) {
     load();
     keys::GunSelect.set(7);
@@ -246,7 +257,12 @@ TEST_F(GunTest, AimingSlowsTheCameraAndStoppingFreesIt) {
     EXPECT_TRUE(GunFire::aiming);
     EXPECT_FLOAT_EQ(w.get<Animator>("Player").getLayerWeight(3), 1.0f);
     EXPECT_FLOAT_EQ(w.get<Animator>("Player").getLayerWeight(4), 0.0f);
+    // Aiming again (also after lowering the gun) starts no second lock repeater.
+    const size_t pending = w->pendingTimedCalls();
     pistol().AimingNow();
+    pistol().StopAiming();
+    pistol().AimingNow();
+    EXPECT_EQ(w->pendingTimedCalls(), pending);
     EXPECT_TRUE(pistol().isInvoking(&GunFire::StartRayCasting));
     pistol().StopAiming();
     EXPECT_FLOAT_EQ(camera().xMouseSensitivity, 7.0f);
