@@ -116,6 +116,12 @@ void GunFire::update() {
     }
 }
 
+void GunFire::onEnable() {
+    // Shown again while the player aims (a switch back to a gun used before): the lock goes on.
+    if (aiming && !isInvoking(&GunFire::StartRayCasting))
+        invokeRepeating(&GunFire::StartRayCasting, kLockEvery, kLockEvery);
+}
+
 void GunFire::onDisable() {
     // Switched away from: the trigger is let go, the aim's lock repeater stops, and a running
     // reload is dropped without billing a magazine.
@@ -277,6 +283,7 @@ void GunFire::ReloadNow() {
     reload = true;
     reloadTime = false;
     reloadGun_ = gun;
+    if (startShooting) switchSound(false);
     setAimLayers(0.0f, 1.0f);
     log("ReloadingTime");
     setAnimBool("Reload", true);

@@ -67,6 +67,7 @@ class GunFire : public platform::Behaviour {
 
     void start() override;
     void update() override;
+    void onEnable() override;
     void onDisable() override;
 
     void AimingNow();
