@@ -245,15 +245,6 @@ TEST_F(GunTest, NothingHappensWhileNotAiming) {
     w.frames(1);
     ak().StartAK();
     EXPECT_FALSE(ak().startShooting);
-    // Back to the pistol, already started: the aim holds, the lock goes on and it fires at once.
-    ak().AimingNow();
-    select().PistolSelect();
-    w.frames(1);
-    EXPECT_TRUE(GunFire::aiming);
-    EXPECT_FALSE(ak().isInvoking(&GunFire::StartRayCasting));
-    EXPECT_TRUE(pistol().isInvoking(&GunFire::StartRayCasting));
-    pistol().PistolFire();
-    EXPECT_EQ(pistol().relaodNumber, 5);
 }
 
 TEST_F(GunTest, AimingSlowsTheCameraAndStoppingFreesIt) {
@@ -451,6 +442,15 @@ TEST_F(GunTest, TheFirstActivationOfAGunClearsTheAimAndFreesTheCamera) {
     EXPECT_FLOAT_EQ(camera().xMouseSensitivity, 7.0f);
     ak().StartAK();
     EXPECT_FALSE(ak().startShooting);
+    // Back to the pistol, already started: the aim holds, the lock goes on and it fires at once.
+    ak().AimingNow();
+    select().PistolSelect();
+    w.frames(1);
+    EXPECT_TRUE(GunFire::aiming);
+    EXPECT_FALSE(ak().isInvoking(&GunFire::StartRayCasting));
+    EXPECT_TRUE(pistol().isInvoking(&GunFire::StartRayCasting));
+    pistol().PistolFire();
+    EXPECT_EQ(pistol().relaodNumber, 5);
 }
 
 // ---- What a hit does ----
