@@ -206,7 +206,8 @@ std::optional<RaycastHit> GunFire::castRay() const {
 }
 
 void GunFire::Fire() {
-    if (reload || !aiming || !startFire) return;
+    // (A shot also needs a bullet: its callers check, a direct call never counts below 0.)
+    if (reload || !aiming || !startFire || relaodNumber <= 0) return;
     setAnimBool("Shoot", true);
     const Transform& camera = mainCameraPublic->transform();
     const std::optional<RaycastHit> hit = castRay();
