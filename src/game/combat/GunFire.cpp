@@ -4,6 +4,7 @@
 
 #include "game/camera/TPCamera.h"
 #include "game/combat/EnemyAI.h"
+#include "game/combat/ShotRay.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/missions/PedestrianTargets.h"
 #include "game/missions/SoundEffects.h"
@@ -196,13 +197,7 @@ void GunFire::StopAK() {
 
 std::optional<RaycastHit> GunFire::castRay() const {
     const Transform& camera = mainCameraPublic->transform();
-    const Transform& player = transform().root();
-    for (RaycastHit& hit : Physics::raycastAll(camera.position(), camera.forward(), kRange)) {
-        const Transform* t = hit.transform();
-        if (t && (t == &player || t->isChildOf(player))) continue;
-        return hit;
-    }
-    return std::nullopt;
+    return shotHit(transform().root(), camera.position(), camera.forward(), kRange);
 }
 
 void GunFire::Fire() {

@@ -1,6 +1,7 @@
 #include "game/combat/pistolFirePolice.h"
 
 #include "game/combat/PlayerHealthbar.h"
+#include "game/combat/ShotRay.h"
 #include "game/flow/GameManager.h"
 #include "game/missions/SoundEffects.h"
 #include "platform/physics/Collider.h"
@@ -71,19 +72,6 @@ void pistolFirePolice::EnemyFire() {
     bulletPoint->transform().lookAt(target);
     anim->setBool("Fire", true);
 }
-
-namespace {
-// The nearest solid collider along the ray that is not part of the shooter's own character.
-std::optional<RaycastHit> shotHit(const Transform& shooter, const Vector3& origin, const Vector3& direction,
-                                  float range) {
-    for (RaycastHit& hit : Physics::raycastAll(origin, direction, range)) {
-        const Transform* t = hit.transform();
-        if (t && (t == &shooter || t->isChildOf(shooter))) continue;
-        return hit;
-    }
-    return std::nullopt;
-}
-}  // namespace
 
 void pistolFirePolice::Firing() {
     // A shot that falls due checks for itself: never at a removed player, a lost or paused run.
