@@ -38,10 +38,17 @@ std::string integrityCheck(const std::string& path) {
     return result;
 }
 
+constexpr int kChildCouldNotOpen = 4;
+
 // The child: raises "Cash" by one per write (reporting each committed value on `fd`), notes the
 // value under a key of its own every few writes, and checkpoints as a scene load does.
 [[noreturn]] void writer(const std::string& path, int fd) {
     auto store = engine::SqliteStore::open(path);
+    if (!store->isPersistent()) {
+        // Writes would go to memory only: say why instead of reporting them as committed.
+        for (const auto& line : platform::Log::lines()) std::fprintf(stderr, "child: %s\n", line.c_str());
+        _exit(kChildCouldNotOpen);
+    }
     const int32_t base = store->getInt("Cash");
     for (int32_t i = 1;; ++i) {
         store->setInt("Cash", base + i);
@@ -99,6 +106,10 @@ int crashTrials(const Options& o) {
                          static_cast<unsigned long long>(o.seed), static_cast<long long>(delay.count()),
                          what.c_str());
         };
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kChildCouldNotOpen) {
+            problem("the child could not open the save (its log is above)");
+            break;
+        }
         if (std::string check = integrityCheck(path); check != "ok") {
             problem("integrity_check: " + check);
             break;
