@@ -1,7 +1,7 @@
 #include "game/missions/CarCameraAnimation.h"
 
-#include "game/flow/GameManager.h"
 #include "game/missions/CutScene.h"
+#include "game/missions/MissionSteps.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
 
@@ -50,7 +50,8 @@ void CarCameraAnimation::GoBackToOriginalCamera() {
         source->setEnabled(true);
     }
     const std::string& scene = SceneManager::activeSceneName();
-    if (scene == "Level6" || scene == "Level8") GameManager::GameOver = true;
+    // A run decided meanwhile (lost, or its clear paid) stays as it is.
+    if (scene == "Level6" || scene == "Level8") loseMission();
 }
 
 }  // namespace game

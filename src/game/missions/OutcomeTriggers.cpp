@@ -120,8 +120,9 @@ void MissionPoints::reflect(Reflect<MissionPoints>& r) {
 }
 
 void MissionPoints::start() {
-    activePoints = true;
+    // Without its marker the checkpoint is never armed.
     checkPoint->setActive(false);
+    activePoints = true;
 }
 
 void MissionPoints::ActiveHalfLevelClear() {

@@ -128,6 +128,20 @@ TEST_F(CameraTest, TheCrashCameraEndsOnTimeAndLosesOnlyLevel6AndLevel8) {
     }
 }
 
+TEST_F(CameraTest, ACrashCameraEndingAfterAPaidClearLosesNothing) {
+    w.loadYaml(flow_support::missionScene("Level8") +
+               "  - name: Cam\n    components: [CarCameraAnimation: {}]\n");
+    w.frames(1);
+    GameManager::LevelCleared = true;  // the finish reached under the crash camera
+    w.frames(1);
+    ASSERT_TRUE(GameManager::runDecided());
+    w.gameSeconds(1.3);
+    EXPECT_FALSE(w.exists("Cam"));
+    EXPECT_FALSE(GameManager::GameOver);
+    EXPECT_FALSE(w.panelOpen("Canvas/Lost"));
+    EXPECT_TRUE(w.panelOpen("Canvas/Cleared"));
+}
+
 TEST_F(CameraTest, TheCrashCameraCirclesItsSubject) {
     for (const char* scene : {"Level3", "Level7"}) {
         SCOPED_TRACE(scene);

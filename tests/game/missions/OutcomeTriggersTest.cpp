@@ -385,6 +385,21 @@ TEST_F(OutcomeTest, ARunOverAfterAPaidClearChangesNothing) {
     EXPECT_TRUE(w.panelOpen("Canvas/Cleared"));
 }
 
+TEST_F(OutcomeTest, ACheckpointWithoutItsMarkerIsNeverArmed) {
+    load(R"(
+scene: Level3
+objects:
+  - name: Points
+    components: [MissionPoints: {halfLevelClear: Check}]
+  - name: Check
+    active: false
+)");
+    auto& points = w.get<game::MissionPoints>("Points");
+    EXPECT_FALSE(points.activePoints) << "the start step stopped at the missing marker";
+    points.ActiveHalfLevelClear();
+    EXPECT_FALSE(w.at("Check").activeSelf());
+}
+
 TEST_F(OutcomeTest, TheObjectivePanelSlidesInAndOut) {
     load(R"(
 scene: Level3

@@ -239,6 +239,21 @@ TEST(VehicleMissions, TheFourthShotDestroysTheCarAndItsBlastReachesTenUnitsButNo
     }
 }
 
+TEST(VehicleMissions, ACarWithoutItsArrowIsStillDestroyedOnce) {
+    MissionWorld m;
+    std::string scene = shootScene(50.0f);
+    scene.replace(scene.find("arrow: Arrow0, "), 15, "");
+    m.loadYaml(scene);
+    m.frames(1);
+    auto& car = m.get<game::DestroyCar>("Car0");
+    for (int shot = 1; shot <= 3; ++shot) car.DecreaseCarHealth();
+    EXPECT_THROW(car.DecreaseCarHealth(), MissingReference);
+    EXPECT_FALSE(car.oneTime);
+    for (int shot = 0; shot < 3; ++shot) car.DecreaseCarHealth();
+    EXPECT_EQ(findAllWithTag("Boom").size(), 1u) << "the step that stopped is never repeated";
+    EXPECT_EQ(findAllWithTag("Fire").size(), 1u);
+}
+
 TEST(VehicleMissions, FourDestroyedCarsWinUnlessTheMissionIsAlreadyLost) {
     const auto destroyAll = [](MissionWorld& m) {
         for (int i = 0; i < 4; ++i) {
