@@ -205,6 +205,35 @@ TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
     EXPECT_LT(platform::Runtime::current()->timeState().timeScale, 0.001f);
 }
 
+// Getting into a car switches the on-foot (main) camera off and the chase camera on: the window
+// shows the street through the chase camera, not a black screen.
+TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(60);
+    // Walk up beside the red car (8, 0, 4) and press F.
+    key(f, SDL_KEYDOWN, SDLK_d);
+    f.frames(180);
+    key(f, SDL_KEYUP, SDLK_d);
+    key(f, SDL_KEYDOWN, SDLK_w);
+    f.frames(100);
+    key(f, SDL_KEYUP, SDLK_w);
+    f.frames(5);
+    key(f, SDL_KEYDOWN, SDLK_f);
+    f.frames(2);
+    key(f, SDL_KEYUP, SDLK_f);
+    f.frames(120);
+    ASSERT_EQ(platform::Camera::main(), nullptr) << "the player did not get into the car";
+    platform::GameObject* chase = platform::Runtime::current()->find("ChaseCamera");
+    ASSERT_NE(chase, nullptr);
+    const Picture p = f.shoot();
+    ASSERT_GT(p.width, 0);
+    const Color sky = chase->getComponent<platform::Camera>()->backgroundColor;
+    EXPECT_GT(p.share(600, 690, 80, 20, sky, 0.05f), 0.9f);
+    auto black = [](Color c) { return c.r < 0.02f && c.g < 0.02f && c.b < 0.02f; };
+    EXPECT_LT(p.shareWhere(0, 0, 1280, 720, black), 0.2f);
+}
+
 TEST_F(Window, F1ShowsTheDebugOverlayAndHidesItAgain) {
     if (!desktop::DebugOverlay::available()) GTEST_SKIP() << "this build has no debug overlay";
     WindowFixture f("Menu");
