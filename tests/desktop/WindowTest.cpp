@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
 #include "tests/desktop/DesktopSupport.h"
 
 using desktop_test::boxOf;
@@ -27,6 +28,19 @@ class Window : public ::testing::Test {
         if (!desktop::displayAvailable()) GTEST_SKIP() << "no X server (DISPLAY is not set): run under run_xvfb.sh";
     }
 };
+
+// The renderers of an object and of everything below it.
+std::vector<platform::Renderer*> renderersOf(platform::GameObject& o) {
+    std::vector<platform::Renderer*> body;
+    std::vector<platform::Transform*> todo{&o.transform()};
+    while (!todo.empty()) {
+        platform::Transform* t = todo.back();
+        todo.pop_back();
+        for (auto* r : t->gameObject().getComponents<platform::Renderer>()) body.push_back(r);
+        for (auto* c : t->children()) todo.push_back(c);
+    }
+    return body;
+}
 
 TEST_F(Window, HomeScreenShowsBothGamesPanelsAndTitle) {
     WindowFixture f("SampleScene");
@@ -75,14 +89,7 @@ TEST_F(Window, FirstMissionShowsThePlayerWhereTheCameraProjectsIt) {
     ASSERT_GT(s.z, 0);
     // The player's body is what the picture shows around that point: with its renderers hidden
     // the same spot shows something else (the road behind it), and hidden renderers are skipped.
-    std::vector<platform::Renderer*> body;
-    std::vector<platform::Transform*> todo{&player->transform()};
-    while (!todo.empty()) {
-        platform::Transform* t = todo.back();
-        todo.pop_back();
-        for (auto* r : t->gameObject().getComponents<platform::Renderer>()) body.push_back(r);
-        for (auto* c : t->children()) todo.push_back(c);
-    }
+    std::vector<platform::Renderer*> body = renderersOf(*player);
     ASSERT_FALSE(body.empty());
     for (auto* r : body) r->setEnabled(false);
     const Picture without = f.shoot();
@@ -99,6 +106,35 @@ TEST_F(Window, FirstMissionShowsThePlayerWhereTheCameraProjectsIt) {
     // The sky above the street.
     const Color sky = platform::Camera::main()->backgroundColor;
     EXPECT_GT(p.share(600, 700, 80, 15, sky, 0.05f), 0.9f);
+}
+
+// Once the follow camera has settled behind the player it frames the whole body: head and feet
+// inside the picture, the body a fair part of the screen's height but not filling it.
+TEST_F(Window, TheFollowCameraFramesTheWholePlayer) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(240);
+    platform::GameObject* player = platform::Runtime::current()->find("Player");
+    ASSERT_NE(player, nullptr);
+    const platform::Vector3 s = platform::Camera::main()->worldToScreenPoint(player->transform().position());
+    const Picture p = f.shoot();
+    for (auto* r : renderersOf(*player)) r->setEnabled(false);
+    const Picture without = f.shoot();
+    ASSERT_GT(p.width, 0);
+    // The rows where hiding the body changed something near the player's column.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = std::max(0, static_cast<int>(s.x) - 150); x < std::min(p.width, static_cast<int>(s.x) + 150); ++x) {
+            const Color a = p.at(x, y), b = without.at(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 0.15f) continue;
+            if (bottom < 0) bottom = y;
+            top = y;
+            break;
+        }
+    EXPECT_GT(bottom, 4) << "the feet are cut off at the bottom of the screen";
+    EXPECT_LT(top, p.height - 100);
+    EXPECT_GT(top - bottom, p.height / 4);
+    EXPECT_LT(top - bottom, p.height * 3 / 4);
 }
 
 TEST_F(Window, MissionMenuShowsItsTilesAndClicksIntoTheFirstMission) {
@@ -232,6 +268,36 @@ TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
     EXPECT_GT(p.share(600, 690, 80, 20, sky, 0.05f), 0.9f);
     auto black = [](Color c) { return c.r < 0.02f && c.g < 0.02f && c.b < 0.02f; };
     EXPECT_LT(p.shareWhere(0, 0, 1280, 720, black), 0.2f);
+}
+
+// The mini-map's Mask has a round picture: the map shows inside the circle only, and the corners
+// of its square rect show the street behind.
+TEST_F(Window, TheMiniMapIsClippedByItsRoundMask) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(30);
+    const auto box = boxOf("Canvas/HUD/MiniMap");
+    ASSERT_GT(box.w, 100);
+    platform::GameObject* map = platform::Runtime::current()->find("Canvas/HUD/MiniMap/Map");
+    ASSERT_NE(map, nullptr);
+    const Picture with = f.shoot();
+    map->getComponent<platform::Image>()->setEnabled(false);
+    const Picture without = f.shoot();
+    auto changed = [&](float x, float y) {
+        int n = 0;
+        for (int py = static_cast<int>(y); py < static_cast<int>(y) + 8; ++py)
+            for (int px = static_cast<int>(x); px < static_cast<int>(x) + 8; ++px) {
+                const Color a = with.at(px, py), b = without.at(px, py);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1f) ++n;
+            }
+        return n;
+    };
+    // Near the middle the map is drawn; in the four corners of the rect it is not.
+    EXPECT_GT(changed(box.x + box.w / 2 - 40, box.y + box.h / 2 - 40), 48);
+    EXPECT_EQ(changed(box.x + 2, box.y + 2), 0);
+    EXPECT_EQ(changed(box.x + box.w - 10, box.y + 2), 0);
+    EXPECT_EQ(changed(box.x + 2, box.y + box.h - 10), 0);
+    EXPECT_EQ(changed(box.x + box.w - 10, box.y + box.h - 10), 0);
 }
 
 TEST_F(Window, F1ShowsTheDebugOverlayAndHidesItAgain) {
