@@ -176,6 +176,31 @@ TEST_F(Window, RacingMenuShowsItsScreen) {
     EXPECT_LT(p.share(0, 0, 1280, 720, p.at(2, 2), 0.02f), 0.97f);
 }
 
+// The garage page lies over the 3D garage: the chosen truck shows in the middle of the screen and
+// nothing of the main page (its title) shows through.
+TEST_F(Window, TheGarageShowsTheTruckOverTheMainPage) {
+    WindowFixture f("MainMenu");
+    ASSERT_EQ(f.startError, "");
+    f.frames(30);
+    const auto title = boxOf("Canvas/Main/Title");
+    const auto garage = boxOf("Canvas/Main/Footer/Garage");
+    f.click(garage.x + garage.w / 2, garage.y + garage.h / 2);
+    f.frames(30);
+    platform::GameObject* truck = platform::Runtime::current()->find("Garage/Truck0");
+    ASSERT_NE(truck, nullptr);
+    ASSERT_TRUE(truck->activeInHierarchy());
+    const platform::Vector3 s = platform::Camera::main()->worldToScreenPoint(truck->transform().position());
+    const Picture p = f.shoot();
+    ASSERT_GT(p.width, 0);
+    const Color ground = platform::Camera::main()->backgroundColor;
+    const Color c = p.at(static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_GT(c.r + c.g + c.b, ground.r + ground.g + ground.b + 0.6f) << "no truck in the middle of the garage";
+    // The garage's own title covers the main page's: the strip beside the garage title is plain.
+    const auto own = boxOf("Canvas/Selection/Title");
+    auto light = [](Color x) { return x.r > 0.5f && x.g > 0.5f && x.b > 0.5f; };
+    EXPECT_EQ(p.shareWhere(title.x, title.y, own.x - title.x - 5, title.h, light), 0.0f);
+}
+
 TEST_F(Window, SuperSizedCaptureScalesThePicture) {
     WindowFixture f("SampleScene");
     ASSERT_EQ(f.startError, "");
