@@ -201,6 +201,35 @@ TEST_F(Window, TheGarageShowsTheTruckOverTheMainPage) {
     EXPECT_EQ(p.shareWhere(title.x, title.y, own.x - title.x - 5, title.h, light), 0.0f);
 }
 
+// The cash stores show their "CASH" caption and the balance side by side, with room between them
+// (the caption's text ends before the balance's text begins).
+TEST_F(Window, CashStoresShowCaptionAndBalanceApart) {
+    struct Store {
+        const char *scene, *open, *panel;
+    };
+    for (const Store& st : {Store{"WeaponStore", "Canvas/Store/GetCash", "Canvas/CashStore"},
+                            Store{"Menu", "Canvas/Main/GetCash", "Canvas/Store"}}) {
+        WindowFixture f(st.scene);
+        ASSERT_EQ(f.startError, "") << st.scene;
+        f.frames(40);
+        const auto open = boxOf(st.open);
+        f.click(open.x + open.w / 2, open.y + open.h / 2);
+        f.frames(40);
+        const auto caption = boxOf(std::string(st.panel) + "/CashCaption");
+        const auto cash = boxOf(std::string(st.panel) + "/Cash");
+        ASSERT_GT(caption.w, 0) << st.scene;
+        EXPECT_LT(caption.x + caption.w, cash.x) << st.scene << ": the two labels' rects overlap";
+        const Picture p = f.shoot();
+        ASSERT_GT(p.width, 0);
+        auto light = [](Color c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; };
+        // Text on both sides, nothing in the strip between.
+        EXPECT_GT(p.shareWhere(caption.x, caption.y, caption.w, caption.h, light), 0.01f) << st.scene;
+        EXPECT_GT(p.shareWhere(cash.x, cash.y, cash.w, cash.h, light), 0.005f) << st.scene;
+        EXPECT_EQ(p.shareWhere(caption.x + caption.w, cash.y, cash.x - caption.x - caption.w, cash.h, light), 0.0f)
+            << st.scene;
+    }
+}
+
 TEST_F(Window, SuperSizedCaptureScalesThePicture) {
     WindowFixture f("SampleScene");
     ASSERT_EQ(f.startError, "");
