@@ -229,10 +229,26 @@ int SceneRenderer::capsuleMesh(float heightPerWidth) {
     return id;
 }
 
+platform::Camera* SceneRenderer::viewCamera() {
+    platform::Runtime* rt = platform::Runtime::current();
+    if (!rt) return nullptr;
+    platform::Camera* main = platform::Camera::main();
+    platform::Camera* best = main;
+    auto isCamera = [](platform::Component* c) { return dynamic_cast<platform::Camera*>(c) != nullptr; };
+    for (platform::Component* c : rt->findObjectsOfType(isCamera)) {
+        auto* cam = static_cast<platform::Camera*>(c);
+        if (!cam->isActiveAndEnabled() || cam == best) continue;
+        if (!best || cam->depth > best->depth ||
+            (cam->depth == best->depth && best != main && cam->creationId() < best->creationId()))
+            best = cam;
+    }
+    return best;
+}
+
 void SceneRenderer::draw(engine::World& world, int width, int height) {
     drawCalls_ = 0;
     pieces_ = 0;
-    platform::Camera* camera = platform::Camera::main();
+    platform::Camera* camera = viewCamera();
     const platform::Color sky = camera ? camera->backgroundColor : platform::Color{0, 0, 0, 1};
     glViewport(0, 0, width, height);
     glClearColor(sky.r, sky.g, sky.b, 1.0f);

@@ -1,5 +1,5 @@
 #pragma once
-// SceneRenderer: draws every visible Renderer of the running scene through the main camera. The
+// SceneRenderer: draws every visible Renderer of the running scene through the view camera. The
 // stand-in bodies (box, sphere, capsule, plane, cylinder, road piece) fill a unit box, scaled by
 // the renderer's size (its full extents) and its object's scale (a capsule keeps round caps); pieces with the same mesh and main texture are drawn
 // in one instanced call, so a city block of thousands of pieces costs a handful of draw calls.
@@ -15,6 +15,9 @@
 namespace engine {
 class World;
 }
+namespace platform {
+class Camera;
+}
 
 namespace desktop {
 
@@ -27,9 +30,13 @@ class SceneRenderer {
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Clears to the main camera's background and draws the scene into the bound target of
-    // `width` x `height` pixels. Without a main camera only the clear happens.
+    // Clears to the view camera's background and draws the scene into the bound target of
+    // `width` x `height` pixels. Without a switched-on camera only the clear happens.
     void draw(engine::World& world, int width, int height);
+    // The camera the player sees: every camera covers the whole screen and one of a higher depth
+    // draws over the lower ones, so the switched-on camera of the highest depth; among equals the
+    // main camera, then the first made (a chase camera whose game switched the main one off).
+    static platform::Camera* viewCamera();
     int drawCalls() const { return drawCalls_; }
     int piecesDrawn() const { return pieces_; }
 

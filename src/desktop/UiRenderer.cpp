@@ -11,6 +11,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace desktop {
@@ -38,8 +40,13 @@ const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform float uAlphaCut;
 out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTex, vUv); }
+void main() {
+    vec4 texel = texture(uTex, vUv);
+    if (texel.a < uAlphaCut) discard;
+    fragColor = vColor * texel;
+}
 )";
 
 // Button tints (multiplied into the graphic's colour).
@@ -68,11 +75,25 @@ Color mul(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+// The picture of the nearest switched-on Mask above `o` when it has one (its alpha is the shape
+// that clips), or nullptr (no mask, or a mask that clips to its rect only).
+const platform::Image* alphaMaskAbove(const platform::GameObject& o) {
+    for (const platform::Transform* t = o.transform().parent(); t; t = t->parent()) {
+        const platform::GameObject& p = t->gameObject();
+        const auto* m = p.getComponent<platform::Mask>();
+        if (!m || !m->enabled() || !platform::RectTransform::of(p)) continue;
+        const auto* image = p.getComponent<platform::Image>();
+        return image && !image->sprite.empty() ? image : nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 UiRenderer::UiRenderer(Textures& textures, Font& font) : textures_(textures), font_(font) {
     program_ = buildProgram(kVertex, kFragment);
     uScreen_ = glGetUniformLocation(program_, "uScreen");
+    uAlphaCut_ = glGetUniformLocation(program_, "uAlphaCut");
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -119,6 +140,36 @@ void UiRenderer::setClip(bool clipped, const platform::Rect& clip) {
     flush();
     clipped_ = clipped;
     clip_ = clip;
+}
+
+void UiRenderer::setMask(const platform::Image* mask) {
+    if (mask == mask_) return;
+    flush();
+    mask_ = mask;
+    if (!mask) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    // The mask picture's opaque part (alpha at least one half) marks the stencil; what follows
+    // draws only there.
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glDisable(GL_SCISSOR_TEST);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUniform1f(uAlphaCut_, 0.5f);
+    const auto c = platform::RectTransform::of(mask->gameObject())->worldCorners();
+    const Vector2 p[4] = {{c[0].x, c[0].y}, {c[1].x, c[1].y}, {c[2].x, c[2].y}, {c[3].x, c[3].y}};
+    const float uv[4] = {0, 0, 1, 1};
+    quad(textures_.get(mask->sprite), p, uv, {1, 1, 1, 1});
+    flush();
+    glUniform1f(uAlphaCut_, 0.0f);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
 void UiRenderer::quad(GLuint texture, const Vector2 p[4], const float uv[4], Color c) {
@@ -176,6 +227,9 @@ void UiRenderer::draw(engine::World& world, int width, int height, int screenWid
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
     glUniform2f(uScreen_, static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+    glUniform1f(uAlphaCut_, 0.0f);
+    glDisable(GL_STENCIL_TEST);
+    mask_ = nullptr;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     batchTexture_ = 0;
@@ -186,6 +240,7 @@ void UiRenderer::draw(engine::World& world, int width, int height, int screenWid
             platform::Graphic* g = item.graphic.get();
             if (!g || item.color.a <= 0.002f) continue;
             setClip(item.clipped, item.clip);
+            setMask(item.clipped ? alphaMaskAbove(g->gameObject()) : nullptr);
             Color color = item.color;
             if (auto* b = g->gameObject().getComponent<platform::Button>())
                 if (b->enabled()) color = mul(color, tint(*b, inside(item.corners, pointer), pointerHeld));
@@ -202,6 +257,7 @@ void UiRenderer::draw(engine::World& world, int width, int height, int screenWid
             }
         }
         setClip(false, {});
+        setMask(nullptr);
         // Immediate-mode labels: top-left origin, y down.
         for (const engine::GuiLabel& l : ui->gui().labels()) {
             const float y = screenHeight - l.rect.y - l.rect.height;

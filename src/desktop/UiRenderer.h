@@ -1,6 +1,7 @@
 #pragma once
 // UiRenderer: draws the UI runtime's draw list (images and texts of the screen-overlay canvases,
-// with group alpha already applied and mask clips) and the immediate-mode labels on top of the 3D
+// with group alpha already applied and mask clips: a Mask with a picture clips by the picture's
+// alpha, through the stencil buffer, e.g. a round mini-map) and the immediate-mode labels on top of the 3D
 // view. Images show their sprite (or a plain rectangle of their colour) filled left to right up to
 // their fill amount; a Button tints its own object's graphics for its state (hovered, pressed,
 // not interactable). Texts are wrapped to their rect and aligned inside it; rotated and scaled
@@ -17,6 +18,9 @@
 
 namespace engine {
 class World;
+}
+namespace platform {
+class Image;
 }
 
 namespace desktop {
@@ -48,12 +52,14 @@ class UiRenderer {
     void text(const std::array<platform::Vector2, 4>& corners, std::string_view s, int size,
               int align, platform::Color c);
     void setClip(bool clipped, const platform::Rect& clip);
+    void setMask(const platform::Image* mask);
     void flush();
 
     Textures& textures_;
     Font& font_;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-    GLint uScreen_ = -1;
+    GLint uScreen_ = -1, uAlphaCut_ = -1;
+    const platform::Image* mask_ = nullptr;  // the alpha mask the stencil holds
     std::vector<Vertex> batch_;
     GLuint batchTexture_ = 0;
     bool clipped_ = false;

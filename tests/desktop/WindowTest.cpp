@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
 #include "tests/desktop/DesktopSupport.h"
 
 using desktop_test::boxOf;
@@ -27,6 +28,19 @@ class Window : public ::testing::Test {
         if (!desktop::displayAvailable()) GTEST_SKIP() << "no X server (DISPLAY is not set): run under run_xvfb.sh";
     }
 };
+
+// The renderers of an object and of everything below it.
+std::vector<platform::Renderer*> renderersOf(platform::GameObject& o) {
+    std::vector<platform::Renderer*> body;
+    std::vector<platform::Transform*> todo{&o.transform()};
+    while (!todo.empty()) {
+        platform::Transform* t = todo.back();
+        todo.pop_back();
+        for (auto* r : t->gameObject().getComponents<platform::Renderer>()) body.push_back(r);
+        for (auto* c : t->children()) todo.push_back(c);
+    }
+    return body;
+}
 
 TEST_F(Window, HomeScreenShowsBothGamesPanelsAndTitle) {
     WindowFixture f("SampleScene");
@@ -75,14 +89,7 @@ TEST_F(Window, FirstMissionShowsThePlayerWhereTheCameraProjectsIt) {
     ASSERT_GT(s.z, 0);
     // The player's body is what the picture shows around that point: with its renderers hidden
     // the same spot shows something else (the road behind it), and hidden renderers are skipped.
-    std::vector<platform::Renderer*> body;
-    std::vector<platform::Transform*> todo{&player->transform()};
-    while (!todo.empty()) {
-        platform::Transform* t = todo.back();
-        todo.pop_back();
-        for (auto* r : t->gameObject().getComponents<platform::Renderer>()) body.push_back(r);
-        for (auto* c : t->children()) todo.push_back(c);
-    }
+    std::vector<platform::Renderer*> body = renderersOf(*player);
     ASSERT_FALSE(body.empty());
     for (auto* r : body) r->setEnabled(false);
     const Picture without = f.shoot();
@@ -99,6 +106,35 @@ TEST_F(Window, FirstMissionShowsThePlayerWhereTheCameraProjectsIt) {
     // The sky above the street.
     const Color sky = platform::Camera::main()->backgroundColor;
     EXPECT_GT(p.share(600, 700, 80, 15, sky, 0.05f), 0.9f);
+}
+
+// Once the follow camera has settled behind the player it frames the whole body: head and feet
+// inside the picture, the body a fair part of the screen's height but not filling it.
+TEST_F(Window, TheFollowCameraFramesTheWholePlayer) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(240);
+    platform::GameObject* player = platform::Runtime::current()->find("Player");
+    ASSERT_NE(player, nullptr);
+    const platform::Vector3 s = platform::Camera::main()->worldToScreenPoint(player->transform().position());
+    const Picture p = f.shoot();
+    for (auto* r : renderersOf(*player)) r->setEnabled(false);
+    const Picture without = f.shoot();
+    ASSERT_GT(p.width, 0);
+    // The rows where hiding the body changed something near the player's column.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = std::max(0, static_cast<int>(s.x) - 150); x < std::min(p.width, static_cast<int>(s.x) + 150); ++x) {
+            const Color a = p.at(x, y), b = without.at(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 0.15f) continue;
+            if (bottom < 0) bottom = y;
+            top = y;
+            break;
+        }
+    EXPECT_GT(bottom, 4) << "the feet are cut off at the bottom of the screen";
+    EXPECT_LT(top, p.height - 100);
+    EXPECT_GT(top - bottom, p.height / 4);
+    EXPECT_LT(top - bottom, p.height * 3 / 4);
 }
 
 TEST_F(Window, MissionMenuShowsItsTilesAndClicksIntoTheFirstMission) {
@@ -138,6 +174,60 @@ TEST_F(Window, RacingMenuShowsItsScreen) {
     auto light = [](Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; };
     EXPECT_GT(p.shareWhere(0, 0, 1280, 720, light), 0.002f);
     EXPECT_LT(p.share(0, 0, 1280, 720, p.at(2, 2), 0.02f), 0.97f);
+}
+
+// The garage page lies over the 3D garage: the chosen truck shows in the middle of the screen and
+// nothing of the main page (its title) shows through.
+TEST_F(Window, TheGarageShowsTheTruckOverTheMainPage) {
+    WindowFixture f("MainMenu");
+    ASSERT_EQ(f.startError, "");
+    f.frames(30);
+    const auto title = boxOf("Canvas/Main/Title");
+    const auto garage = boxOf("Canvas/Main/Footer/Garage");
+    f.click(garage.x + garage.w / 2, garage.y + garage.h / 2);
+    f.frames(30);
+    platform::GameObject* truck = platform::Runtime::current()->find("Garage/Truck0");
+    ASSERT_NE(truck, nullptr);
+    ASSERT_TRUE(truck->activeInHierarchy());
+    const platform::Vector3 s = platform::Camera::main()->worldToScreenPoint(truck->transform().position());
+    const Picture p = f.shoot();
+    ASSERT_GT(p.width, 0);
+    const Color ground = platform::Camera::main()->backgroundColor;
+    const Color c = p.at(static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_GT(c.r + c.g + c.b, ground.r + ground.g + ground.b + 0.6f) << "no truck in the middle of the garage";
+    // The garage's own title covers the main page's: the strip beside the garage title is plain.
+    const auto own = boxOf("Canvas/Selection/Title");
+    auto light = [](Color x) { return x.r > 0.5f && x.g > 0.5f && x.b > 0.5f; };
+    EXPECT_EQ(p.shareWhere(title.x, title.y, own.x - title.x - 5, title.h, light), 0.0f);
+}
+
+// The cash stores show their "CASH" caption and the balance side by side, with room between them
+// (the caption's text ends before the balance's text begins).
+TEST_F(Window, CashStoresShowCaptionAndBalanceApart) {
+    struct Store {
+        const char *scene, *open, *panel;
+    };
+    for (const Store& st : {Store{"WeaponStore", "Canvas/Store/GetCash", "Canvas/CashStore"},
+                            Store{"Menu", "Canvas/Main/GetCash", "Canvas/Store"}}) {
+        WindowFixture f(st.scene);
+        ASSERT_EQ(f.startError, "") << st.scene;
+        f.frames(40);
+        const auto open = boxOf(st.open);
+        f.click(open.x + open.w / 2, open.y + open.h / 2);
+        f.frames(40);
+        const auto caption = boxOf(std::string(st.panel) + "/CashCaption");
+        const auto cash = boxOf(std::string(st.panel) + "/Cash");
+        ASSERT_GT(caption.w, 0) << st.scene;
+        EXPECT_LT(caption.x + caption.w, cash.x) << st.scene << ": the two labels' rects overlap";
+        const Picture p = f.shoot();
+        ASSERT_GT(p.width, 0);
+        auto light = [](Color c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; };
+        // Text on both sides, nothing in the strip between.
+        EXPECT_GT(p.shareWhere(caption.x, caption.y, caption.w, caption.h, light), 0.01f) << st.scene;
+        EXPECT_GT(p.shareWhere(cash.x, cash.y, cash.w, cash.h, light), 0.005f) << st.scene;
+        EXPECT_EQ(p.shareWhere(caption.x + caption.w, cash.y, cash.x - caption.x - caption.w, cash.h, light), 0.0f)
+            << st.scene;
+    }
 }
 
 TEST_F(Window, SuperSizedCaptureScalesThePicture) {
@@ -203,6 +293,65 @@ TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
     key(f, SDL_KEYUP, SDLK_ESCAPE);
     f.frames(30);
     EXPECT_LT(platform::Runtime::current()->timeState().timeScale, 0.001f);
+}
+
+// Getting into a car switches the on-foot (main) camera off and the chase camera on: the window
+// shows the street through the chase camera, not a black screen.
+TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(60);
+    // Walk up beside the red car (8, 0, 4) and press F.
+    key(f, SDL_KEYDOWN, SDLK_d);
+    f.frames(180);
+    key(f, SDL_KEYUP, SDLK_d);
+    key(f, SDL_KEYDOWN, SDLK_w);
+    f.frames(100);
+    key(f, SDL_KEYUP, SDLK_w);
+    f.frames(5);
+    key(f, SDL_KEYDOWN, SDLK_f);
+    f.frames(2);
+    key(f, SDL_KEYUP, SDLK_f);
+    f.frames(120);
+    ASSERT_EQ(platform::Camera::main(), nullptr) << "the player did not get into the car";
+    platform::GameObject* chase = platform::Runtime::current()->find("ChaseCamera");
+    ASSERT_NE(chase, nullptr);
+    const Picture p = f.shoot();
+    ASSERT_GT(p.width, 0);
+    const Color sky = chase->getComponent<platform::Camera>()->backgroundColor;
+    EXPECT_GT(p.share(600, 690, 80, 20, sky, 0.05f), 0.9f);
+    auto black = [](Color c) { return c.r < 0.02f && c.g < 0.02f && c.b < 0.02f; };
+    EXPECT_LT(p.shareWhere(0, 0, 1280, 720, black), 0.2f);
+}
+
+// The mini-map's Mask has a round picture: the map shows inside the circle only, and the corners
+// of its square rect show the street behind.
+TEST_F(Window, TheMiniMapIsClippedByItsRoundMask) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(30);
+    const auto box = boxOf("Canvas/HUD/MiniMap");
+    ASSERT_GT(box.w, 100);
+    platform::GameObject* map = platform::Runtime::current()->find("Canvas/HUD/MiniMap/Map");
+    ASSERT_NE(map, nullptr);
+    const Picture with = f.shoot();
+    map->getComponent<platform::Image>()->setEnabled(false);
+    const Picture without = f.shoot();
+    auto changed = [&](float x, float y) {
+        int n = 0;
+        for (int py = static_cast<int>(y); py < static_cast<int>(y) + 8; ++py)
+            for (int px = static_cast<int>(x); px < static_cast<int>(x) + 8; ++px) {
+                const Color a = with.at(px, py), b = without.at(px, py);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1f) ++n;
+            }
+        return n;
+    };
+    // Near the middle the map is drawn; in the four corners of the rect it is not.
+    EXPECT_GT(changed(box.x + box.w / 2 - 40, box.y + box.h / 2 - 40), 48);
+    EXPECT_EQ(changed(box.x + 2, box.y + 2), 0);
+    EXPECT_EQ(changed(box.x + box.w - 10, box.y + 2), 0);
+    EXPECT_EQ(changed(box.x + 2, box.y + box.h - 10), 0);
+    EXPECT_EQ(changed(box.x + box.w - 10, box.y + box.h - 10), 0);
 }
 
 TEST_F(Window, F1ShowsTheDebugOverlayAndHidesItAgain) {
