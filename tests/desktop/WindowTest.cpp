@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "desktop/DebugOverlay.h"
@@ -28,6 +29,8 @@ class Window : public ::testing::Test {
         if (!desktop::displayAvailable()) GTEST_SKIP() << "no X server (DISPLAY is not set): run under run_xvfb.sh";
     }
 };
+
+void key(WindowFixture& f, Uint32 type, SDL_Keycode k);
 
 // The renderers of an object and of everything below it.
 std::vector<platform::Renderer*> renderersOf(platform::GameObject& o) {
@@ -244,6 +247,30 @@ TEST_F(Window, SuperSizedCaptureScalesThePicture) {
     ASSERT_EQ(f.app->screenshots().size(), 2u);
     EXPECT_NE(f.app->screenshots()[0], f.app->screenshots()[1]);
     for (const auto& s : f.app->screenshots()) EXPECT_TRUE(std::filesystem::exists(s)) << s;
+}
+
+// G on a screen that takes screenshots: the file appears in the screenshot folder under the game's
+// numbered name, and a number whose file is already there (from before a cleared save) is skipped.
+TEST_F(Window, GTakesANumberedScreenshotIntoTheFolder) {
+    WindowFixture f("Home");
+    ASSERT_EQ(f.startError, "");
+    f.frames(2);
+    const std::string size =
+        std::to_string(f.app->world().screenWidth()) + "X" + std::to_string(f.app->world().screenHeight());
+    const std::filesystem::path folder = f.dir.file("shots");
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder / ("ScreenShot-" + size + "-0.png")) << "taken"; }
+    key(f, SDL_KEYDOWN, SDLK_g);
+    f.frames(1);
+    key(f, SDL_KEYUP, SDLK_g);
+    f.frames(3);
+    ASSERT_EQ(f.app->screenshots().size(), 1u);
+    EXPECT_EQ(std::filesystem::path(f.app->screenshots()[0]), folder / ("ScreenShot-" + size + "-1.png"));
+    EXPECT_GT(Picture::read(f.app->screenshots()[0]).width, 0);
+    std::ifstream old(folder / ("ScreenShot-" + size + "-0.png"));
+    std::string text;
+    old >> text;
+    EXPECT_EQ(text, "taken");
 }
 
 TEST_F(Window, HoveredAndPressedButtonsAreTinted) {
