@@ -12,6 +12,11 @@
 #include "support/TestWorld.h"
 
 TEST(Determinism, EveryScenarioRunTwiceGivesTheSameTrace) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer build runs every scenario once already; the optimised build holds the traces
+    // to each other, which is where the time goes.
+    GTEST_SKIP() << "run in the optimised build";
+#endif
     namespace fs = std::filesystem;
     std::vector<std::string> files;
     for (const char* dir : {"tests/scenarios", "content/demo"})
