@@ -74,6 +74,19 @@ void ScriptedInput::liftTouch(int fingerId) {
         }
 }
 
+void ScriptedInput::holdTouch(platform::Vector2 position, int fingerId) {
+    platform::Touch t;
+    t.fingerId = fingerId;
+    t.position = position;
+    nextHeldTouches_.push_back(t);
+    pointer_ = position;
+    pointerDownNext_ = true;
+}
+
+void ScriptedInput::releaseTouch(int fingerId) {
+    releasedTouches_.push_back(fingerId);
+}
+
 void ScriptedInput::poll(platform::InputState& state) {
     auto has = [](const std::vector<platform::KeyCode>& v, platform::KeyCode k) {
         return std::find(v.begin(), v.end(), k) != v.end();
@@ -118,6 +131,15 @@ void ScriptedInput::poll(platform::InputState& state) {
                                         [&](const platform::Touch& n) { return n.fingerId == t.fingerId; });
         if (!begins) state.touches.push_back(t);
     }
+    // Held touches go on until released; a released one ends now.
+    for (auto it = holdTouches_.begin(); it != holdTouches_.end();) {
+        const bool released =
+            std::find(releasedTouches_.begin(), releasedTouches_.end(), it->fingerId) != releasedTouches_.end();
+        it->phase = released ? platform::TouchPhase::Ended : platform::TouchPhase::Stationary;
+        state.touches.push_back(*it);
+        it = released ? holdTouches_.erase(it) : it + 1;
+    }
+    releasedTouches_.clear();
     for (const auto& t : nextTouches_) {
         state.touches.push_back(t);
         const bool held = std::any_of(heldTouches_.begin(), heldTouches_.end(),
@@ -125,6 +147,12 @@ void ScriptedInput::poll(platform::InputState& state) {
         if (t.phase == platform::TouchPhase::Began && !held) endingTouches_.push_back(t);
     }
     nextTouches_.clear();
+    for (auto t : nextHeldTouches_) {
+        t.phase = platform::TouchPhase::Began;
+        state.touches.push_back(t);
+        holdTouches_.push_back(t);
+    }
+    nextHeldTouches_.clear();
     state.pointer = pointer_;
     state.pointerDown = pointerDownNext_;
     state.pointerHeld = pointerDownNext_;

@@ -63,6 +63,10 @@ class ScriptedInput final : public platform::InputBackend {
     void releaseKey(platform::KeyCode key) { nextReleases_.push_back(key); }
     // A tap: the touch begins in the next frame and ends in the one after.
     void tap(platform::Vector2 position, int fingerId = 0);
+    // A held touch: it begins in the next frame, stays (stationary) until releaseTouch, and ends
+    // in the frame after that.
+    void holdTouch(platform::Vector2 position, int fingerId = 0);
+    void releaseTouch(int fingerId = 0);
     void addTouch(const platform::Touch& touch) { nextTouches_.push_back(touch); }
     // A finger put down at a point: it begins in the next frame and stays down (stationary) in
     // every frame after until it is lifted; it ends in the frame after the lift.
@@ -94,6 +98,9 @@ class ScriptedInput final : public platform::InputBackend {
     std::vector<platform::Touch> nextTouches_;
     std::vector<platform::Touch> endingTouches_;
     std::vector<platform::Touch> heldTouches_;  // pressed and not lifted yet
+    std::vector<platform::Touch> nextHeldTouches_;
+    std::vector<platform::Touch> holdTouches_;  // held by holdTouch until releaseTouch
+    std::vector<int> releasedTouches_;
     platform::Vector2 pointer_;
     bool pointerDownNext_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorScenario.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "engine/Scenario.h"
@@ -12,12 +13,12 @@ namespace engine {
 
 namespace {
 
-// "state" -> 0, "state2" -> 2; -1 for any other key.
-int stateKeyLayer(std::string_view key) {
-    if (key.substr(0, 5) != "state") return -1;
-    if (key.size() == 5) return 0;
+// "state" -> 0, "state2" -> 2 (and "weight3" -> 3 with the prefix "weight"); -1 for any other key.
+int stateKeyLayer(std::string_view key, std::string_view prefix = "state") {
+    if (key.substr(0, prefix.size()) != prefix) return -1;
+    if (key.size() == prefix.size()) return prefix == "state" ? 0 : -1;
     int n = 0;
-    for (char ch : key.substr(5)) {
+    for (char ch : key.substr(prefix.size())) {
         if (!std::isdigit(static_cast<unsigned char>(ch)) || n > 1000) return -1;
         n = n * 10 + (ch - '0');
     }
@@ -25,7 +26,7 @@ int stateKeyLayer(std::string_view key) {
 }
 
 void expectAnimator(ScenarioRun& run, const yaml::Node& v) {
-    if (!v.isMapping()) run.fail(v, "animator: expected {Path: {parameter: true|false, state: Name}}");
+    if (!v.isMapping()) run.fail(v, "animator: expected {Path: {parameter: true|false, state: Name, weightN: w}}");
     for (auto [path, checks] : v.entries()) {
         const std::string where = "animator " + std::string(path.scalar());
         platform::GameObject& o = run.object(path, path.scalar());
@@ -56,6 +57,17 @@ void expectAnimator(ScenarioRun& run, const yaml::Node& v) {
                 if (seen != x.scalar())
                     run.fail(k, where + ": " + key + ": expected " + std::string(x.scalar()) + ", saw " +
                                     seen + (!fresh && a->isInTransition(layer) ? " (fading out)" : ""));
+                continue;
+            }
+            if (const int layer = stateKeyLayer(key, "weight"); layer >= 0) {
+                // `weightN: w`: the weight of layer N.
+                if (layer >= static_cast<int>(c->layers.size()))
+                    run.fail(k, where + ": controller \"" + c->name + "\" has no layer " + std::to_string(layer));
+                const float want = run.number(x, "animator weight");
+                const float seen = fresh ? c->layers[static_cast<size_t>(layer)].weight : a->getLayerWeight(layer);
+                if (std::fabs(seen - want) > 1e-4f)
+                    run.fail(k, where + ": " + key + ": expected " + ScenarioRun::text(x) + ", saw " +
+                                    std::to_string(seen));
                 continue;
             }
             const int p = c->parameterIndex(key);

@@ -305,30 +305,6 @@ void stepRelease(ScenarioRun& run, const yaml::Node& v) {
     run.runFrames(1);
 }
 
-platform::Vector2 pointOf(ScenarioRun& run, const yaml::Node& v, const char* what) {
-    if (!v.isSequence() || v.size() != 2) run.fail(v, std::string(what) + ": expected [x, y] in screen pixels");
-    if (!run.world().scriptedInput()) run.fail(v, std::string(what) + ": this world has no scripted input");
-    return {run.number(v[0], what), run.number(v[1], what)};
-}
-
-// A finger put down at a point and kept there (a pedal held) until `lift` at the same point.
-void stepPress(ScenarioRun& run, const yaml::Node& v) {
-    const platform::Vector2 p = pointOf(run, v, "press");
-    ScriptedInput& input = *run.world().scriptedInput();
-    if (input.heldFingerAt(p) >= 0) run.fail(v, "press: a finger is already down at " + ScenarioRun::text(v));
-    input.pressTouch(p, input.freeFinger());
-    run.runFrames(1);
-}
-
-void stepLift(ScenarioRun& run, const yaml::Node& v) {
-    const platform::Vector2 p = pointOf(run, v, "lift");
-    ScriptedInput& input = *run.world().scriptedInput();
-    const int finger = input.heldFingerAt(p);
-    if (finger < 0) run.fail(v, "lift: no finger is down at " + ScenarioRun::text(v));
-    input.liftTouch(finger);
-    run.runFrames(1);
-}
-
 }  // namespace
 
 void registerDeviceScenarios() {
@@ -345,8 +321,7 @@ void registerDeviceScenarios() {
     ScenarioRunner::addExpectation("orientation", expectOrientation);
     ScenarioRunner::addStep("hold", stepHold);
     ScenarioRunner::addStep("release", stepRelease);
-    ScenarioRunner::addStep("press", stepPress);
-    ScenarioRunner::addStep("lift", stepLift);
+    // `press` and `lift` (a point or a button) are the UI scenario steps' (UiScenario.cpp).
     ScenarioRunner::addExpectHook([](ScenarioRun& run) {
         if (auto* a = headlessAudio(run.world())) a->mark = a->played().size();
         if (auto* r = headlessRender(run.world())) r->mark = r->captures().size();

@@ -46,20 +46,65 @@ bool close(float seen, float want) {
     return std::fabs(seen - want) <= 1e-5f + 1e-5f * std::fabs(want);
 }
 
-void stepClick(ScenarioRun& run, const yaml::Node& v) {
-    if (!v.isScalar()) run.fail(v, "click: expected the path of a Button");
+// The finger of a held press (`press:` .. `lift:`), apart from the taps' finger 0.
+constexpr int kHoldFinger = 1;
+
+// A tap (click) or a held touch (press) at the centre of the button at `v`.
+void touchButton(ScenarioRun& run, const yaml::Node& v, const char* what, bool held) {
+    const std::string w(what);
+    if (!v.isScalar()) run.fail(v, w + ": expected the path of a Button");
     const std::string path(v.scalar());
-    auto& button = componentAt<platform::Button>(run, v, path, "click", "Button");
-    UiSystem& u = ui(run, v, "click");
-    if (auto why = u.clickRefusal(button)) run.fail(v, "click: " + path + " cannot take the click: " + *why);
-    if (!run.world().scriptedInput()) run.fail(v, "click: this world has no scripted input");
+    auto& button = componentAt<platform::Button>(run, v, path, what, "Button");
+    UiSystem& u = ui(run, v, what);
+    if (auto why = u.clickRefusal(button)) run.fail(v, w + ": " + path + " cannot take the click: " + *why);
+    if (!run.world().scriptedInput()) run.fail(v, w + ": this world has no scripted input");
     const platform::Vector2 p = *u.clickPoint(button);
     const platform::Handle h = button.handle();
-    run.world().scriptedInput()->tap(p);
+    if (held)
+        run.world().scriptedInput()->holdTouch(p, kHoldFinger);
+    else
+        run.world().scriptedInput()->tap(p);
     run.runFrames(1);
     // By handle: a handler may have destroyed the button (a dialog's close button) by now.
-    if (!u.clickedThisFrame(h))
-        run.fail(v, "click: the tap at " + platform::toString(p) + " did not reach " + path);
+    if (!u.clickedThisFrame(h)) run.fail(v, w + ": the touch at " + platform::toString(p) + " did not reach " + path);
+}
+
+void stepClick(ScenarioRun& run, const yaml::Node& v) {
+    touchButton(run, v, "click", false);
+}
+
+// `press: [x, y]`: a finger put down at a point and kept there (a pedal held) until `lift` at the
+// same point. `press` and `lift` have one registration, so both forms are read here.
+void pressPoint(ScenarioRun& run, const yaml::Node& v, bool down) {
+    const char* what = down ? "press" : "lift";
+    if (v.size() != 2) run.fail(v, std::string(what) + ": expected [x, y] in screen pixels");
+    if (!run.world().scriptedInput()) run.fail(v, std::string(what) + ": this world has no scripted input");
+    const platform::Vector2 p{run.number(v[0], what), run.number(v[1], what)};
+    ScriptedInput& input = *run.world().scriptedInput();
+    const int finger = input.heldFingerAt(p);
+    if (down && finger >= 0) run.fail(v, "press: a finger is already down at " + ScenarioRun::text(v));
+    if (!down && finger < 0) run.fail(v, "lift: no finger is down at " + ScenarioRun::text(v));
+    if (down)
+        input.pressTouch(p, input.freeFinger());
+    else
+        input.liftTouch(finger);
+    run.runFrames(1);
+}
+
+// `press: Path`: a touch goes down on the button and stays down until `lift:`.
+void stepPress(ScenarioRun& run, const yaml::Node& v) {
+    if (v.isSequence()) return pressPoint(run, v, true);
+    touchButton(run, v, "press", true);
+}
+
+// `lift: Path`: the held touch of the last `press:` ends (in the next frame).
+void stepLift(ScenarioRun& run, const yaml::Node& v) {
+    if (v.isSequence()) return pressPoint(run, v, false);
+    if (!v.isScalar()) run.fail(v, "lift: expected the path of the pressed Button");
+    componentAt<platform::Button>(run, v, v.scalar(), "lift", "Button");
+    if (!run.world().scriptedInput()) run.fail(v, "lift: this world has no scripted input");
+    run.world().scriptedInput()->releaseTouch(kHoldFinger);
+    run.runFrames(1);
 }
 
 void expectText(ScenarioRun& run, const yaml::Node& v) {
@@ -110,6 +155,8 @@ void expectInteractable(ScenarioRun& run, const yaml::Node& v) {
 
 void registerUiScenarios() {
     ScenarioRunner::addStep("click", stepClick);
+    ScenarioRunner::addStep("press", stepPress);
+    ScenarioRunner::addStep("lift", stepLift);
     ScenarioRunner::addExpectation("text", expectText);
     ScenarioRunner::addExpectation("fill", expectFill);
     ScenarioRunner::addExpectation("alpha", expectAlpha);

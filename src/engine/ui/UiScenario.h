@@ -4,6 +4,8 @@
 //                                    a tap, runs one frame, and fails naming why when the button
 //                                    cannot take the click (no Button, inactive, disabled, not
 //                                    interactable, a group, no canvas, a mask, something on top)
+//   - press: Canvas/HUD/Fire         the same, but the touch stays down (a press-and-hold control)
+//   - lift: Canvas/HUD/Fire          ends that held touch in the next frame (the button's onRelease)
 //   - expect:
 //       text: {Canvas/HUD/Cash: "300"}         the Text at the path
 //       fill: {Canvas/HUD/Energy: 0.5}         the Image's fill amount

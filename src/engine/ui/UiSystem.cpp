@@ -278,10 +278,29 @@ void UiSystem::beginFrame(World& world) {
     const platform::InputState& in = world.inputState();
     if (!in.touches.empty()) {
         const std::vector<platform::Touch> touches = in.touches;
-        for (const platform::Touch& t : touches)
-            if (t.phase == platform::TouchPhase::Began) press(t.position);
+        for (const platform::Touch& t : touches) {
+            if (t.phase == platform::TouchPhase::Began) hold(t.fingerId, press(t.position));
+            if (t.phase == platform::TouchPhase::Ended || t.phase == platform::TouchPhase::Canceled)
+                releaseHeld(t.fingerId);
+        }
     } else if (in.pointerDown) {
-        press(in.pointer);
+        hold(kPointerId, press(in.pointer));
+    }
+    if (in.pointerUp && in.touches.empty()) releaseHeld(kPointerId);
+}
+
+void UiSystem::hold(int finger, Button* pressed) {
+    releaseHeld(finger);
+    if (pressed) held_.emplace_back(finger, pressed->handle());
+}
+
+void UiSystem::releaseHeld(int finger) {
+    for (auto it = held_.begin(); it != held_.end(); ++it) {
+        if (it->first != finger) continue;
+        const platform::Handle h = it->second;
+        held_.erase(it);
+        if (auto* b = dynamic_cast<Button*>(platform::HandleTable::resolve(h))) b->onRelease.invoke();
+        return;
     }
 }
 

@@ -113,6 +113,10 @@ class UiSystem final : public System, public platform::UiService {
     std::vector<platform::Canvas*> registered_;
     std::vector<platform::Canvas*> ordered_;
     std::vector<platform::Handle> clicked_;
+    // The button each finger (or the pointer, kPointerId) clicked and still holds.
+    std::vector<std::pair<int, platform::Handle>> held_;
+    void hold(int finger, platform::Button* pressed);
+    void releaseHeld(int finger);
     std::vector<UiDrawItem> drawList_;
     GuiRecorder gui_;
     mutable std::vector<std::pair<const platform::TypeInfo*, unsigned>> hitKinds_;

@@ -8,6 +8,9 @@
 // is interactable and blocks raycasts. Pointer input finds the topmost element under the point
 // (see UiService::raycast); the click goes to the nearest enabled Button on that element's object
 // or above it. A button that cannot take the click swallows it: nothing below is clicked.
+// onRelease runs when the touch (or pointer press) that clicked the button ends, wherever it
+// ends and whatever the button's state is by then, so a press-and-hold control always hears its
+// release.
 #include <optional>
 #include <string>
 
@@ -21,6 +24,7 @@ class Button final : public Behaviour {
   public:
     bool interactable = true;
     Event onClick;
+    Event onRelease;
 
     // Why a click cannot reach this button now (inactive, disabled, not interactable, a group
     // that is not interactable or lets clicks through), or nullopt when it can. Where it sits on

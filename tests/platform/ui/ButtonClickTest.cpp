@@ -108,6 +108,35 @@ TEST_F(Clicks, BoundCallsRunInOrderThenRunTimeListenersOncePerTap) {
     EXPECT_EQ(tap({-5, 100}), Notes{});  // off the screen
 }
 
+TEST_F(Clicks, AReleaseFollowsTheTouchThatPressedTheButtonWhereverItEnds) {
+    auto& ok = at<Button>("Canvas/Panel/Ok");
+    ok.onRelease.addListener([] { log("note released"); });
+    // A tap presses in one frame and releases in the next.
+    EXPECT_EQ(tap({640, 360}), (Notes{"note ok-1", "note ok-2"}));
+    w.frames(1);
+    EXPECT_EQ(notes(), (Notes{"note ok-1", "note ok-2", "note released"}));
+    // A held touch releases only when it ends, even after the button stopped taking clicks.
+    Log::clear();
+    w.input().holdTouch({640, 360}, 1);
+    w.frames(3);
+    EXPECT_EQ(notes(), (Notes{"note ok-1", "note ok-2"}));
+    ok.interactable = false;
+    w.input().releaseTouch(1);
+    w.frames(1);
+    EXPECT_EQ(notes(), (Notes{"note ok-1", "note ok-2", "note released"}));
+    // A touch that pressed nothing releases nothing; a tap by another finger leaves a hold alone.
+    ok.interactable = true;
+    Log::clear();
+    w.input().holdTouch({640, 360}, 1);
+    w.frames(1);
+    EXPECT_EQ(tap({100, 100}), (Notes{"note back"}));
+    w.frames(2);
+    EXPECT_EQ(notes(), (Notes{"note back"}));
+    w.input().releaseTouch(1);
+    w.frames(1);
+    EXPECT_EQ(notes(), (Notes{"note back", "note released"}));
+}
+
 TEST(ClickCases, WhatLiesOnTopDecides) {
     struct Case {
         const char* what;
