@@ -6,6 +6,8 @@
 //                                    interactable, a group, no canvas, a mask, something on top)
 //   - press: Canvas/HUD/Fire         the same, but the touch stays down (a press-and-hold control)
 //   - lift: Canvas/HUD/Fire          ends that held touch in the next frame (the button's onRelease)
+//   - press: [1175, 105]             a finger put down at a screen point and kept there (a pedal)
+//   - lift: [1175, 105]              lifts the finger held at that point
 //   - expect:
 //       text: {Canvas/HUD/Cash: "300"}         the Text at the path
 //       fill: {Canvas/HUD/Energy: 0.5}         the Image's fill amount
