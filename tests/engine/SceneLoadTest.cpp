@@ -174,7 +174,8 @@ TEST(SceneList, LevelUsesSharedAndLocalTemplatesAndAssets) {
 
 TEST(SceneList, AnIncludedPartJoinsTheSceneAsItsOwnObjects) {
     TestWorld w(content());
-    ASSERT_FALSE(w->loadSceneNow("Site"));
+    // Not in the scene list: loaded by its file.
+    ASSERT_FALSE(w->loadSceneFile(kRoot + "/site.yaml"));
     GameObject* shed = find("Shed");
     GameObject* house = find("House");
     ASSERT_TRUE(shed && house && find("Fence/Post"));
