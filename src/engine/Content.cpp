@@ -217,14 +217,22 @@ const yaml::Document& Content::document(const std::string& relativePath) {
     return *documents_.emplace(relativePath, std::move(doc)).first->second;
 }
 
-std::optional<std::string> Content::templateFile(std::string_view name) const {
+std::optional<std::string> Content::fileIn(std::string_view folder, std::string_view name) const {
     if (!validName(name) || name.find('/') != std::string_view::npos ||
         name.find('\\') != std::string_view::npos || name == "." || name == "..")
         return std::nullopt;
-    const std::string rel = "templates/" + std::string(name) + ".yaml";
+    const std::string rel = std::string(folder) + "/" + std::string(name) + ".yaml";
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(root_) / rel, ec)) return std::nullopt;
     return rel;
+}
+
+std::optional<std::string> Content::templateFile(std::string_view name) const {
+    return fileIn("templates", name);
+}
+
+std::optional<std::string> Content::partFile(std::string_view name) const {
+    return fileIn("parts", name);
 }
 
 std::optional<int> Content::layer(std::string_view name) const {

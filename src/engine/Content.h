@@ -50,6 +50,8 @@ class Content {
     const yaml::Document& document(const std::string& relativePath);
     // The relative file of a shared template, if there is one.
     std::optional<std::string> templateFile(std::string_view name) const;
+    // The relative file of a shared scene part (objects a scene includes as its own), if there is one.
+    std::optional<std::string> partFile(std::string_view name) const;
     // The full path of a file under the root; throws std::invalid_argument for paths that would leave it.
     std::string resolve(std::string_view relativePath) const;
 
@@ -57,6 +59,7 @@ class Content {
     std::optional<int> layer(std::string_view name) const;
 
   private:
+    std::optional<std::string> fileIn(std::string_view folder, std::string_view name) const;
     explicit Content(std::string root);
     std::string root_;
     std::vector<SceneEntry> scenes_;

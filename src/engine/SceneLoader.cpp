@@ -67,7 +67,13 @@ class SceneLoader::Builder {
             if (!objects.isSequence()) objects.fail("objects: expected a list of objects");
             // Room first: a root built is always listed, so a failure later frees it.
             out_.roots.reserve(objects.size());
-            for (yaml::Node spec : objects) out_.roots.push_back(&object(spec, nullptr, nullptr, false));
+            for (yaml::Node spec : objects) {
+                if (spec.isMapping() && spec.get("include").valid()) {
+                    include(spec);
+                    continue;
+                }
+                out_.roots.push_back(&object(spec, nullptr, nullptr, false));
+            }
         }
         // Every template of the file is built, also those nothing refers to, so errors in them show.
         for (const auto& [name, spec] : localTemplates_) templateNamed(name, spec);
@@ -80,6 +86,25 @@ class SceneLoader::Builder {
     }
 
   private:
+    // `- include: Name`: the objects of content/parts/Name.yaml (one object or a list) join the
+    // scene as its own, so their paths reach the scene's other objects and theirs reach them.
+    void include(const yaml::Node& spec) {
+        if (spec.size() != 1) spec.fail("include: an include entry has no other keys");
+        const yaml::Node name = spec.get("include");
+        if (!name.isScalar()) name.fail("include: expected the name of a scene part");
+        const auto file = content_.partFile(name.scalar());
+        if (!file) name.fail("include: unknown scene part \"" + std::string(name.scalar()) + "\"");
+        const yaml::Node part = content_.document(*file).root();
+        if (part.isMapping()) {
+            out_.roots.reserve(out_.roots.size() + 1);
+            out_.roots.push_back(&object(part, nullptr, nullptr, false));
+            return;
+        }
+        if (!part.isSequence()) part.fail("a scene part holds one object or a list of objects");
+        out_.roots.reserve(out_.roots.size() + part.size());
+        for (yaml::Node o : part) out_.roots.push_back(&object(o, nullptr, nullptr, false));
+    }
+
     GameObject& object(const yaml::Node& spec, GameObject* parent, GameObject* scopeRoot, bool isTemplate) {
         if (!spec.isMapping()) spec.fail("expected an object (a mapping with name, components, ...)");
         for (auto [key, value] : spec.entries())

@@ -189,6 +189,12 @@ bool located(const std::string& message, const std::string& file) {
     return std::regex_search(rest, m, kPlace) && m.position(0) == 0 && std::stoi(m[1]) >= 1;
 }
 
+// An error placed in one of the content's scene parts (file:line:column).
+bool inPart(const std::string& message) {
+    static const std::regex kPartPlace(R"(/parts/[A-Za-z0-9_]+\.yaml:[1-9][0-9]*:[0-9]+: )");
+    return std::regex_search(message, kPartPlace);
+}
+
 struct Tally {
     const char* target;
     size_t runs = 0, taken = 0, refused = 0;
@@ -279,7 +285,9 @@ int fuzz(const Options& o) {
                     }
                     if (err) {
                         ++scenes.refused;
-                        if (!located(*err, name)) problem = "refused without its place: " + *err;
+                        // A scene part the input includes may be where a reference breaks (the
+                        // input removed an object the part names): that part's place counts.
+                        if (!located(*err, name) && !inPart(*err)) problem = "refused without its place: " + *err;
                     } else {
                         ++scenes.taken;
                         for (int f = 0; f < 5; ++f) world.frame(1.0f / 60.0f);

@@ -356,11 +356,14 @@ TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
 TEST_F(Window, TheMiniMapIsClippedByItsRoundMask) {
     WindowFixture f("Level1");
     ASSERT_EQ(f.startError, "");
-    f.frames(30);
+    f.frames(240);  // the follow camera settles, so the street behind stands still between the shots
     const auto box = boxOf("Canvas/HUD/MiniMap");
     ASSERT_GT(box.w, 100);
     platform::GameObject* map = platform::Runtime::current()->find("Canvas/HUD/MiniMap/Map");
     ASSERT_NE(map, nullptr);
+    // Only the map picture is compared: the target icons move with the mission's points.
+    if (platform::GameObject* view = platform::Runtime::current()->find("Canvas/HUD/MiniMap/View"))
+        view->setActive(false);
     const Picture with = f.shoot();
     map->getComponent<platform::Image>()->setEnabled(false);
     const Picture without = f.shoot();

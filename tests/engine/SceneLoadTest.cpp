@@ -172,6 +172,20 @@ TEST(SceneList, LevelUsesSharedAndLocalTemplatesAndAssets) {
     EXPECT_EQ(findWithTag("Shot"), &shot);
 }
 
+TEST(SceneList, AnIncludedPartJoinsTheSceneAsItsOwnObjects) {
+    TestWorld w(content());
+    // Not in the scene list: loaded by its file.
+    ASSERT_FALSE(w->loadSceneFile(kRoot + "/site.yaml"));
+    GameObject* shed = find("Shed");
+    GameObject* house = find("House");
+    ASSERT_TRUE(shed && house && find("Fence/Post"));
+    // Paths go both ways between the part's objects and the scene's.
+    EXPECT_EQ(shed->getComponent<SlSkin>()->crateRef.get(), house);
+    EXPECT_EQ(house->getComponent<SlSkin>()->crateRef.get(), find("Fence/Post"));
+    EXPECT_EQ(find("Fence")->transform().position(), (Vector3{0, 0, 5}));
+    EXPECT_FALSE(shed->isTemplate());
+}
+
 TEST(SceneList, ABackgroundLoadRisesOverFramesAndSwitchesWhenDone) {
     for (bool byNumber : {false, true}) {
         SCOPED_TRACE(byNumber);
@@ -230,6 +244,8 @@ TEST(SceneFiles, AnErrorRefusesTheWholeFileWithItsPlace) {
         {"syntax.yaml", "", ""},
         {"refused_value.yaml", "6:41", "SlTicker.count: must not be negative"},
         {"bad_template_inside.yaml", "6:20", "SlTicker has no field \"nothing\""},
+        {"unknown_part.yaml", "3:14", "include: unknown scene part \"Nowhere\""},
+        {"include_with_keys.yaml", "3:5", "include: an include entry has no other keys"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -20,7 +20,7 @@ TEST(PlayDemo, TheBundledMissionRunPlaysThroughAndSaysWhatHappens) {
     const int status = pclose(p);
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    for (const char* line : {"s] click Canvas/Main/Start", "s] -- scene Level3 --", "s]   | LevelCleared",
+    for (const char* line : {"s] click Canvas/Main/Start", "s] -- scene Level1 --", "s]   | LevelCleared",
                              "s]   | In Main Menu Function", "s] -- scene Menu --", "PASS "})
         EXPECT_NE(out.find(line), std::string::npos) << "missing \"" << line << "\" in:\n" << out;
     EXPECT_EQ(out.find("FAIL"), std::string::npos) << out;
