@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/RectTransform.h"
+
 namespace game {
 
 using platform::Vector2;
@@ -12,6 +14,14 @@ void targetObjects::reflect(platform::Reflect<targetObjects>& r) {
 
 bool usableSize(Vector2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && v.x != 0.0f && v.y != 0.0f;
+}
+
+std::optional<platform::Invalid> invalidMapSizes(Vector2 terrainScale, const platform::GameObject& map) {
+    if (!usableSize(terrainScale)) return platform::Invalid{"terrainScale", "both parts must be finite and not 0"};
+    const platform::RectTransform* own = platform::RectTransform::of(map);
+    if (!own || !usableSize(own->sizeDelta()))
+        return platform::Invalid{"", "the map picture (this object's RectTransform) needs a width and a height"};
+    return std::nullopt;
 }
 
 bool worldToMap(const platform::Vector3& world, Vector2 terrainScale, Vector2 mapSize, Vector2& out) {

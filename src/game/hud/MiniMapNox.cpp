@@ -28,12 +28,7 @@ void MiniMapNox::reflect(Reflect<MiniMapNox>& r) {
         .field("iY", &MiniMapNox::iY)
         .op("Calculate", &MiniMapNox::Calculate)
         .validate([](const MiniMapNox& m) -> std::optional<Invalid> {
-            if (!usableSize(m.terrainScale))
-                return Invalid{"terrainScale", "both parts must be finite and not 0"};
-            const RectTransform* own = RectTransform::of(m.gameObject());
-            if (!own || !usableSize(own->sizeDelta()))
-                return Invalid{"",
-                               "the map picture (this object's RectTransform) needs a width and a height"};
+            if (auto bad = invalidMapSizes(m.terrainScale, m.gameObject())) return bad;
             if (m.viewArea && !usableSize(m.viewArea->sizeDelta()))
                 return Invalid{"viewArea", "the view area needs a width and a height"};
             return std::nullopt;

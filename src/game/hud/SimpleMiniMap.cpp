@@ -12,12 +12,7 @@ void SimpleMiniMap::reflect(Reflect<SimpleMiniMap>& r) {
         .field("terrainScale", &SimpleMiniMap::terrainScale)
         .op("Calculate", &SimpleMiniMap::Calculate)
         .validate([](const SimpleMiniMap& m) -> std::optional<Invalid> {
-            if (!usableSize(m.terrainScale))
-                return Invalid{"terrainScale", "both parts must be finite and not 0"};
-            const RectTransform* own = RectTransform::of(m.gameObject());
-            if (!own || !usableSize(own->sizeDelta()))
-                return Invalid{"",
-                               "the map picture (this object's RectTransform) needs a width and a height"};
+            if (auto bad = invalidMapSizes(m.terrainScale, m.gameObject())) return bad;
             return std::nullopt;
         });
 }
