@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/HeadlessAudio.h"
+#include "engine/device/DeviceServices.h"
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
 #include "engine/Scenario.h"
@@ -334,6 +336,13 @@ int soak(const Args& a) {
     if (o.content->scenes().empty()) throw std::runtime_error("the scene list is empty");
     const int sceneCount = static_cast<int>(o.content->scenes().size());
     engine::World world(std::move(o));
+    // Every scene is built once before the run, so what the content keeps after a scene's first
+    // load (its parsed files, templates and assets) is in place before memory is measured.
+    for (const auto& s : world.content().scenes()) {
+        if (auto err = world.loadSceneNow(s.name)) throw std::runtime_error(*err);
+        for (int i = 0; i < 3; ++i) world.frame(1.0f / 60.0f);
+    }
+    platform::Log::clear();
     if (auto err = world.loadSceneNow(world.content().scenes().front().name)) throw std::runtime_error(*err);
 
     using platform::KeyCode;
@@ -383,7 +392,12 @@ int soak(const Args& a) {
             sceneSince = now;
         }
         visited.insert(scene);
-        if (f % 1024 == 0) platform::Log::clear();
+        if (f % 1024 == 0) {
+            // The log and the headless audio's record of played clips are for scenarios to read;
+            // a soak keeps neither.
+            platform::Log::clear();
+            if (auto* audio = engine::headlessAudio(world)) audio->forgetPlayed();
+        }
         if (f == frames / 10) firstTenthKb = residentKb();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

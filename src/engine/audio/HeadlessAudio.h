@@ -47,6 +47,11 @@ class HeadlessAudio final : public System, public platform::AudioService {
     std::vector<const PlayedSound*> since(size_t from, bool heard) const;
     // Where the scenario's "since the last expect" view starts.
     size_t mark = 0;
+    // Drops the record of what played so far (a long headless run keeps only what it reads).
+    void forgetPlayed() {
+        played_.clear();
+        mark = 0;
+    }
 
   private:
     World& world_;
