@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
 #include "engine/Scenario.h"
@@ -27,6 +25,8 @@
 #include "engine/Values.h"
 #include "engine/World.h"
 #include "engine/anim/ControllerLoader.h"
+#include "engine/audio/HeadlessAudio.h"
+#include "engine/device/DeviceServices.h"
 #include "game/Register.h"
 #include "game/flow/ProgressKeys.h"
 #include "kits/Register.h"
@@ -92,8 +92,9 @@ struct Args {
 Args parse(int argc, char** argv) {
     Args a;
     const std::map<std::string, bool> known = {
-        {"--scene", true},  {"--save", true}, {"--seed", true},   {"--seconds", true},    {"--content", true},
-        {"--trace", false}, {"--demo", true}, {"--frames", true}, {"--max-growth", true}, {"--headless", false}};
+        {"--scene", true},      {"--save", true},     {"--seed", true}, {"--seconds", true},
+        {"--content", true},    {"--trace", false},   {"--demo", true}, {"--frames", true},
+        {"--max-growth", true}, {"--headless", false}};
     for (int i = 1; i < argc; ++i) {
         std::string s = argv[i];
         if (a.command.empty() && !s.starts_with("-")) {
@@ -250,8 +251,8 @@ int play(const Args& a) {
         desktop::DesktopOptions d;
         d.scene = scene;
         if (a.options.count("--seconds")) d.seconds = seconds;
-        platform::log("streetline " STREETLINE_VERSION ": playing in a window from \"" + scene + "\" (saves in " +
-                      savePath + ")");
+        platform::log("streetline " STREETLINE_VERSION ": playing in a window from \"" + scene +
+                      "\" (saves in " + savePath + ")");
         int code = 1;
         try {
             desktop::DesktopApp app(std::move(o), d);

@@ -64,7 +64,8 @@ void frames(benchmark::State& state, const char* scene, int extraPieces) {
             // A block of houses, fences and lamp posts ahead of the camera.
             for (int i = 0; i < extraPieces; ++i) {
                 auto& piece = platform::GameObject::create("Piece");
-                piece.transform().setPosition({-30.0f + (i % 60) * 1.0f, 0.5f + (i % 3) * 1.5f, 15.0f + (i / 60) * 1.2f});
+                piece.transform().setPosition(
+                    {-30.0f + (i % 60) * 1.0f, 0.5f + (i % 3) * 1.5f, 15.0f + (i / 60) * 1.2f});
                 auto& r = piece.addComponent<platform::Renderer>();
                 r.shape = i % 7 == 0 ? platform::RenderShape::Cylinder : platform::RenderShape::Box;
                 r.size = {0.8f, 1.2f, 0.8f};  // full extents
@@ -72,7 +73,8 @@ void frames(benchmark::State& state, const char* scene, int extraPieces) {
             }
             for (int i = 0; i < 30; ++i) app.step();
             for (auto _ : state) app.step();
-            state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+            state.counters["fps"] =
+                benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
             state.counters["draw_calls"] = app.drawCalls();
             state.counters["pieces"] = app.piecesDrawn();
         }

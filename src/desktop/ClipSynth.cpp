@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 
 namespace desktop {
@@ -20,7 +20,8 @@ float note(int semitonesFromA4) {
 float pluck(float f, float t, float decay) {
     if (t < 0) return 0;
     const float env = std::exp(-t * decay) * std::min(1.0f, t * 200.0f);
-    return env * (std::sin(kTau * f * t) + 0.3f * std::sin(kTau * 2 * f * t) + 0.1f * std::sin(kTau * 3 * f * t));
+    return env *
+           (std::sin(kTau * f * t) + 0.3f * std::sin(kTau * 2 * f * t) + 0.1f * std::sin(kTau * 3 * f * t));
 }
 
 // Deterministic noise in -1..1.
@@ -52,13 +53,17 @@ std::vector<float> synthesize(const std::string& name, float seconds) {
     Noise noise;
     std::function<float(float)> voice;
     if (name == "button_click") {
-        voice = [&](float t) { return std::exp(-t * 60) * (0.6f * noise.next() + 0.4f * std::sin(kTau * 1800 * t)); };
+        voice = [&](float t) {
+            return std::exp(-t * 60) * (0.6f * noise.next() + 0.4f * std::sin(kTau * 1800 * t));
+        };
     } else if (name == "empty_gun") {
         voice = [&](float t) {
-            return std::exp(-t * 80) * 0.7f * noise.next() + (t > 0.08f ? std::exp(-(t - 0.08f) * 90) * 0.4f * noise.next() : 0);
+            return std::exp(-t * 80) * 0.7f * noise.next() +
+                   (t > 0.08f ? std::exp(-(t - 0.08f) * 90) * 0.4f * noise.next() : 0);
         };
     } else if (name == "mission_complete" || name == "splash_sting") {
-        const std::vector<int> up = name == "splash_sting" ? std::vector<int>{-9, -5, -2, 3} : std::vector<int>{3, 7, 10, 15};
+        const std::vector<int> up =
+            name == "splash_sting" ? std::vector<int>{-9, -5, -2, 3} : std::vector<int>{3, 7, 10, 15};
         voice = [up](float t) {
             float s = 0;
             for (size_t i = 0; i < up.size(); ++i) s += 0.3f * pluck(note(up[i]), t - 0.18f * i, 2.0f);
@@ -84,21 +89,28 @@ std::vector<float> synthesize(const std::string& name, float seconds) {
     } else if (name == "menu_music") {
         voice = [](float t) { return tune({0, 3, 7, 10, 7, 3, 5, -99}, {0, 0, 5, 7}, 0.25f, t); };
     } else if (name == "original_music") {
-        voice = [](float t) { return tune({-2, 1, 5, 1, 3, -99, 1, -2, 0, 3, 7, 3}, {-2, -2, 3, 5}, 0.2f, t); };
+        voice = [](float t) {
+            return tune({-2, 1, 5, 1, 3, -99, 1, -2, 0, 3, 7, 3}, {-2, -2, 3, 5}, 0.2f, t);
+        };
     } else if (name.find("engine") != std::string::npos) {
         // A low, slightly wobbling hum that loops seamlessly (whole cycles per second).
         voice = [](float t) {
             const float f = 60.0f;
-            return 0.25f * (std::sin(kTau * f * t) + 0.5f * std::sin(kTau * 2 * f * t + 0.3f * std::sin(kTau * 3 * t)) +
+            return 0.25f * (std::sin(kTau * f * t) +
+                            0.5f * std::sin(kTau * 2 * f * t + 0.3f * std::sin(kTau * 3 * t)) +
                             0.25f * std::sin(kTau * 3 * f * t));
         };
     } else if (name.find("step") != std::string::npos) {
         voice = [&](float t) { return std::exp(-t * 40) * 0.5f * noise.next(); };
     } else if (name.find("shot") != std::string::npos || name.find("fire") != std::string::npos ||
                name.find("gun") != std::string::npos) {
-        voice = [&](float t) { return std::exp(-t * 25) * 0.8f * noise.next() + 0.3f * pluck(90.0f, t, 20.0f); };
+        voice = [&](float t) {
+            return std::exp(-t * 25) * 0.8f * noise.next() + 0.3f * pluck(90.0f, t, 20.0f);
+        };
     } else if (name.find("explo") != std::string::npos || name.find("blast") != std::string::npos) {
-        voice = [&](float t) { return std::exp(-t * 2.5f) * 0.8f * noise.next() + 0.4f * pluck(50.0f, t, 3.0f); };
+        voice = [&](float t) {
+            return std::exp(-t * 2.5f) * 0.8f * noise.next() + 0.4f * pluck(50.0f, t, 3.0f);
+        };
     } else if (name.find("music") != std::string::npos) {
         voice = [](float t) { return tune({0, 4, 7, 12, 7, 4, 2, -99}, {0, 5, 7, 0}, 0.22f, t); };
     } else {

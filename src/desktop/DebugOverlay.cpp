@@ -1,9 +1,9 @@
 #include "desktop/DebugOverlay.h"
 
 #ifdef STREETLINE_HAS_IMGUI
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <string>
 #include <vector>
@@ -45,11 +45,14 @@ bool DebugOverlay::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
-        case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+        case SDL_MOUSEWHEEL:
+            return io.WantCaptureMouse;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-        case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
-        default: return false;
+        case SDL_TEXTINPUT:
+            return io.WantCaptureKeyboard;
+        default:
+            return false;
     }
 }
 
@@ -64,7 +67,8 @@ void objectTree(platform::GameObject& o) {
         const std::string cl = t.name + "##" + std::to_string(reinterpret_cast<uintptr_t>(c));
         if (ImGui::TreeNode(cl.c_str())) {
             for (const platform::FieldInfo& f : t.fields) {
-                const std::string v = engine::formatValue(*f.type, f.address(static_cast<platform::Object*>(c)));
+                const std::string v =
+                    engine::formatValue(*f.type, f.address(static_cast<platform::Object*>(c)));
                 ImGui::Text("%s: %s", f.name.c_str(), v.c_str());
             }
             ImGui::TreePop();

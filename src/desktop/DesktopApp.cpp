@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "desktop/DebugOverlay.h"
@@ -37,17 +37,19 @@ namespace {
 // The game keys the settings file lists by default, so a player sees what can be rebound.
 Settings withDefaultKeys(Settings s) {
     using platform::KeyCode;
-    for (KeyCode k : {KeyCode::Escape, KeyCode::G, KeyCode::F10, KeyCode::R, KeyCode::T, KeyCode::W, KeyCode::A,
-                      KeyCode::S, KeyCode::D, KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow,
-                      KeyCode::RightArrow, KeyCode::Space, KeyCode::E, KeyCode::F, KeyCode::Q, KeyCode::C,
-                      KeyCode::LeftShift, KeyCode::LeftControl})
+    for (KeyCode k : {KeyCode::Escape,     KeyCode::G,       KeyCode::F10,       KeyCode::R,
+                      KeyCode::T,          KeyCode::W,       KeyCode::A,         KeyCode::S,
+                      KeyCode::D,          KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow,
+                      KeyCode::RightArrow, KeyCode::Space,   KeyCode::E,         KeyCode::F,
+                      KeyCode::Q,          KeyCode::C,       KeyCode::LeftShift, KeyCode::LeftControl})
         s.keys.emplace(std::string(platform::keyName(k)), std::vector<std::string>{defaultKeyName(k)});
     return s;
 }
 
 }  // namespace
 
-DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options) : options_(std::move(options)) {
+DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options)
+    : options_(std::move(options)) {
     settingsPath_ = options_.settingsPath.empty() ? Settings::defaultPath() : options_.settingsPath;
     std::vector<std::string> problems;
     const bool hadFile = std::filesystem::exists(settingsPath_);
@@ -56,7 +58,8 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     if (!hadFile) {
         settings_ = withDefaultKeys(settings_);
         std::string error;
-        if (options_.saveSettings && !settings_.save(settingsPath_, error)) platform::log("settings: " + error);
+        if (options_.saveSettings && !settings_.save(settingsPath_, error))
+            platform::log("settings: " + error);
     }
     screenshotDir_ = options_.screenshotDir.empty() ? screenshotFolder() : options_.screenshotDir;
 
@@ -71,8 +74,8 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // the UI's picture masks
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Streetline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings_.windowWidth,
-                               settings_.windowHeight, flags);
+    window_ = SDL_CreateWindow("Streetline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings_.windowWidth, settings_.windowHeight, flags);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
@@ -109,8 +112,8 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     scene_ = std::make_unique<SceneRenderer>(*textures_);
     ui_ = std::make_unique<UiRenderer>(*textures_, *font_);
     platform::log(std::string("window ") + std::to_string(width_) + "x" + std::to_string(height_) + ", " +
-                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + "; screenshots go to " + screenshotDir_ +
-                  "; settings in " + settingsPath_);
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + "; screenshots go to " +
+                  screenshotDir_ + "; settings in " + settingsPath_);
 }
 
 DesktopApp::~DesktopApp() {
@@ -130,9 +133,9 @@ DesktopApp::~DesktopApp() {
 }
 
 std::string DesktopApp::start() {
-    const std::string scene =
-        options_.scene.empty() && !world_->content().scenes().empty() ? world_->content().scenes().front().name
-                                                                      : options_.scene;
+    const std::string scene = options_.scene.empty() && !world_->content().scenes().empty()
+                                  ? world_->content().scenes().front().name
+                                  : options_.scene;
     if (auto err = world_->loadSceneNow(scene)) return *err;
     lastScene_ = world_->activeSceneName();
     platform::log("scene " + lastScene_);
@@ -151,8 +154,8 @@ void DesktopApp::resized() {
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    input_->setScreen(ww > 0 ? static_cast<float>(width_) / ww : 1.0f, wh > 0 ? static_cast<float>(height_) / wh : 1.0f,
-                      height_);
+    input_->setScreen(ww > 0 ? static_cast<float>(width_) / ww : 1.0f,
+                      wh > 0 ? static_cast<float>(height_) / wh : 1.0f, height_);
     world_->setScreenSize(width_, height_);
     if (!settings_.fullscreen && ww > 0 && wh > 0) {
         settings_.windowWidth = ww;
@@ -170,9 +173,12 @@ void DesktopApp::handleEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // While the overlay shows, it takes the events that are on it.
-        if (overlayOn_ && overlay_ && overlay_->handle(e) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) continue;
+        if (overlayOn_ && overlay_ && overlay_->handle(e) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT)
+            continue;
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -202,7 +208,9 @@ void DesktopApp::handleEvents() {
                 }
                 input_->handle(e);
                 break;
-            default: input_->handle(e); break;
+            default:
+                input_->handle(e);
+                break;
         }
     }
 }
@@ -258,8 +266,8 @@ void DesktopApp::drawFps() {
     for (float t : frameTimes_) sum += t;
     const float avg = sum / frameTimes_.size();
     char line[96];
-    std::snprintf(line, sizeof line, "%.0f fps  %.1f ms  %d draw calls", avg > 0 ? 1.0f / avg : 0.0f, avg * 1000,
-                  drawCalls());
+    std::snprintf(line, sizeof line, "%.0f fps  %.1f ms  %d draw calls", avg > 0 ? 1.0f / avg : 0.0f,
+                  avg * 1000, drawCalls());
     ui_->overlayText(8, static_cast<float>(height_) - 24, line, 16, {1, 1, 0.3f, 1});
 }
 
@@ -269,7 +277,8 @@ bool DesktopApp::step() {
     const platform::InputState& in = world_->inputState();
     SDL_ShowCursor(in.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
     const bool locked = in.cursorLock == platform::CursorLockMode::Locked;
-    if (static_cast<bool>(SDL_GetRelativeMouseMode()) != locked) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+    if (static_cast<bool>(SDL_GetRelativeMouseMode()) != locked)
+        SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
     input_->setCursorLocked(locked);
 
     const uint64_t now = SDL_GetPerformanceCounter();
@@ -302,8 +311,8 @@ int DesktopApp::run() {
     }
     const bool timeUp = options_.seconds > 0 && world_->timeState().unscaledTime >= options_.seconds;
     platform::log(world_->quitRequested() ? "quit"
-                  : timeUp                ? "stopped after " + std::to_string(static_cast<int>(options_.seconds)) + " s"
-                                          : "window closed");
+                  : timeUp ? "stopped after " + std::to_string(static_cast<int>(options_.seconds)) + " s"
+                           : "window closed");
     return 0;
 }
 

@@ -62,7 +62,8 @@ DesktopAudio::~DesktopAudio() {
 }
 
 DesktopAudio& DesktopAudio::install(engine::World& world, std::vector<std::string> folders) {
-    auto* inner = dynamic_cast<engine::HeadlessAudio*>(world.service(platform::serviceKey<platform::AudioService>()));
+    auto* inner =
+        dynamic_cast<engine::HeadlessAudio*>(world.service(platform::serviceKey<platform::AudioService>()));
     if (!inner) throw std::logic_error("the world has no headless audio backend to build on");
     // The world owns its systems; this service is kept alive by the world as a system as well.
     struct Holder final : engine::System {
@@ -127,7 +128,8 @@ void DesktopAudio::started(const platform::AudioSource& source, const platform::
     const float volume = std::clamp(source.volume, 0.0f, 1.0f) * volumeScale;
     std::lock_guard lock(mutex_);
     if (!oneShot)
-        voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.owner == &source; }),
+        voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                     [&](const Voice& v) { return v.owner == &source; }),
                       voices_.end());
     if (!heard) return;
     voices_.push_back({&s, 0, volume, !oneShot && source.loop, oneShot ? nullptr : &source});
@@ -136,8 +138,9 @@ void DesktopAudio::started(const platform::AudioSource& source, const platform::
 void DesktopAudio::stopped(const platform::AudioSource& source) {
     inner_.stopped(source);
     std::lock_guard lock(mutex_);
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.owner == &source; }),
-                  voices_.end());
+    voices_.erase(
+        std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.owner == &source; }),
+        voices_.end());
 }
 
 int DesktopAudio::voices() {
@@ -146,13 +149,15 @@ int DesktopAudio::voices() {
 }
 
 void DesktopAudio::callback(void* self, Uint8* stream, int len) {
-    static_cast<DesktopAudio*>(self)->mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+    static_cast<DesktopAudio*>(self)->mix(reinterpret_cast<float*>(stream),
+                                          len / static_cast<int>(2 * sizeof(float)));
 }
 
 void DesktopAudio::mix(float* out, int frames) {
     std::fill(out, out + frames * 2, 0.0f);
     if (paused_) return;
-    const float gain = muted_ ? 0.0f : std::clamp(listener_.load(), 0.0f, 1.0f) * std::clamp(master_.load(), 0.0f, 1.0f);
+    const float gain =
+        muted_ ? 0.0f : std::clamp(listener_.load(), 0.0f, 1.0f) * std::clamp(master_.load(), 0.0f, 1.0f);
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         const size_t total = v.samples->size() / 2;

@@ -10,15 +10,24 @@ using platform::KeyCode;
 
 std::string defaultKeyName(KeyCode k) {
     switch (k) {
-        case KeyCode::UpArrow: return "Up";
-        case KeyCode::DownArrow: return "Down";
-        case KeyCode::LeftArrow: return "Left";
-        case KeyCode::RightArrow: return "Right";
-        case KeyCode::LeftShift: return "Left Shift";
-        case KeyCode::RightShift: return "Right Shift";
-        case KeyCode::LeftControl: return "Left Ctrl";
-        case KeyCode::RightControl: return "Right Ctrl";
-        default: break;
+        case KeyCode::UpArrow:
+            return "Up";
+        case KeyCode::DownArrow:
+            return "Down";
+        case KeyCode::LeftArrow:
+            return "Left";
+        case KeyCode::RightArrow:
+            return "Right";
+        case KeyCode::LeftShift:
+            return "Left Shift";
+        case KeyCode::RightShift:
+            return "Right Shift";
+        case KeyCode::LeftControl:
+            return "Left Ctrl";
+        case KeyCode::RightControl:
+            return "Right Ctrl";
+        default:
+            break;
     }
     const int i = static_cast<int>(k);
     if (i >= static_cast<int>(KeyCode::Alpha0) && i <= static_cast<int>(KeyCode::Alpha9))
@@ -88,19 +97,32 @@ platform::Vector2 DesktopInput::toScreen(int x, int y) const {
 namespace {
 KeyCode padKey(Uint8 button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return KeyCode::Space;
-        case SDL_CONTROLLER_BUTTON_B: return KeyCode::Escape;
-        case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::Escape;
-        case SDL_CONTROLLER_BUTTON_START: return KeyCode::Escape;
-        case SDL_CONTROLLER_BUTTON_X: return KeyCode::F;
-        case SDL_CONTROLLER_BUTTON_Y: return KeyCode::E;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return KeyCode::LeftControl;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::LeftShift;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::UpArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::DownArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::LeftArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::RightArrow;
-        default: return KeyCode::None;
+        case SDL_CONTROLLER_BUTTON_A:
+            return KeyCode::Space;
+        case SDL_CONTROLLER_BUTTON_B:
+            return KeyCode::Escape;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return KeyCode::Escape;
+        case SDL_CONTROLLER_BUTTON_START:
+            return KeyCode::Escape;
+        case SDL_CONTROLLER_BUTTON_X:
+            return KeyCode::F;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return KeyCode::E;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return KeyCode::LeftControl;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return KeyCode::LeftShift;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return KeyCode::UpArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return KeyCode::DownArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return KeyCode::LeftArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return KeyCode::RightArrow;
+        default:
+            return KeyCode::None;
     }
 }
 }  // namespace
@@ -156,7 +178,8 @@ void DesktopInput::handle(const SDL_Event& e) {
             if (k != KeyCode::None) e.type == SDL_CONTROLLERBUTTONDOWN ? keyDown(k) : keyUp(k);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -192,10 +215,10 @@ void DesktopInput::poll(platform::InputState& state) {
         t.fingerId = 0;
         t.position = pointer_;
         t.deltaPosition = leftDown_ ? platform::Vector2{} : pointer_ - lastTouch_;
-        t.phase = leftDown_                ? platform::TouchPhase::Began
-                  : !leftHeld_             ? platform::TouchPhase::Ended
-                  : touchMoved_            ? platform::TouchPhase::Moved
-                                           : platform::TouchPhase::Stationary;
+        t.phase = leftDown_     ? platform::TouchPhase::Began
+                  : !leftHeld_  ? platform::TouchPhase::Ended
+                  : touchMoved_ ? platform::TouchPhase::Moved
+                                : platform::TouchPhase::Stationary;
         state.touches.push_back(t);
         lastTouch_ = pointer_;
     }
@@ -210,8 +233,10 @@ void DesktopInput::poll(platform::InputState& state) {
     using platform::InputAxis;
     state.axes[static_cast<int>(InputAxis::Horizontal)] = stick(SDL_CONTROLLER_AXIS_LEFTX);
     state.axes[static_cast<int>(InputAxis::Vertical)] = -stick(SDL_CONTROLLER_AXIS_LEFTY);
-    state.axes[static_cast<int>(InputAxis::LookX)] = lookX_ + stick(SDL_CONTROLLER_AXIS_RIGHTX) * lookSensitivity_;
-    state.axes[static_cast<int>(InputAxis::LookY)] = lookY_ - stick(SDL_CONTROLLER_AXIS_RIGHTY) * lookSensitivity_;
+    state.axes[static_cast<int>(InputAxis::LookX)] =
+        lookX_ + stick(SDL_CONTROLLER_AXIS_RIGHTX) * lookSensitivity_;
+    state.axes[static_cast<int>(InputAxis::LookY)] =
+        lookY_ - stick(SDL_CONTROLLER_AXIS_RIGHTY) * lookSensitivity_;
     lookX_ = lookY_ = 0;
 }
 

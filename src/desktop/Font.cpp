@@ -108,7 +108,8 @@ std::vector<unsigned> decodeUtf8(std::string_view text) {
 
 namespace {
 int glyphIndex(unsigned cp) {
-    if (cp >= static_cast<unsigned>(kFirst) && cp < static_cast<unsigned>(kFirst + kCount)) return cp - kFirst;
+    if (cp >= static_cast<unsigned>(kFirst) && cp < static_cast<unsigned>(kFirst + kCount))
+        return cp - kFirst;
     return '?' - kFirst;
 }
 }  // namespace

@@ -40,8 +40,9 @@ Mat4 viewProjection(const platform::Camera& camera) {
     const platform::Vector3 moved = inv * (platform::Vector3{0, 0, 0} - p);
     view.m[12] = moved.x, view.m[13] = moved.y, view.m[14] = moved.z;
     const float n = camera.nearClipPlane, f = camera.farClipPlane;
-    const float hh = camera.orthographic ? camera.orthographicSize
-                                         : std::tan(camera.fieldOfView * 0.5f * 3.14159265358979323846f / 180.0f);
+    const float hh = camera.orthographic
+                         ? camera.orthographicSize
+                         : std::tan(camera.fieldOfView * 0.5f * 3.14159265358979323846f / 180.0f);
     const float hw = hh * camera.aspect();
     Mat4 proj;
     proj.at(0, 0) = 1.0f / hw;

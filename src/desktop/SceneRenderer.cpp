@@ -9,8 +9,8 @@
 #include "desktop/Textures.h"
 #include "engine/World.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 
 namespace desktop {
@@ -77,10 +77,12 @@ struct Builder {
 // A unit box centred on the origin (-0.5..0.5).
 Builder box() {
     Builder b;
-    const platform::Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const platform::Vector3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                          {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
     for (const auto& n : normals) {
         // Two axes across the face.
-        const platform::Vector3 u = std::abs(n.y) > 0.5f ? platform::Vector3{1, 0, 0} : platform::Vector3{0, 1, 0};
+        const platform::Vector3 u =
+            std::abs(n.y) > 0.5f ? platform::Vector3{1, 0, 0} : platform::Vector3{0, 1, 0};
         const platform::Vector3 w = platform::Vector3::cross(n, u);
         const platform::Vector3 c = n * 0.5f;
         const unsigned a = b.add(c - u * 0.5f - w * 0.5f, n, 0, 0);
@@ -96,8 +98,8 @@ Builder box() {
 Builder plane() {
     Builder b;
     const platform::Vector3 up{0, 1, 0};
-    b.quad(b.add({-0.5f, 0, -0.5f}, up, 0, 0), b.add({-0.5f, 0, 0.5f}, up, 0, 1), b.add({0.5f, 0, 0.5f}, up, 1, 1),
-           b.add({0.5f, 0, -0.5f}, up, 1, 0));
+    b.quad(b.add({-0.5f, 0, -0.5f}, up, 0, 0), b.add({-0.5f, 0, 0.5f}, up, 0, 1),
+           b.add({0.5f, 0, 0.5f}, up, 1, 1), b.add({0.5f, 0, -0.5f}, up, 1, 0));
     return b;
 }
 
@@ -112,7 +114,8 @@ Builder sphere(float stretch) {
         const float off = stretch * (r <= rings / 2 ? 0.5f : -0.5f);
         for (int s = 0; s <= segments; ++s) {
             const float th = 2 * kPi * s / segments;
-            const platform::Vector3 n{std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
+            const platform::Vector3 n{std::sin(phi) * std::cos(th), std::cos(phi),
+                                      std::sin(phi) * std::sin(th)};
             b.add({n.x * 0.5f, y + off, n.z * 0.5f}, n, float(s) / segments, float(r) / rings);
         }
     }
@@ -175,7 +178,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteProgram(program_);
 }
 
-SceneRenderer::Mesh SceneRenderer::upload(const std::vector<float>& vertices, const std::vector<unsigned>& indices) {
+SceneRenderer::Mesh SceneRenderer::upload(const std::vector<float>& vertices,
+                                          const std::vector<unsigned>& indices) {
     Mesh m;
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -185,9 +189,11 @@ SceneRenderer::Mesh SceneRenderer::upload(const std::vector<float>& vertices, co
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(6 * sizeof(float)));
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(unsigned), indices.data(), GL_STATIC_DRAW);
@@ -201,7 +207,8 @@ SceneRenderer::Mesh SceneRenderer::upload(const std::vector<float>& vertices, co
         glVertexAttribDivisor(3 + c, 1);
     }
     glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(16 * sizeof(float)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(16 * sizeof(float)));
     glVertexAttribDivisor(7, 1);
     glBindVertexArray(0);
     return m;
@@ -258,15 +265,18 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
     // Group the visible pieces by mesh and main texture (the lists keep their room from frame to
     // frame).
     for (auto& [key, list] : groups_) list.clear();
-    static const platform::TypeInfo* rendererType = platform::Registry::instance().find(typeid(platform::Renderer));
+    static const platform::TypeInfo* rendererType =
+        platform::Registry::instance().find(typeid(platform::Renderer));
     for (platform::GameObject* o : world.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (platform::Component* comp : o->components()) {
-            if (rendererType ? &comp->type() != rendererType : !dynamic_cast<platform::Renderer*>(comp)) continue;
+            if (rendererType ? &comp->type() != rendererType : !dynamic_cast<platform::Renderer*>(comp))
+                continue;
             auto* r = static_cast<platform::Renderer*>(comp);
             if (!r->isVisible()) continue;
             const platform::Material* m = r->material();
-            const GLuint tex = m && m->mainTexture ? textures_.get(m->mainTexture->name()) : textures_.white();
+            const GLuint tex =
+                m && m->mainTexture ? textures_.get(m->mainTexture->name()) : textures_.white();
             platform::Color c = r->color;
             if (m) c = {c.r * m->color.r, c.g * m->color.g, c.b * m->color.b, c.a * m->color.a};
             const platform::Transform& t = o->transform();
@@ -296,7 +306,8 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
     for (auto& [key, instances] : groups_) {
         if (instances.size() < 2) continue;
         auto depth = [&](const Instance& in) {
-            return (in.model[12] - eye.x) * ahead.x + (in.model[13] - eye.y) * ahead.y + (in.model[14] - eye.z) * ahead.z;
+            return (in.model[12] - eye.x) * ahead.x + (in.model[13] - eye.y) * ahead.y +
+                   (in.model[14] - eye.z) * ahead.z;
         };
         std::sort(instances.begin(), instances.end(),
                   [&](const Instance& a, const Instance& b) { return depth(a) < depth(b); });
@@ -317,8 +328,9 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     for (auto& [key, instances] : groups_) {
         if (instances.empty()) continue;
-        const Mesh& mesh = key.first < static_cast<int>(meshes_.size()) ? meshes_[static_cast<size_t>(key.first)]
-                                                                        : capsules_.at(key.first).mesh;
+        const Mesh& mesh = key.first < static_cast<int>(meshes_.size())
+                               ? meshes_[static_cast<size_t>(key.first)]
+                               : capsules_.at(key.first).mesh;
         if (!mesh.vao) continue;
         glBindVertexArray(mesh.vao);
         glBindTexture(GL_TEXTURE_2D, key.second);

@@ -1,9 +1,9 @@
 #pragma once
 // SceneRenderer: draws every visible Renderer of the running scene through the view camera. The
 // stand-in bodies (box, sphere, capsule, plane, cylinder, road piece) fill a unit box, scaled by
-// the renderer's size (its full extents) and its object's scale (a capsule keeps round caps); pieces with the same mesh and main texture are drawn
-// in one instanced call, so a city block of thousands of pieces costs a handful of draw calls.
-// Shading: one directional light from above and the side, plus ambient.
+// the renderer's size (its full extents) and its object's scale (a capsule keeps round caps); pieces with the
+// same mesh and main texture are drawn in one instanced call, so a city block of thousands of pieces costs a
+// handful of draw calls. Shading: one directional light from above and the side, plus ambient.
 #include <epoxy/gl.h>
 
 #include <map>

@@ -11,8 +11,10 @@ namespace fs = std::filesystem;
 
 std::string screenshotFolder() {
     if (const char* p = std::getenv("XDG_PICTURES_DIR"); p && *p) return std::string(p) + "/streetline";
-    if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d) return std::string(d) + "/streetline/screenshots";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/streetline/screenshots";
+    if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d)
+        return std::string(d) + "/streetline/screenshots";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/streetline/screenshots";
     return ".streetline/screenshots";
 }
 

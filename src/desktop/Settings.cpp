@@ -15,8 +15,10 @@ namespace fs = std::filesystem;
 namespace yaml = engine::yaml;
 
 std::string Settings::defaultPath() {
-    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c) return std::string(c) + "/streetline/settings.yaml";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/streetline/settings.yaml";
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c)
+        return std::string(c) + "/streetline/settings.yaml";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.config/streetline/settings.yaml";
     return ".streetline/settings.yaml";
 }
 
@@ -28,8 +30,8 @@ struct Reader {
 
     void bad(const yaml::Node& n, const std::string& what) {
         const yaml::Mark m = n.mark();
-        problems.push_back(file + ":" + std::to_string(m.line) + ":" + std::to_string(m.column) + ": " + what +
-                           " (the default is used)");
+        problems.push_back(file + ":" + std::to_string(m.line) + ":" + std::to_string(m.column) + ": " +
+                           what + " (the default is used)");
     }
     void boolean(const yaml::Node& n, const char* name, bool& out) {
         if (auto b = n.asBool(); n.isScalar() && b)
@@ -81,22 +83,32 @@ Settings Settings::load(const std::string& path, std::vector<std::string>& probl
         if (k == "window" && v.isMapping()) {
             for (auto [wk, wv] : v.entries()) {
                 const std::string w(wk.scalar());
-                if (w == "width") r.integer(wv, "window.width", s.windowWidth, 320, 16384);
-                else if (w == "height") r.integer(wv, "window.height", s.windowHeight, 200, 16384);
-                else if (w == "fullscreen") r.boolean(wv, "window.fullscreen", s.fullscreen);
-                else if (w == "vsync") r.boolean(wv, "window.vsync", s.vsync);
-                else r.bad(wk, "window has no setting \"" + w + "\"");
+                if (w == "width")
+                    r.integer(wv, "window.width", s.windowWidth, 320, 16384);
+                else if (w == "height")
+                    r.integer(wv, "window.height", s.windowHeight, 200, 16384);
+                else if (w == "fullscreen")
+                    r.boolean(wv, "window.fullscreen", s.fullscreen);
+                else if (w == "vsync")
+                    r.boolean(wv, "window.vsync", s.vsync);
+                else
+                    r.bad(wk, "window has no setting \"" + w + "\"");
             }
         } else if (k == "sound" && v.isMapping()) {
             for (auto [sk, sv] : v.entries()) {
-                if (sk.scalar() == "masterVolume") r.number(sv, "sound.masterVolume", s.masterVolume, 0.0f, 1.0f);
-                else r.bad(sk, "sound has no setting \"" + std::string(sk.scalar()) + "\"");
+                if (sk.scalar() == "masterVolume")
+                    r.number(sv, "sound.masterVolume", s.masterVolume, 0.0f, 1.0f);
+                else
+                    r.bad(sk, "sound has no setting \"" + std::string(sk.scalar()) + "\"");
             }
         } else if (k == "focusLoss" && v.isMapping()) {
             for (auto [fk, fv] : v.entries()) {
-                if (fk.scalar() == "pause") r.boolean(fv, "focusLoss.pause", s.pauseOnFocusLoss);
-                else if (fk.scalar() == "mute") r.boolean(fv, "focusLoss.mute", s.muteOnFocusLoss);
-                else r.bad(fk, "focusLoss has no setting \"" + std::string(fk.scalar()) + "\"");
+                if (fk.scalar() == "pause")
+                    r.boolean(fv, "focusLoss.pause", s.pauseOnFocusLoss);
+                else if (fk.scalar() == "mute")
+                    r.boolean(fv, "focusLoss.mute", s.muteOnFocusLoss);
+                else
+                    r.bad(fk, "focusLoss has no setting \"" + std::string(fk.scalar()) + "\"");
             }
         } else if (k == "showFps") {
             r.boolean(v, "showFps", s.showFps);
@@ -109,8 +121,10 @@ Settings Settings::load(const std::string& path, std::vector<std::string>& probl
                     names.emplace_back(gv.scalar());
                 } else if (gv.isSequence()) {
                     for (yaml::Node n : gv)
-                        if (n.isScalar()) names.emplace_back(n.scalar());
-                        else r.bad(n, "keys." + std::string(gk.scalar()) + ": expected key names");
+                        if (n.isScalar())
+                            names.emplace_back(n.scalar());
+                        else
+                            r.bad(n, "keys." + std::string(gk.scalar()) + ": expected key names");
                 } else {
                     r.bad(gv, "keys." + std::string(gk.scalar()) + ": expected a key name or a list of them");
                     continue;
@@ -141,7 +155,8 @@ std::string Settings::text() const {
     std::ostringstream o;
     o << "# Streetline settings (written by the game; edit while it is not running).\n";
     o << "window: {width: " << windowWidth << ", height: " << windowHeight
-      << ", fullscreen: " << (fullscreen ? "true" : "false") << ", vsync: " << (vsync ? "true" : "false") << "}\n";
+      << ", fullscreen: " << (fullscreen ? "true" : "false") << ", vsync: " << (vsync ? "true" : "false")
+      << "}\n";
     o << "sound: {masterVolume: " << masterVolume << "}\n";
     o << "focusLoss: {pause: " << (pauseOnFocusLoss ? "true" : "false")
       << ", mute: " << (muteOnFocusLoss ? "true" : "false") << "}\n";

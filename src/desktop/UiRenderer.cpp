@@ -101,9 +101,11 @@ UiRenderer::UiRenderer(Textures& textures, Font& font) : textures_(textures), fo
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
 }
 
@@ -134,8 +136,9 @@ void UiRenderer::flush() {
 }
 
 void UiRenderer::setClip(bool clipped, const platform::Rect& clip) {
-    const bool same = clipped == clipped_ && (!clipped || (clip.x == clip_.x && clip.y == clip_.y &&
-                                                            clip.width == clip_.width && clip.height == clip_.height));
+    const bool same =
+        clipped == clipped_ && (!clipped || (clip.x == clip_.x && clip.y == clip_.y &&
+                                             clip.width == clip_.width && clip.height == clip_.height));
     if (same) return;
     flush();
     clipped_ = clipped;
@@ -211,8 +214,9 @@ void UiRenderer::text(const std::array<Vector2, 4>& c, std::string_view s, int s
 }
 
 void UiRenderer::overlayText(float x, float y, const char* s, int size, Color color) {
-    text({Vector2{x, y}, Vector2{x, y + size * 1.3f}, Vector2{x + 2000, y + size * 1.3f}, Vector2{x + 2000, y}}, s,
-         size, static_cast<int>(platform::TextAlign::LowerLeft), color);
+    text({Vector2{x, y}, Vector2{x, y + size * 1.3f}, Vector2{x + 2000, y + size * 1.3f},
+          Vector2{x + 2000, y}},
+         s, size, static_cast<int>(platform::TextAlign::LowerLeft), color);
     flush();
 }
 
