@@ -185,6 +185,10 @@ void VehicleController::move(float v, float yawDegrees, float dt) {
 
 void VehicleController::update() {
     if (!keyboard) return;
+    // Where the kit manages the player's driving, the keys drive only the vehicle the player sits
+    // in: a parked car that a mission script switched back on stays where it is.
+    if (const VehicleKitManager* m = VehicleKitManager::instance(); m && m->drivenVehicle() != &gameObject())
+        return;
     using platform::Input;
     using platform::KeyCode;
     auto held = [](KeyCode a, KeyCode b) { return Input::getKey(a) || Input::getKey(b); };

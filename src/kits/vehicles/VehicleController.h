@@ -44,7 +44,8 @@
 //  7. powerShift 0..100 (starts full): boosting with throttle > 0 drains powerShiftDrain per
 //     second; otherwise it refills powerShiftRefill per second. Boost works only while above 0.
 //  8. speed = |v| x 3.6 (km/h).
-// Keyboard (when `keyboard` is set; read in the per-frame step while enabled): W / Up arrow and
+// Keyboard (when `keyboard` is set; read in the per-frame step while enabled, and in a scene with
+// a kit manager only while the player drives this vehicle): W / Up arrow and
 // S / Down arrow give throttle 1 / -1 (both: 0), D / Right and A / Left steering 1 / -1 (both: 0),
 // a gamepad's Vertical and Horizontal axes added to them (clamped to -1..1),
 // Space brake 1, Left Shift boost; E and Q shift up and down (manual gearbox). An input follows its

@@ -345,6 +345,35 @@ TEST(VehicleEntering, TheFKeyEntersAndLeaves) {
     EXPECT_EQ(g.player->transform().parent(), nullptr);
 }
 
+TEST(VehicleKitManager, TheKeysDriveOnlyTheVehicleThePlayerIsIn) {
+    Garage g;
+    auto* car = g.car->getComponent<VehicleController>();
+    auto* bike = g.bike->getComponent<VehicleController>();
+    car->keyboard = bike->keyboard = true;
+    // A mission script lets a held car go again (its driving component back on) while nobody
+    // sits in it: the keys leave it standing.
+    car->setEnabled(true);
+    g.w.input().holdKey(KeyCode::W);
+    g.w.frames(5);
+    EXPECT_FLOAT_EQ(car->throttle, 0.0f) << "no one drives the car";
+    g.w.input().releaseKey(KeyCode::W);
+    g.w.frames(1);
+
+    // In the bike, the keys drive the bike and not the parked car beside the garage.
+    car->setEnabled(false);
+    g.player->transform().setPosition({-18, 0, 0});
+    ASSERT_TRUE(g.entering->enter(*g.bike));
+    g.w.frames(1);
+    car->setEnabled(true);
+    g.w.input().holdKey(KeyCode::W);
+    g.w.input().holdKey(KeyCode::A);
+    g.w.frames(2);
+    EXPECT_FLOAT_EQ(bike->throttle, 1.0f);
+    EXPECT_FLOAT_EQ(bike->steering, -1.0f);
+    EXPECT_FLOAT_EQ(car->throttle, 0.0f);
+    EXPECT_FLOAT_EQ(car->steering, 0.0f);
+}
+
 TEST(VehicleEntering, AHardCrashThrowsTheDriverOut) {
     struct Case {
         float ejectSpeed;
