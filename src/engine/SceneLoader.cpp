@@ -77,7 +77,12 @@ class SceneLoader::Builder {
         }
         // Every template of the file is built, also those nothing refers to, so errors in them show.
         for (const auto& [name, spec] : localTemplates_) templateNamed(name, spec);
-        for (size_t i = 0; i < jobs_.size(); ++i) applyFields(jobs_[i]);
+        // Each job is read from a copy: a shared template built on its first use while the job's
+        // fields are read adds its own jobs to the list, which may move it.
+        for (size_t i = 0; i < jobs_.size(); ++i) {
+            const FieldJob job = jobs_[i];
+            applyFields(job);
+        }
         // Validators run once every field of the file is read, so that they may look at the objects
         // their references point at.
         for (const FieldJob& job : jobs_) validateRead(job.component->type(), *job.component, job.fields);

@@ -172,6 +172,24 @@ TEST(SceneList, LevelUsesSharedAndLocalTemplatesAndAssets) {
     EXPECT_EQ(findWithTag("Shot"), &shot);
 }
 
+TEST(SceneList, AFieldAfterASharedTemplateBuiltOnFirstUseIsReadRight) {
+    // The shared template is built while its first user's fields are read, and its own fields join
+    // the loader's list of fields to read; whatever that list's size, the user's later fields are
+    // read right. (The list grows by doubling, so some count of fillers before makes it move.)
+    auto c = content();
+    for (int fillers = 0; fillers < 70; ++fillers) {
+        SCOPED_TRACE(fillers);
+        std::string scene = "objects:\n";
+        for (int i = 0; i < fillers; ++i) scene += "  - {name: F" + std::to_string(i) + ", components: [SlTicker: {label: f}]}\n";
+        scene += "  - name: User\n    components: [SlSkin: {crate: Crate, crateRef: User/Child}]\n    children: [{name: Child}]\n";
+        TestWorld w(c);
+        ASSERT_EQ(w.tryLoadYaml(scene), std::nullopt);
+        auto* skin = find("User")->getComponent<SlSkin>();
+        ASSERT_TRUE(skin->crate);
+        EXPECT_EQ(skin->crateRef.get(), find("User/Child"));
+    }
+}
+
 TEST(SceneList, AnIncludedPartJoinsTheSceneAsItsOwnObjects) {
     TestWorld w(content());
     // Not in the scene list: loaded by its file.
