@@ -149,7 +149,8 @@ TEST(DeviceState, ForgottenRecordsStartAgainAndTheStateStays) {
     // What comes after is seen from the start of the records.
     Application::openURL("https://example.com/after");
     ScreenCapture::captureScreenshot("ScreenShot-after.png", 1);
-    EXPECT_EQ(std::vector<std::string>(d.links().begin() + static_cast<std::ptrdiff_t>(d.linkMark), d.links().end()),
+    EXPECT_EQ(std::vector<std::string>(d.links().begin() + static_cast<std::ptrdiff_t>(d.linkMark),
+                                       d.links().end()),
               (std::vector<std::string>{"https://example.com/after"}));
     ASSERT_EQ(r.captures().size() - r.mark, 1u);
     EXPECT_EQ(r.captures()[r.mark].fileName, "ScreenShot-after.png");
