@@ -25,7 +25,6 @@
 #include "engine/Values.h"
 #include "engine/World.h"
 #include "engine/anim/ControllerLoader.h"
-#include "engine/audio/HeadlessAudio.h"
 #include "engine/device/DeviceServices.h"
 #include "game/Register.h"
 #include "game/flow/ProgressKeys.h"
@@ -394,10 +393,10 @@ int soak(const Args& a) {
         }
         visited.insert(scene);
         if (f % 1024 == 0) {
-            // The log and the headless audio's record of played clips are for scenarios to read;
-            // a soak keeps neither.
-            platform::Log::clear();
-            if (auto* audio = engine::headlessAudio(world)) audio->forgetPlayed();
+            // What the world records for scenarios to read (the log, played clips, links,
+            // captures, physics events) a soak does not read: it is dropped, so that it does not
+            // count as growth.
+            engine::forgetRecords(world);
         }
         if (f == frames / 10) firstTenthKb = residentKb();
     }

@@ -9,8 +9,10 @@
 #include "engine/Scenario.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/device/HeadlessDevice.h"
+#include "engine/physics/BulletPhysics.h"
 #include "engine/render/HeadlessRender.h"
 #include "platform/audio/AudioService.h"
+#include "platform/core/Log.h"
 #include "platform/device/DeviceService.h"
 #include "platform/device/Intent.h"
 #include "platform/input/Input.h"
@@ -36,6 +38,14 @@ HeadlessRender* headlessRender(World& world) {
 }
 HeadlessDevice* headlessDevice(World& world) {
     return dynamic_cast<HeadlessDevice*>(world.service(platform::serviceKey<platform::DeviceService>()));
+}
+
+void forgetRecords(World& world) {
+    platform::Log::clear();
+    if (auto* a = headlessAudio(world)) a->forgetPlayed();
+    if (auto* r = headlessRender(world)) r->forgetRecords();
+    if (auto* d = headlessDevice(world)) d->forgetRecords();
+    if (auto* p = BulletPhysics::of(world)) p->forgetEvents();
 }
 
 namespace {

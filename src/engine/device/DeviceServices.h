@@ -34,4 +34,10 @@ HeadlessAudio* headlessAudio(World& world);
 HeadlessRender* headlessRender(World& world);
 HeadlessDevice* headlessDevice(World& world);
 
+// Drops what the world recorded for scenarios to read: the log's lines, the headless backends'
+// played clips, links, intents, device events, capture requests and quality changes, and the
+// physics events. A long run that reads none of them (the soak) calls it now and then, so they
+// do not grow with the run.
+void forgetRecords(World& world);
+
 }  // namespace engine

@@ -47,6 +47,14 @@ class HeadlessDevice final : public System, public platform::DeviceService {
     // Where the scenario's "since the last expect" views start.
     size_t linkMark = 0;
     size_t intentMark = 0;
+    // Drops the record of links, intents and events so far (a long headless run keeps only what it
+    // reads); the current busy state and orientation stay.
+    void forgetRecords() {
+        links_.clear();
+        intents_.clear();
+        events_.clear();
+        linkMark = intentMark = 0;
+    }
 
   private:
     void note(std::string what);

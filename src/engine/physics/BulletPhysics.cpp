@@ -1963,6 +1963,11 @@ void BulletPhysics::mark() {
     mark_ = eventLog_.size() + impl_->pendingLog.size();
 }
 
+void BulletPhysics::forgetEvents() {
+    eventLog_.clear();
+    mark_ = 0;
+}
+
 size_t BulletPhysics::colliderCount() const {
     return impl_->colliders.size();
 }

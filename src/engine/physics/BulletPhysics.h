@@ -75,6 +75,8 @@ class BulletPhysics final : public System, public platform::PhysicsService {
     // Events since the last mark (scenarios move it after every expect block).
     std::vector<std::string> eventsSinceMark() const;
     void mark();
+    // Drops the events listed so far (a long run that reads none keeps the list from growing).
+    void forgetEvents();
 
     // Counts for tests: colliders and bodies taking part, pairs overlapping or touching.
     size_t colliderCount() const;

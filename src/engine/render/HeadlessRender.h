@@ -49,6 +49,14 @@ class HeadlessRender final : public System, public platform::RenderService {
     const std::vector<CaptureRequest>& captures() const { return captures_; }
     const std::vector<QualityChange>& qualityChanges() const { return qualityChanges_; }
     size_t mark = 0;  // captures before it were seen by a scenario's earlier expect
+    // Drops the record of capture requests and quality changes so far (a long headless run keeps
+    // only what it reads). A forgotten picture's name no longer counts as taken: headless, no
+    // picture is written anyway.
+    void forgetRecords() {
+        captures_.clear();
+        qualityChanges_.clear();
+        mark = 0;
+    }
 
   private:
     struct MaterialState {

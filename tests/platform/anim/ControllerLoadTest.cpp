@@ -76,8 +76,8 @@ TEST(ControllerLoad, TheShippedControllersCompileToWhatTheGameNeeds) {
         popup->layers[0].states[static_cast<size_t>(popup->layers[0].stateIndex("Show"))].events.at(0).op,
         "StopAnimation");
     EXPECT_EQ(engine::animatorControllerNames(*content),
-              (std::vector<std::string>{"boss", "cash_popup", "dialogue", "enemy", "fade", "message", "objective",
-                                        "panel", "person", "phone", "player", "robbery", "splash"}));
+              (std::vector<std::string>{"boss", "cash_popup", "dialogue", "dolly", "enemy", "fade", "message",
+                                        "objective", "panel", "person", "phone", "player", "robbery", "splash"}));
 }
 
 TEST(ControllerLoad, ResolvesNamesToIndicesAndOrdersCandidates) {

@@ -7,10 +7,13 @@
 #include "engine/device/DeviceServices.h"
 #include "engine/device/HeadlessDevice.h"
 #include "engine/device/SystemOpener.h"
+#include "engine/render/HeadlessRender.h"
 #include "platform/device/Application.h"
 #include "platform/device/BusyIndicator.h"
 #include "platform/device/Intent.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Screen.h"
+#include "platform/render/ScreenCapture.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -109,6 +112,48 @@ TEST(DeviceState, BusyIndicatorAndOrientationAreRecordedAndBelongToTheWorld) {
     TestWorld next;
     EXPECT_EQ(BusyIndicator::style(), BusyIndicatorStyle::DontShow);
     EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
+}
+
+// A long run drops what it recorded for scenarios now and then: the records start empty again and
+// the scenario views (marks) with them, while the device's state stays as it was.
+TEST(DeviceState, ForgottenRecordsStartAgainAndTheStateStays) {
+    TestWorld w;
+    engine::HeadlessDevice& d = *engine::headlessDevice(w.world());
+    engine::HeadlessRender& r = *engine::headlessRender(w.world());
+    for (int i = 0; i < 3; ++i) {
+        Application::openURL("https://example.com/" + std::to_string(i));
+        Intent share;
+        share.setAction(Intent::constant("ACTION_SEND"));
+        Activity::current().startActivity(share);
+        ScreenCapture::captureScreenshot("ScreenShot-" + std::to_string(i) + ".png", 1);
+        QualitySettings::setQualityLevel(2 - i);
+        w.frames(1);
+    }
+    BusyIndicator::setStyle(BusyIndicatorStyle::Large);
+    BusyIndicator::start();
+    Screen::setOrientation(ScreenOrientation::Portrait);
+    // As an expect block leaves them.
+    d.linkMark = d.links().size();
+    d.intentMark = d.intents().size();
+    r.mark = r.captures().size();
+
+    engine::forgetRecords(w.world());
+    EXPECT_TRUE(d.links().empty() && d.intents().empty() && d.events().empty());
+    EXPECT_TRUE(r.captures().empty() && r.qualityChanges().empty());
+    EXPECT_TRUE(w.log().empty());
+    EXPECT_EQ(BusyIndicator::style(), BusyIndicatorStyle::Large);
+    EXPECT_TRUE(BusyIndicator::isRunning());
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
+    EXPECT_EQ(QualitySettings::qualityLevel(), 0);
+
+    // What comes after is seen from the start of the records.
+    Application::openURL("https://example.com/after");
+    ScreenCapture::captureScreenshot("ScreenShot-after.png", 1);
+    EXPECT_EQ(std::vector<std::string>(d.links().begin() + static_cast<std::ptrdiff_t>(d.linkMark),
+                                       d.links().end()),
+              (std::vector<std::string>{"https://example.com/after"}));
+    ASSERT_EQ(r.captures().size() - r.mark, 1u);
+    EXPECT_EQ(r.captures()[r.mark].fileName, "ScreenShot-after.png");
 }
 
 TEST(DeviceState, QuitEndsTheWorldsRun) {

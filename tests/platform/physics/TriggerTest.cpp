@@ -104,6 +104,24 @@ TEST(PhysicsTriggers, AZoneThatGoesAwayEndsTheOverlapWithOneExit) {
     }
 }
 
+// A long run drops the events listed so far now and then; the events after are listed from the
+// start, and the view since the last mark starts there too.
+TEST(PhysicsTriggers, ForgottenEventsLeaveTheListToWhatComesAfter) {
+    Crossing c;
+    for (int i = 0; i < 200 && c.zoneLog->count("enter") == 0; ++i) c.w.frames(1);
+    backend(c.w).mark();
+    for (int i = 0; i < 200 && c.zoneLog->count("exit") == 0; ++i) c.w.frames(1);
+    ASSERT_EQ(backend(c.w).eventsSinceMark(), (std::vector<std::string>{"exit Zone Mover"}));
+    backend(c.w).mark();
+
+    backend(c.w).forgetEvents();
+    EXPECT_TRUE(backend(c.w).eventLog().empty());
+    c.rb->setVelocity({-5, 0, 0});  // back through the zone
+    for (int i = 0; i < 200 && c.zoneLog->count("enter") < 2; ++i) c.w.frames(1);
+    EXPECT_EQ(backend(c.w).eventLog(), (std::vector<std::string>{"enter Zone Mover"}));
+    EXPECT_EQ(backend(c.w).eventsSinceMark(), (std::vector<std::string>{"enter Zone Mover"}));
+}
+
 TEST(PhysicsTriggers, AZoneSwitchedBackOnIsEnteredAgain) {
     Crossing c;
     c.w.frames(45);
