@@ -1,12 +1,9 @@
 #include "game/combat/pistolFirePolice.h"
 
-#include <algorithm>
-
 #include "game/combat/PlayerHealthbar.h"
 #include "game/combat/ShotRay.h"
 #include "game/flow/GameManager.h"
 #include "game/missions/SoundEffects.h"
-#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -63,18 +60,7 @@ void pistolFirePolice::update() {
     cancelInvoke(&pistolFirePolice::Firing);
     const Vector3 target = player->transform().position();
     transform().root().lookAt(target + Vector3::up() * 0.5f);
-    bulletPoint->transform().lookAt(aimPoint());
-}
-
-Vector3 pistolFirePolice::aimPoint() const {
-    const Transform& t = player->transform();
-    float height = kAimHeight;
-    if (const auto* capsule = player->getComponent<CapsuleCollider>()) {
-        const Vector3 scale = t.lossyScale();
-        const float upperEnd = (capsule->center.y + capsule->height * 0.5f - capsule->radius) * scale.y;
-        height = std::min(height, upperEnd);
-    }
-    return t.position() + Vector3::up() * height;
+    bulletPoint->transform().lookAt(target + Vector3::up() * 2.0f);
 }
 
 void pistolFirePolice::EnemyFire() {
@@ -97,7 +83,7 @@ void pistolFirePolice::Firing() {
     Transform& muzzle = bulletPoint->transform();
     const Vector3 target = player->transform().position();
     root.lookAt(target);
-    muzzle.lookAt(aimPoint());
+    muzzle.lookAt(target + Vector3::up() * 2.0f);
     if (!firingBool) return;
     distance = Vector3::distance(target, root.position());
     startFiring = distance <= kKeepFiringDistance;

@@ -20,9 +20,6 @@ class pistolFirePolice : public platform::Behaviour {
     static constexpr float kBulletSpeed = 200.0f;
     // A shot that finds the player farther than this switches every shooter off after it.
     static constexpr float kKeepFiringDistance = 40.0f;
-    // The muzzle aims this far above the player's position: head height for a player whose
-    // origin is at its feet.
-    static constexpr float kAimHeight = 2.0f;
 
     platform::Ref<platform::Animator> anim;
     static inline bool startFiring = false;
@@ -44,11 +41,6 @@ class pistolFirePolice : public platform::Behaviour {
     void EnemyFire();
     void Firing();
     void AgainFire();
-
-    // Where the muzzle aims: kAimHeight above the player's position, but never above the centre
-    // of its capsule's upper end, so that a player whose origin is higher up its body (at its
-    // middle) is still aimed at, not shot over.
-    platform::Vector3 aimPoint() const;
 
   private:
     // Whether shooting is held: the mission is lost or paused, or the player is gone.

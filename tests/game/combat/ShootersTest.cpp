@@ -23,16 +23,13 @@ using mission_support::MissionWorld;
 
 namespace {
 
-// The player stands on the ground with its origin at its feet, unless `player` gives its position
-// and capsule otherwise.
-std::string shooterScene(const std::string& scene,
-                         const std::string& player = "position: [0, 0.1, 0]\n    components: [CapsuleCollider: "
-                                                     "{center: [0, 1.3, 0], height: 2.6, radius: 0.4}]") {
+std::string shooterScene(const std::string& scene) {
     return "scene: " + scene + R"(
 objects:
   - name: Player
     tag: Player
-    )" + player + R"(
+    position: [0, 0.1, 0]
+    components: [CapsuleCollider: {center: [0, 1.3, 0], height: 2.6, radius: 0.4}]
   - name: HealthBar
     tag: HealthBar
     components: [Image: {}, PlayerHealthbar: {Health: 100, DecreaseHealth: 25, playerRagd: Ragdoll}]
@@ -71,9 +68,8 @@ templates:
 class ShootersTest : public ::testing::Test {
   protected:
     MissionWorld w;
-    void load(const std::string& scene = "Level3") { loadScene(shooterScene(scene)); }
-    void loadScene(const std::string& yaml) {
-        w.loadYaml(yaml);
+    void load(const std::string& scene = "Level3") {
+        w.loadYaml(shooterScene(scene));
         w.frames(1);
         base_ = engine::headlessAudio(w.world())->played().size();
     }
@@ -127,19 +123,6 @@ TEST_F(ShootersTest, AHitOnThePlayerCostsHealthShowsBloodAndClosesTheLatchForASe
     w.seconds(3.0f);
     EXPECT_GE(shots(), 2u);
     EXPECT_LT(health(), 75.0f);
-}
-
-TEST_F(ShootersTest, APlayerWhoseOriginIsItsMiddleIsAimedAtNotShotOver) {
-    // The mission city's player: a 1.8-unit capsule around its origin, which stands 0.9 above the
-    // ground; two units above it would be over its head.
-    loadScene(shooterScene("Level4", "position: [0, 0.9, 0]\n    components: [CapsuleCollider: {height: 1.8, radius: 0.4}]"));
-    EXPECT_NEAR(gun().aimPoint().y, 1.4f, 1e-5f) << "the centre of the capsule's upper end";
-    openFire();
-    w.seconds(1.05f);
-    ASSERT_EQ(shots(), 1u);
-    EXPECT_EQ(health(), 75.0f) << "the shot hits the standing player";
-    ASSERT_EQ(count("Blood"), 1u);
-    EXPECT_NEAR(findWithTag("Blood")->transform().position().y, 1.4f, 0.1f) << "at head height";
 }
 
 TEST_F(ShootersTest, AWallTakesTheShotAndAMissIntoTheOpenSpawnsNothing) {
