@@ -21,6 +21,7 @@
 #include "engine/MemoryStore.h"
 #include "engine/Scenario.h"
 #include "engine/SceneLoader.h"
+#include "engine/SceneNeeds.h"
 #include "engine/SqliteStore.h"
 #include "engine/Values.h"
 #include "engine/World.h"
@@ -436,12 +437,18 @@ int check(const Args& a) {
         ++errors;
         if (shown.insert(e.what()).second) std::cout << e.what() << '\n';
     };
+    // A scene that builds is also held to what its mission rules need (each missing piece told).
     auto checkDoc = [&](const std::string& label, auto&& getDoc) {
         ++checked;
         try {
             const engine::yaml::Document& doc = getDoc();
-            auto staged = engine::SceneLoader::build(world, doc, label);
+            engine::ComponentPlaces places;
+            auto staged = engine::SceneLoader::build(world, doc, label, &places);
+            const std::vector<std::string> missing = engine::missingSceneNeeds(*staged, places);
             engine::SceneLoader::discard(world, *staged);
+            if (!missing.empty()) ++errors;
+            for (const std::string& m : missing)
+                if (shown.insert(m).second) std::cout << m << '\n';
         } catch (const std::exception& e) {
             report(e);
         }
@@ -465,7 +472,8 @@ int check(const Args& a) {
                 continue;
             }
             std::optional<engine::yaml::Document> doc;
-            checkDoc(path, [&]() -> const engine::yaml::Document& {
+            // Named as the file names itself (its `scene:` or its file name).
+            checkDoc("", [&]() -> const engine::yaml::Document& {
                 doc.emplace(engine::yaml::parseFile(path));
                 return *doc;
             });

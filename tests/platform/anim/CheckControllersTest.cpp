@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -49,4 +50,28 @@ TEST(CheckControllers, ARefusedControllerIsReportedWithItsPlace) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("2 files checked, 1 with errors"), std::string::npos) << r.out;
+}
+
+// A mission scene that lacks what its rules need fails the check, with every missing piece told.
+TEST(CheckMissionScenes, AMissionWithoutItsPiecesFails) {
+    const std::string good = testing_support::sourcePath("tests/fixtures/missions/needs.yaml");
+    CommandResult r = runCommand("check " + good);
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::ifstream in(good);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* tag : {"    tag: Player\n", "            tag: HealthBar\n"}) text.erase(text.find(tag), std::strlen(tag));
+    testing_support::TempDir dir;
+    std::ofstream(dir.file("Level3.yaml")) << text;
+    r = runCommand("check " + dir.file("Level3.yaml"));
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const char* error : {"GameManager needs an object tagged \"Player\"",
+                              "PlayerHealthbar needs an object tagged \"HealthBar\"",
+                              "pistolFirePolice needs an object tagged \"HealthBar\""}) {
+        const size_t at = r.out.find(error);
+        ASSERT_NE(at, std::string::npos) << error << "\n" << r.out;
+        // Each on its own line, placed in the file.
+        const size_t line = r.out.rfind('\n', at) + 1;
+        EXPECT_EQ(r.out.compare(line, dir.file("Level3.yaml:").size(), dir.file("Level3.yaml:")), 0) << r.out;
+    }
+    EXPECT_NE(r.out.find("1 file checked, 1 with errors"), std::string::npos) << r.out;
 }
