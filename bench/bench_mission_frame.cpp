@@ -6,6 +6,7 @@
 // microseconds per frame; the budget is 330 us (2% of a 60 Hz frame) on one core.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Content.h"
@@ -16,7 +17,9 @@
 #include "kits/Register.h"
 #include "platform/Register.h"
 #include "platform/core/Log.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Transform.h"
 
 namespace {
 
@@ -48,6 +51,10 @@ void BM_MissionFrame(benchmark::State& state) {
     // Two seconds in: the scene's start-up (the phone call, the first spawns) is behind it.
     for (int i = 0; i < 120; ++i) world.frame(kDt);
     platform::Log::clear();
+    // How far the player got from where the walk began: the walk is really played.
+    platform::GameObject* player = platform::findWithTag("Player");
+    const platform::Vector3 start = player ? player->transform().position() : platform::Vector3{};
+    float farthest = 0.0f;
     bool forward = true;
     int walked = 0;
     input.holdKey(platform::KeyCode::W);
@@ -58,6 +65,7 @@ void BM_MissionFrame(benchmark::State& state) {
             forward = !forward;
             input.holdKey(forward ? platform::KeyCode::W : platform::KeyCode::S);
             walked = 0;
+            if (player) farthest = std::max(farthest, platform::Vector3::distance(start, player->transform().position()));
             // The log and the record of played clips are for scenarios to read; a long run keeps
             // neither.
             platform::Log::clear();
@@ -66,6 +74,7 @@ void BM_MissionFrame(benchmark::State& state) {
         }
         world.frame(kDt);
     }
+    state.counters["walked"] = farthest;
     state.counters["objects"] = static_cast<double>(world.objects().size());
     state.counters["physicsSteps"] = static_cast<double>(world.timeState().physicsSteps);
 }
