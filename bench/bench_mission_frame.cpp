@@ -9,37 +9,22 @@
 #include <algorithm>
 #include <string>
 
+#include "BenchSupport.h"
 #include "engine/Content.h"
 #include "engine/World.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/device/DeviceServices.h"
-#include "game/Register.h"
-#include "kits/Register.h"
-#include "platform/Register.h"
-#include "platform/core/Log.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Registry.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 
 namespace {
 
-void registerAll() {
-    static bool done = false;
-    if (done) return;
-    auto& r = platform::Registry::instance();
-    platform::registerPlatform(r);
-    kits::registerKits(r);
-    game::registerGame(r);
-    done = true;
-}
-
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWalkFrames = 90;  // each way: 1.5 s forward, 1.5 s back
 
-void BM_MissionFrame(benchmark::State& state) {
-    registerAll();
-    const std::string scene = "Level" + std::to_string(state.range(0));
-    state.SetLabel(scene);
+void BM_MissionFrame(benchmark::State& state, const std::string& scene) {
+    bench_support::registerAll();
     engine::WorldOptions o;
     o.content = engine::Content::load(std::string(STREETLINE_SOURCE_DIR) + "/content");
     engine::World world(std::move(o));
@@ -65,7 +50,9 @@ void BM_MissionFrame(benchmark::State& state) {
             forward = !forward;
             input.holdKey(forward ? platform::KeyCode::W : platform::KeyCode::S);
             walked = 0;
-            if (player) farthest = std::max(farthest, platform::Vector3::distance(start, player->transform().position()));
+            if (player)
+                farthest =
+                    std::max(farthest, platform::Vector3::distance(start, player->transform().position()));
             // The log and the record of played clips are for scenarios to read; a long run keeps
             // neither.
             platform::Log::clear();
@@ -78,6 +65,14 @@ void BM_MissionFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(world.objects().size());
     state.counters["physicsSteps"] = static_cast<double>(world.timeState().physicsSteps);
 }
-BENCHMARK(BM_MissionFrame)->DenseRange(1, 15)->Unit(benchmark::kMicrosecond);
+// One benchmark a mission, named after its scene: BM_MissionFrame/Level1 to BM_MissionFrame/Level15.
+const bool kRegistered = [] {
+    for (int i = 1; i <= 15; ++i) {
+        const std::string scene = "Level" + std::to_string(i);
+        benchmark::RegisterBenchmark(("BM_MissionFrame/" + scene).c_str(), BM_MissionFrame, scene)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 }  // namespace

@@ -25,7 +25,8 @@ bool fieldSet(const Component& c, const std::string& name) {
     if (!f) return false;
     const void* at = f->address(const_cast<platform::Object*>(static_cast<const platform::Object*>(&c)));
     if (f->type->kind == platform::Kind::Ref) return f->type->getRef(at) != nullptr;
-    if (f->type->kind == platform::Kind::Template) return bool(static_cast<const platform::Template*>(at)->root);
+    if (f->type->kind == platform::Kind::Template)
+        return bool(static_cast<const platform::Template*>(at)->root);
     if (f->type->kind == platform::Kind::Vector) return f->type->vectorSize(at) > 0;
     return true;
 }
@@ -54,7 +55,8 @@ std::vector<std::string> missingSceneNeeds(const StagedScene& scene, const Compo
     if (!mission) return {};
     all = inScene;
     for (GameObject* t : scene.templateRoots)
-        eachObject(*t, [&](GameObject& o) { all.insert(all.end(), o.components().begin(), o.components().end()); });
+        eachObject(
+            *t, [&](GameObject& o) { all.insert(all.end(), o.components().begin(), o.components().end()); });
 
     std::unordered_map<const Component*, yaml::Node> placeOf;
     for (const auto& [c, node] : places) placeOf[c] = node;

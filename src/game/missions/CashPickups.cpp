@@ -57,7 +57,8 @@ void CashPickUp::reflect(Reflect<CashPickUp>& r) {
         .op("DestroyCash", &CashPickUp::DestroyCash)
         .needsTagged("CashText", "Text", "a pickup shows the cash it gave")
         .needsTagged("TotalCash", "TotalCash", "a pickup updates the cash counter")
-        .needsTagged("Player", "Level12Manager", "the special cash moves the map on", {.ownTag = "TycoonCash"});
+        .needsTagged("Player", "Level12Manager", "the special cash moves the map on",
+                     {.ownTag = "TycoonCash"});
 }
 
 void CashPickUp::start() {

@@ -55,7 +55,8 @@ void MovingOnTerrain::reflect(Reflect<MovingOnTerrain>& r) {
         .needsField("money", "the target leaves its cash", {.onlyIn = {"Level12"}, .ownTag = "Target"})
         .needsField("levelClearPoint", "the target's death opens the pick-up point",
                     {.onlyIn = {"Level3"}, .ownTag = "Target"})
-        .needsField("setActiveCar", "the target's death sends the car off", {.onlyIn = {"Level5"}, .ownTag = "Target"})
+        .needsField("setActiveCar", "the target's death sends the car off",
+                    {.onlyIn = {"Level5"}, .ownTag = "Target"})
         .needsTagged("Player", "UpdateMapPoints", "the target's death moves the map on",
                      {.onlyIn = {"Level5", "Level6"}});
 }

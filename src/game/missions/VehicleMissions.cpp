@@ -199,7 +199,8 @@ void Level13Manager::reflect(Reflect<Level13Manager>& r) {
         .field("imageDistance", &Level13Manager::imageDistance)
         .op("Restore", &Level13Manager::Restore)
         .op("CallGameOver", &Level13Manager::CallGameOver)
-        .needsTagged("Player", "UpdateMapPoints", "it measures the distance from the player and moves the map on")
+        .needsTagged("Player", "UpdateMapPoints",
+                     "it measures the distance from the player and moves the map on")
         .needsTagged("OpponentCar", "", "it measures the distance to the courier's car")
         .needsTagged("MainCamera", "AudioSource", "the chase music plays on the main camera");
 }
@@ -267,9 +268,12 @@ void UpdateMapPoints::reflect(Reflect<UpdateMapPoints>& r) {
         // The missions whose map moves on.
         .needsField("previousPoint", "the map moves on from it",
                     {.onlyIn = {"Level4", "Level5", "Level6", "Level7", "Level13"}})
-        .needsField("nextPoint", "the map moves on to it", {.onlyIn = {"Level4", "Level5", "Level6", "Level7", "Level13"}})
-        .needsField("pointActive", "the map shows it", {.onlyIn = {"Level4", "Level5", "Level6", "Level7", "Level13"}})
-        .needsTagged("OpponentCar", "", "the informant's death sends his partner's car off", {.onlyIn = {"Level5"}})
+        .needsField("nextPoint", "the map moves on to it",
+                    {.onlyIn = {"Level4", "Level5", "Level6", "Level7", "Level13"}})
+        .needsField("pointActive", "the map shows it",
+                    {.onlyIn = {"Level4", "Level5", "Level6", "Level7", "Level13"}})
+        .needsTagged("OpponentCar", "", "the informant's death sends his partner's car off",
+                     {.onlyIn = {"Level5"}})
         .needsTagged("TextShow", "Text", "the chase's message shows on it", {.onlyIn = {"Level5"}})
         .needsField("level6PoliceCars", "the witness's death calls the police cars", {.onlyIn = {"Level6"}});
 }

@@ -509,7 +509,8 @@ class Reflect {
     }
 
   private:
-    Reflect& need(SceneNeed::What what, const char* name, const char* component, const char* why, InScenes in) {
+    Reflect& need(SceneNeed::What what, const char* name, const char* component, const char* why,
+                  InScenes in) {
         static_assert(std::is_base_of_v<Component, T>, "scene needs belong to components");
         static_cast<TypeInfo&>(info_).sceneNeeds.push_back(
             {what, name, component, why, std::move(in.onlyIn), std::move(in.notIn), std::move(in.ownTag)});

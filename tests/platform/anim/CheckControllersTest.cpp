@@ -59,7 +59,8 @@ TEST(CheckMissionScenes, AMissionWithoutItsPiecesFails) {
     EXPECT_EQ(r.status, 0) << r.out;
     std::ifstream in(good);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* tag : {"    tag: Player\n", "            tag: HealthBar\n"}) text.erase(text.find(tag), std::strlen(tag));
+    for (const char* tag : {"    tag: Player\n", "            tag: HealthBar\n"})
+        text.erase(text.find(tag), std::strlen(tag));
     testing_support::TempDir dir;
     std::ofstream(dir.file("Level3.yaml")) << text;
     r = runCommand("check " + dir.file("Level3.yaml"));
