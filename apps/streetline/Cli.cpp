@@ -532,6 +532,22 @@ int list(const Args& a) {
         }
         for (const auto& s : reg.statics())
             if (s.owner == t->name) std::cout << "  static " << s.name << ": " << s.type->name << '\n';
+        if (t->missionController) std::cout << "  mission controller\n";
+        for (const auto& need : t->sceneNeeds) {
+            std::vector<std::string> limits;
+            auto names = [](const char* head, const std::vector<std::string>& list) {
+                std::string out = head;
+                for (const auto& n : list) out += (&n == &list.front() ? " " : ", ") + n;
+                return out;
+            };
+            if (!need.onlyIn.empty()) limits.push_back(names("in", need.onlyIn));
+            if (!need.notIn.empty()) limits.push_back(names("not in", need.notIn));
+            if (!need.ownTag.empty()) limits.push_back("when tagged " + need.ownTag);
+            std::string where;
+            for (const auto& l : limits) where += (where.empty() ? " (" : "; ") + l;
+            if (!where.empty()) where += ")";
+            std::cout << "  needs " << engine::describeNeed(need) << where << ": " << need.why << '\n';
+        }
     }
     if (!any && !a.positional.empty()) {
         std::cerr << "streetline: no registered type \"" << a.positional.front() << "\"\n";

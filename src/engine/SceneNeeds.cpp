@@ -31,14 +31,14 @@ bool fieldSet(const Component& c, const std::string& name) {
     return true;
 }
 
-std::string describe(const SceneNeed& need) {
+}  // namespace
+
+std::string describeNeed(const SceneNeed& need) {
     if (need.what == SceneNeed::What::Field) return "its field " + need.name + " set";  // a list: not empty
     std::string s = "an object tagged \"" + need.name + "\"";
     if (!need.component.empty()) s += " with a " + need.component;
     return s;
 }
-
-}  // namespace
 
 std::vector<std::string> missingSceneNeeds(const StagedScene& scene, const ComponentPlaces& places) {
     std::vector<Component*> inScene, all;
@@ -86,7 +86,7 @@ std::vector<std::string> missingSceneNeeds(const StagedScene& scene, const Compo
                 place = std::string(it->second.fileName()) + ":" + std::to_string(m.line) + ":" +
                         std::to_string(m.column) + ": ";
             }
-            out.push_back(place + type.name + " needs " + describe(need) + " in the mission scene \"" +
+            out.push_back(place + type.name + " needs " + describeNeed(need) + " in the mission scene \"" +
                           scene.name + "\": " + need.why);
         }
     }

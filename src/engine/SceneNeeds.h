@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "engine/SceneLoader.h"
+#include "platform/core/Registry.h"
 
 namespace engine {
 
 // Each unmet need once per component type, at the first component of that type that has it:
 // "file:line:column: Type needs ...". Empty when the scene is no mission or lacks nothing.
 std::vector<std::string> missingSceneNeeds(const StagedScene& scene, const ComponentPlaces& places);
+
+// A need in words: `an object tagged "Player" with a SoundEffects`, `its field mainCamera set`.
+std::string describeNeed(const platform::SceneNeed& need);
 
 }  // namespace engine

@@ -121,3 +121,28 @@ TEST(MissionSceneNeeds, OnlyMissionsAreHeldToThem) {
     for (const auto& e : missing(w, text)) told += e.find("pistolFirePolice needs") != std::string::npos;
     EXPECT_EQ(told, 1u);
 }
+
+// A need names what exists: a field that can be unset (a reference, template or list) and a
+// registered component, so that a misspelt one cannot pass unseen.
+TEST(MissionSceneNeeds, EveryDeclaredNeedNamesWhatExists) {
+    size_t needs = 0;
+    for (const platform::TypeInfo* t : platform::Registry::instance().types()) {
+        for (const platform::SceneNeed& need : t->sceneNeeds) {
+            SCOPED_TRACE(t->name + ": " + engine::describeNeed(need));
+            ++needs;
+            EXPECT_FALSE(need.why.empty());
+            if (need.what == platform::SceneNeed::What::Field) {
+                const platform::FieldInfo* f = t->field(need.name);
+                ASSERT_NE(f, nullptr);
+                EXPECT_TRUE(f->type->kind == platform::Kind::Ref ||
+                            f->type->kind == platform::Kind::Template ||
+                            f->type->kind == platform::Kind::Vector);
+            } else if (!need.component.empty()) {
+                const platform::TypeInfo* c = platform::Registry::instance().find(need.component);
+                ASSERT_NE(c, nullptr);
+                EXPECT_EQ(c->typeKind, platform::TypeKind::Component);
+            }
+        }
+    }
+    EXPECT_GT(needs, 0u);
+}

@@ -51,7 +51,8 @@ void MovingOnTerrain::reflect(Reflect<MovingOnTerrain>& r) {
                     {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTag = "Target"})
         .needsTagged("Player", "LastKillTarget", "the kill camera switches the HUD off on the player",
                      {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTag = "Target"})
-        .needsField("gun", "the target leaves its gun", {.onlyIn = {"Level4"}, .ownTag = "Target"})
+        .needsField("gun", "a person run over (and the shot target of Level4) leaves it",
+                    {.onlyIn = {"Level4", "Level6"}})
         .needsField("money", "the target leaves its cash", {.onlyIn = {"Level12"}, .ownTag = "Target"})
         .needsField("levelClearPoint", "the target's death opens the pick-up point",
                     {.onlyIn = {"Level3"}, .ownTag = "Target"})
