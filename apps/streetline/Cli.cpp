@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -29,6 +30,8 @@
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/device/DeviceServices.h"
 #include "game/Register.h"
+#include "game/flow/LevelSelection.h"
+#include "game/flow/MenuManger.h"
 #include "game/flow/ProgressKeys.h"
 #include "kits/Register.h"
 #include "platform/Register.h"
@@ -438,12 +441,14 @@ int check(const Args& a) {
         if (shown.insert(e.what()).second) std::cout << e.what() << '\n';
     };
     // A scene that builds is also held to what its mission rules need (each missing piece told).
-    auto checkDoc = [&](const std::string& label, auto&& getDoc) {
+    auto checkDoc = [&](const std::string& label, auto&& getDoc,
+                        const std::function<void(const engine::StagedScene&)>& built = {}) {
         ++checked;
         try {
             const engine::yaml::Document& doc = getDoc();
             engine::ComponentPlaces places;
             auto staged = engine::SceneLoader::build(world, doc, label, &places);
+            if (built) built(*staged);
             const std::vector<std::string> missing = engine::missingSceneNeeds(*staged, places);
             engine::SceneLoader::discard(world, *staged);
             if (!missing.empty()) ++errors;
@@ -479,8 +484,31 @@ int check(const Args& a) {
             });
         }
     } else {
-        for (const auto& s : content->scenes())
-            checkDoc(s.name, [&]() -> const engine::yaml::Document& { return content->document(s.file); });
+        // The scenes the mission menu plays (as many as it lists, from its first mission's number)
+        // must be missions: each holds a mission controller.
+        const auto& scenes = content->scenes();
+        std::vector<char> isMission(scenes.size(), 0);
+        size_t listedMissions = 0;
+        for (size_t i = 0; i < scenes.size(); ++i)
+            checkDoc(
+                scenes[i].name,
+                [&]() -> const engine::yaml::Document& { return content->document(scenes[i].file); },
+                [&](const engine::StagedScene& staged) {
+                    isMission[i] = engine::holdsMissionController(staged) ? 1 : 2;
+                    engine::forEachComponent(staged, [&](platform::Component& c) {
+                        if (auto* menu = dynamic_cast<game::LevelSelection*>(&c))
+                            listedMissions = std::max(listedMissions, menu->Buttons_Textures.size());
+                    });
+                });
+        const size_t first = game::MenuManger::kMissionSceneOffset;
+        for (size_t i = first; i < scenes.size() && i < first + listedMissions; ++i) {
+            if (isMission[i] != 2) continue;  // a mission, or already refused for another error
+            ++errors;
+            std::cout << content->document(scenes[i].file).fileName() << ":1:1: the scene \""
+                      << scenes[i].name << "\" plays mission " << i - first + 1
+                      << " of the mission menu but holds no mission "
+                      << "controller (GameManager)\n";
+        }
         // Shared templates, each as a scene that uses it.
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(content->root() + "/templates", ec)) {

@@ -33,6 +33,19 @@ bool fieldSet(const Component& c, const std::string& name) {
 
 }  // namespace
 
+void forEachComponent(const StagedScene& scene, const std::function<void(Component&)>& visit) {
+    for (GameObject* r : scene.roots)
+        eachObject(*r, [&](GameObject& o) {
+            for (Component* c : o.components()) visit(*c);
+        });
+}
+
+bool holdsMissionController(const StagedScene& scene) {
+    bool found = false;
+    forEachComponent(scene, [&](Component& c) { found = found || c.type().missionController; });
+    return found;
+}
+
 std::string describeNeed(const SceneNeed& need) {
     if (need.what == SceneNeed::What::Field) return "its field " + need.name + " set";  // a list: not empty
     std::string s = "an object tagged \"" + need.name + "\"";

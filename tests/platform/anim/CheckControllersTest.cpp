@@ -76,3 +76,32 @@ TEST(CheckMissionScenes, AMissionWithoutItsPiecesFails) {
     }
     EXPECT_NE(r.out.find("1 file checked, 1 with errors"), std::string::npos) << r.out;
 }
+
+// The scenes the mission menu plays are missions: one without a mission controller is refused.
+TEST(CheckMissionScenes, EveryMissionOfTheMenuHoldsAMissionController) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.file("scenes"));
+    // Scene numbers 0 to 4 before the missions; the menu lists two missions (numbers 5 and 6).
+    std::ofstream(dir.file("scenes.yaml")) << "scenes:\n  - name: Launch\n"
+                                              "  - {name: S1, file: scenes/Launch.yaml}\n"
+                                              "  - {name: S2, file: scenes/Launch.yaml}\n"
+                                              "  - {name: S3, file: scenes/Launch.yaml}\n"
+                                              "  - {name: S4, file: scenes/Launch.yaml}\n"
+                                              "  - name: Level1\n  - name: Level2\n  - name: Menu\n";
+    std::ofstream(dir.file("scenes/Launch.yaml")) << "objects: []\n";
+    std::ofstream(dir.file("scenes/Level2.yaml")) << "objects:\n  - name: Player\n    tag: Player\n";
+    std::ofstream(dir.file("scenes/Menu.yaml"))
+        << "objects:\n  - name: List\n    components:\n"
+           "      - LevelSelection: {Buttons_Textures: [{LevelName: One}, {LevelName: Two}]}\n";
+    std::filesystem::copy_file(testing_support::sourcePath("tests/fixtures/missions/needs.yaml"),
+                               dir.file("scenes/Level1.yaml"));
+    const CommandResult r = runCommand("check --content " + dir.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(dir.file("scenes/Level2.yaml") +
+                         ":1:1: the scene \"Level2\" plays mission 2 of the mission menu but holds no "
+                         "mission controller (GameManager)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Level1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("8 files checked, 1 with errors"), std::string::npos) << r.out;
+}
