@@ -5,15 +5,13 @@
 
 #include <string>
 
+#include "BenchSupport.h"
 #include "engine/World.h"
 #include "engine/yaml/Yaml.h"
-#include "game/Register.h"
 #include "game/hud/GameUI.h"
 #include "game/hud/MiniMapNox.h"
-#include "kits/Register.h"
 #include "kits/vehicles/VehicleController.h"
 #include "kits/vehicles/VehicleKitManager.h"
-#include "platform/Register.h"
 #include "platform/core/Registry.h"
 
 using namespace platform;
@@ -21,13 +19,6 @@ using namespace platform;
 namespace {
 
 constexpr int kTargets = 50;
-
-void registerAll() {
-    auto& r = Registry::instance();
-    registerPlatform(r);
-    kits::registerKits(r);
-    game::registerGame(r);
-}
 
 std::string miniMapScene() {
     std::string targets, objects, icons;
@@ -109,7 +100,7 @@ objects:
 )";
 
 void BM_MiniMapUpdate50Targets(benchmark::State& state) {
-    registerAll();
+    bench_support::registerAll();
     engine::World world;
     if (auto err = world.loadSceneDocument(engine::yaml::parse(miniMapScene(), "bench.yaml"))) {
         state.SkipWithError(err->c_str());
@@ -129,7 +120,7 @@ void BM_MiniMapUpdate50Targets(benchmark::State& state) {
 BENCHMARK(BM_MiniMapUpdate50Targets)->Unit(benchmark::kMicrosecond);
 
 void BM_DashboardFrame(benchmark::State& state) {
-    registerAll();
+    bench_support::registerAll();
     engine::World world;
     if (auto err = world.loadSceneDocument(engine::yaml::parse(kDashboardScene, "bench.yaml"))) {
         state.SkipWithError(err->c_str());

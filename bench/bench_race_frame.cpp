@@ -5,28 +5,16 @@
 // 330 us (2% of a 60 Hz frame) on one core.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "engine/Content.h"
 #include "engine/World.h"
-#include "game/Register.h"
-#include "kits/Register.h"
-#include "platform/Register.h"
 #include "platform/core/Registry.h"
 #include "platform/store/Prefs.h"
 
 namespace {
 
-void registerAll() {
-    static bool done = false;
-    if (done) return;
-    auto& r = platform::Registry::instance();
-    platform::registerPlatform(r);
-    kits::registerKits(r);
-    game::registerGame(r);
-    done = true;
-}
-
 void BM_RaceFrame(benchmark::State& state) {
-    registerAll();
+    bench_support::registerAll();
     engine::WorldOptions o;
     o.content = engine::Content::load(std::string(STREETLINE_SOURCE_DIR) + "/content");
     engine::World world(std::move(o));

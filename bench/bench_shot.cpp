@@ -9,12 +9,10 @@
 #include <random>
 #include <sstream>
 
+#include "BenchSupport.h"
 #include "engine/World.h"
 #include "engine/yaml/Yaml.h"
-#include "game/Register.h"
 #include "game/combat/GunFire.h"
-#include "kits/Register.h"
-#include "platform/Register.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
@@ -26,16 +24,6 @@ namespace {
 
 constexpr float kBlock = 14.0f;  // building pitch: 8 m buildings, 6 m streets
 constexpr int kPeople = 50;
-
-void registerAll() {
-    static bool done = false;
-    if (done) return;
-    auto& r = Registry::instance();
-    registerPlatform(r);
-    kits::registerKits(r);
-    game::registerGame(r);
-    done = true;
-}
 
 // The block: buildings on a 10 x 10 grid, people on the streets between them, the player at a
 // crossing in the middle with the camera behind the right shoulder.
@@ -79,7 +67,7 @@ std::string cityScene() {
 }
 
 void BM_GunShot(benchmark::State& state) {
-    registerAll();
+    bench_support::registerAll();
     engine::World world;
     if (auto err = world.loadSceneDocument(engine::yaml::parse(cityScene(), "city.yaml"))) {
         state.SkipWithError(err->c_str());

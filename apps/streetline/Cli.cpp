@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -21,12 +22,15 @@
 #include "engine/MemoryStore.h"
 #include "engine/Scenario.h"
 #include "engine/SceneLoader.h"
+#include "engine/SceneNeeds.h"
 #include "engine/SqliteStore.h"
 #include "engine/Values.h"
 #include "engine/World.h"
 #include "engine/anim/ControllerLoader.h"
 #include "engine/device/DeviceServices.h"
 #include "game/Register.h"
+#include "game/flow/LevelSelection.h"
+#include "game/flow/MenuManger.h"
 #include "game/flow/ProgressKeys.h"
 #include "kits/Register.h"
 #include "platform/Register.h"
@@ -435,12 +439,20 @@ int check(const Args& a) {
         ++errors;
         if (shown.insert(e.what()).second) std::cout << e.what() << '\n';
     };
-    auto checkDoc = [&](const std::string& label, auto&& getDoc) {
+    // A scene that builds is also held to what its mission rules need (each missing piece told).
+    auto checkDoc = [&](const std::string& label, auto&& getDoc,
+                        const std::function<void(const engine::StagedScene&)>& built = {}) {
         ++checked;
         try {
             const engine::yaml::Document& doc = getDoc();
-            auto staged = engine::SceneLoader::build(world, doc, label);
+            engine::ComponentPlaces places;
+            auto staged = engine::SceneLoader::build(world, doc, label, &places);
+            if (built) built(*staged);
+            const std::vector<std::string> missing = engine::missingSceneNeeds(*staged, places);
             engine::SceneLoader::discard(world, *staged);
+            if (!missing.empty()) ++errors;
+            for (const std::string& m : missing)
+                if (shown.insert(m).second) std::cout << m << '\n';
         } catch (const std::exception& e) {
             report(e);
         }
@@ -464,14 +476,38 @@ int check(const Args& a) {
                 continue;
             }
             std::optional<engine::yaml::Document> doc;
-            checkDoc(path, [&]() -> const engine::yaml::Document& {
+            // Named as the file names itself (its `scene:` or its file name).
+            checkDoc("", [&]() -> const engine::yaml::Document& {
                 doc.emplace(engine::yaml::parseFile(path));
                 return *doc;
             });
         }
     } else {
-        for (const auto& s : content->scenes())
-            checkDoc(s.name, [&]() -> const engine::yaml::Document& { return content->document(s.file); });
+        // The scenes the mission menu plays (as many as it lists, from its first mission's number)
+        // must be missions: each holds a mission controller.
+        const auto& scenes = content->scenes();
+        std::vector<char> isMission(scenes.size(), 0);
+        size_t listedMissions = 0;
+        for (size_t i = 0; i < scenes.size(); ++i)
+            checkDoc(
+                scenes[i].name,
+                [&]() -> const engine::yaml::Document& { return content->document(scenes[i].file); },
+                [&](const engine::StagedScene& staged) {
+                    isMission[i] = engine::holdsMissionController(staged) ? 1 : 2;
+                    engine::forEachComponent(staged, [&](platform::Component& c) {
+                        if (auto* menu = dynamic_cast<game::LevelSelection*>(&c))
+                            listedMissions = std::max(listedMissions, menu->Buttons_Textures.size());
+                    });
+                });
+        const size_t first = game::MenuManger::kMissionSceneOffset;
+        for (size_t i = first; i < scenes.size() && i < first + listedMissions; ++i) {
+            if (isMission[i] != 2) continue;  // a mission, or already refused for another error
+            ++errors;
+            std::cout << content->document(scenes[i].file).fileName() << ":1:1: the scene \""
+                      << scenes[i].name << "\" plays mission " << i - first + 1
+                      << " of the mission menu but holds no mission "
+                      << "controller (GameManager)\n";
+        }
         // Shared templates, each as a scene that uses it.
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(content->root() + "/templates", ec)) {
@@ -523,6 +559,22 @@ int list(const Args& a) {
         }
         for (const auto& s : reg.statics())
             if (s.owner == t->name) std::cout << "  static " << s.name << ": " << s.type->name << '\n';
+        if (t->missionController) std::cout << "  mission controller\n";
+        for (const auto& need : t->sceneNeeds) {
+            std::vector<std::string> limits;
+            auto names = [](const char* head, const std::vector<std::string>& list) {
+                std::string out = head;
+                for (const auto& n : list) out += (&n == &list.front() ? " " : ", ") + n;
+                return out;
+            };
+            if (!need.onlyIn.empty()) limits.push_back(names("in", need.onlyIn));
+            if (!need.notIn.empty()) limits.push_back(names("not in", need.notIn));
+            if (!need.ownTag.empty()) limits.push_back("when tagged " + need.ownTag);
+            std::string where;
+            for (const auto& l : limits) where += (where.empty() ? " (" : "; ") + l;
+            if (!where.empty()) where += ")";
+            std::cout << "  needs " << engine::describeNeed(need) << where << ": " << need.why << '\n';
+        }
     }
     if (!any && !a.positional.empty()) {
         std::cerr << "streetline: no registered type \"" << a.positional.front() << "\"\n";

@@ -31,7 +31,8 @@ struct FieldJob {
 
 class SceneLoader::Builder {
   public:
-    Builder(World& w, StagedScene& out) : w_(w), content_(w.content()), out_(out) {}
+    Builder(World& w, StagedScene& out, ComponentPlaces* places)
+        : w_(w), content_(w.content()), out_(out), places_(places) {}
 
     void build(const yaml::Document& doc) {
         const yaml::Node top = doc.root();
@@ -122,7 +123,7 @@ class SceneLoader::Builder {
             const platform::Template tpl = templateNamed(std::string(t.scalar()), t);
             o = &w_.cloneStaged(tpl.root.require());
             try {
-                markCloned(*o);
+                markCloned(*o, t);
                 if (parent) parent->transform_.children_.push_back(&o->transform_);
             } catch (...) {
                 w_.discardStaged(*o);
@@ -226,6 +227,7 @@ class SceneLoader::Builder {
                 break;
             }
         if (!c) c = &w_.addStagedComponent(o, *type);
+        if (places_) places_->emplace_back(c, nameNode);
         // Listed without fields, the component is still checked by its type's validator (at its name).
         if (fields.valid() && fields.isMapping())
             jobs_.push_back({c, fields, scopeRoot});
@@ -357,9 +359,12 @@ class SceneLoader::Builder {
         o.isTemplate_ = true;
         for (Transform* c : o.transform_.children_) markTemplate(c->gameObject());
     }
-    void markCloned(GameObject& o) {
-        for (Component* c : o.components_) cloned_.insert(c);
-        for (Transform* c : o.transform_.children_) markCloned(c->gameObject());
+    void markCloned(GameObject& o, const yaml::Node& at) {
+        for (Component* c : o.components_) {
+            cloned_.insert(c);
+            if (places_) places_->emplace_back(c, at);
+        }
+        for (Transform* c : o.transform_.children_) markCloned(c->gameObject(), at);
     }
 
     void settleActive(GameObject& o, bool parentActive) {
@@ -380,13 +385,14 @@ class SceneLoader::Builder {
     std::map<std::string, yaml::Node> localTemplates_;
     std::set<std::string> building_;
     std::set<const Component*> cloned_;
+    ComponentPlaces* places_;
 };
 
 std::unique_ptr<StagedScene> SceneLoader::build(World& world, const yaml::Document& doc,
-                                                const std::string& listName) {
+                                                const std::string& listName, ComponentPlaces* places) {
     auto out = std::make_unique<StagedScene>();
     out->name = listName;
-    Builder b(world, *out);
+    Builder b(world, *out, places);
     try {
         b.build(doc);
     } catch (...) {

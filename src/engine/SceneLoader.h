@@ -24,12 +24,18 @@ struct StagedScene {
     std::unordered_map<std::string, platform::Template> templates;
 };
 
+// Where each component of a staged scene was written: its entry in the file (or in its template's),
+// or the `template:` key of an object copied from a template. A component listed twice has the
+// later place.
+using ComponentPlaces = std::vector<std::pair<const platform::Component*, yaml::Node>>;
+
 class SceneLoader {
   public:
     // Builds a scene from a parsed file; `listName` is the scene list's name for it (empty: the
-    // file's own `scene:` name, or its file name). Throws yaml::Error.
+    // file's own `scene:` name, or its file name). Throws yaml::Error. With `places`, records where
+    // each component was written (valid while the documents are).
     static std::unique_ptr<StagedScene> build(World& world, const yaml::Document& doc,
-                                              const std::string& listName);
+                                              const std::string& listName, ComponentPlaces* places = nullptr);
     // Makes a staged scene the running one: registers its objects, then runs awake and onEnable.
     static void commit(World& world, StagedScene& scene);
     // Frees a staged scene that will not run.

@@ -18,7 +18,10 @@ void InstantiateEnemies::reflect(Reflect<InstantiateEnemies>& r) {
         .field("randomEnemies", &InstantiateEnemies::randomEnemies)
         .field("enemyInstantiation", &InstantiateEnemies::enemyInstantiation)
         .field("levelClear", &InstantiateEnemies::levelClear)
-        .op("InstantiateEnemy", &InstantiateEnemies::InstantiateEnemy);
+        .op("InstantiateEnemy", &InstantiateEnemies::InstantiateEnemy)
+        .needsField("enemies", "it spawns the enemies from these templates")
+        .needsField("points", "it spawns the enemies at these points")
+        .needsField("levelClear", "the last enemy's death opens the finish", {.notIn = {"Level12"}});
 }
 
 namespace {

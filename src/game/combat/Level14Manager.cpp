@@ -20,7 +20,12 @@ void Level14Manager::reflect(Reflect<Level14Manager>& r) {
         .field("explosion", &Level14Manager::explosion)
         .field("oneTime", &Level14Manager::oneTime)
         .op("Restore", &Level14Manager::Restore)
-        .statics("startCounting", &Level14Manager::startCounting, false);
+        .statics("startCounting", &Level14Manager::startCounting, false)
+        .needsField("mainCamera", "the defence starts with the follow camera switched on")
+        .needsField("AnimatedCamera", "the defence starts with its camera switched off")
+        .needsField("distancePoint", "straying is measured from it")
+        .needsField("healthBar", "straying takes all the player's health")
+        .needsField("explosion", "straying blows the player up");
 }
 
 void Level14Manager::awake() {

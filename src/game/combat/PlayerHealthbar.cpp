@@ -18,7 +18,9 @@ void PlayerHealthbar::reflect(Reflect<PlayerHealthbar>& r) {
         .field("playerRagd", &PlayerHealthbar::playerRagd)
         .field("oneTime", &PlayerHealthbar::oneTime)
         .op("DecreasingHealth", &PlayerHealthbar::DecreasingHealth)
-        .op("DecreasingHealthBy", &PlayerHealthbar::DecreasingHealthBy);
+        .op("DecreasingHealthBy", &PlayerHealthbar::DecreasingHealthBy)
+        .needsTagged("HealthBar", "PlayerHealthbar", "shots and blasts find the health bar by its tag")
+        .needsTagged("Player", "", "an empty health bar takes the player away");
 }
 
 void PlayerHealthbar::start() {

@@ -27,6 +27,7 @@ void pistolFirePolice::reflect(Reflect<pistolFirePolice>& r) {
         .op("EnemyFire", &pistolFirePolice::EnemyFire)
         .op("Firing", &pistolFirePolice::Firing)
         .op("AgainFire", &pistolFirePolice::AgainFire)
+        .needsTagged("HealthBar", "PlayerHealthbar", "its hits lower the player's health bar")
         .statics("startFiring", &pistolFirePolice::startFiring, false);
 }
 

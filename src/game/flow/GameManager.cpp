@@ -38,6 +38,8 @@ void GameManager::reflect(Reflect<GameManager>& r) {
         .statics("LevelCleared", &GameManager::LevelCleared, false)
         .statics("GamePaused", &GameManager::GamePaused, false)
         .statics("PauseOnce", &GameManager::PauseOnce, false)
+        .missionController()
+        .needsTagged("Player", "SoundEffects", "a cleared mission plays its sound on the player")
         // The panels, the panel controller and the HUD canvas are what a mission run is handled
         // with: a scene without one would pay a clear again on every raise.
         .validate([](const GameManager& g) -> std::optional<Invalid> {

@@ -13,7 +13,9 @@ void CarCameraAnimation::reflect(Reflect<CarCameraAnimation>& r) {
     r.field("player", &CarCameraAnimation::player)
         .field("blowEffect", &CarCameraAnimation::blowEffect)
         .field("allAudioSources", &CarCameraAnimation::allAudioSources)
-        .op("GoBackToOriginalCamera", &CarCameraAnimation::GoBackToOriginalCamera);
+        .op("GoBackToOriginalCamera", &CarCameraAnimation::GoBackToOriginalCamera)
+        .needsTagged("Player", "", "the crash camera's blast is placed on the player", {.onlyIn = {"Level6"}})
+        .needsField("blowEffect", "the crash camera shows the blast", {.onlyIn = {"Level6"}});
 }
 
 void CarCameraAnimation::start() {

@@ -54,7 +54,11 @@ void InstantiateCash::update() {
 void CashPickUp::reflect(Reflect<CashPickUp>& r) {
     r.field("randomCash", &CashPickUp::randomCash)
         .field("totalCash", &CashPickUp::totalCash)
-        .op("DestroyCash", &CashPickUp::DestroyCash);
+        .op("DestroyCash", &CashPickUp::DestroyCash)
+        .needsTagged("CashText", "Text", "a pickup shows the cash it gave")
+        .needsTagged("TotalCash", "TotalCash", "a pickup updates the cash counter")
+        .needsTagged("Player", "Level12Manager", "the special cash moves the map on",
+                     {.ownTag = "TycoonCash"});
 }
 
 void CashPickUp::start() {

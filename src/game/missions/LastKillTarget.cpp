@@ -11,7 +11,10 @@ void LastKillTarget::reflect(Reflect<LastKillTarget>& r) {
         .field("canvas1", &LastKillTarget::canvas1)
         .field("canvas2", &LastKillTarget::canvas2)
         .op("DeactivateMainCamera", &LastKillTarget::DeactivateMainCamera)
-        .op("ActivateMainCamera", &LastKillTarget::ActivateMainCamera);
+        .op("ActivateMainCamera", &LastKillTarget::ActivateMainCamera)
+        // The kill and crash cameras reach it on the player and switch the follow camera with it.
+        .needsTagged("Player", "LastKillTarget", "the kill and crash cameras find it on the player")
+        .needsField("mainCamera", "it switches the follow camera off and on");
 }
 
 void LastKillTarget::DeactivateMainCamera() {

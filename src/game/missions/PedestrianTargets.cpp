@@ -43,7 +43,23 @@ void MovingOnTerrain::reflect(Reflect<MovingOnTerrain>& r) {
         .field("setActiveCar", &MovingOnTerrain::setActiveCar)
         .op("DecreaseHealth", &MovingOnTerrain::DecreaseHealth)
         .op("UpdatePosition", &MovingOnTerrain::UpdatePosition)
-        .op("runningPoint", &MovingOnTerrain::runningPoint);
+        .op("runningPoint", &MovingOnTerrain::runningPoint)
+        .needsField("gameObjectRagd", "a death leaves its ragdoll")
+        .needsTagged("MainCamera", "", "a target's death switches the follow camera off",
+                     {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTag = "Target"})
+        .needsField("animatedCamera", "a target's death shows the kill camera",
+                    {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTag = "Target"})
+        .needsTagged("Player", "LastKillTarget", "the kill camera switches the HUD off on the player",
+                     {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTag = "Target"})
+        .needsField("gun", "a person run over (and the shot target of Level4) leaves it",
+                    {.onlyIn = {"Level4", "Level6"}})
+        .needsField("money", "the target leaves its cash", {.onlyIn = {"Level12"}, .ownTag = "Target"})
+        .needsField("levelClearPoint", "the target's death opens the pick-up point",
+                    {.onlyIn = {"Level3"}, .ownTag = "Target"})
+        .needsField("setActiveCar", "the target's death sends the car off",
+                    {.onlyIn = {"Level5"}, .ownTag = "Target"})
+        .needsTagged("Player", "UpdateMapPoints", "the target's death moves the map on",
+                     {.onlyIn = {"Level5", "Level6"}});
 }
 
 void MovingOnTerrain::faceTo(const Ref<GameObject>& point) {
@@ -185,7 +201,10 @@ void Level12Manager::reflect(Reflect<Level12Manager>& r) {
     r.field("previousPoint", &Level12Manager::previousPoint)
         .field("nextPoint", &Level12Manager::nextPoint)
         .field("levelClearPoint", &Level12Manager::levelClearPoint)
-        .op("level12UpdatePoint", &Level12Manager::level12UpdatePoint);
+        .op("level12UpdatePoint", &Level12Manager::level12UpdatePoint)
+        .needsField("previousPoint", "the special cash moves the map on")
+        .needsField("nextPoint", "the special cash moves the map on")
+        .needsField("levelClearPoint", "the special cash opens the finish");
 }
 
 void Level12Manager::level12UpdatePoint() {
@@ -209,7 +228,10 @@ void DestroyingBuilding::reflect(Reflect<DestroyingBuilding>& r) {
         .field("buildingDestroyed", &DestroyingBuilding::buildingDestroyed)
         .field("buildingActive", &DestroyingBuilding::buildingActive)
         .op("DestroyBarrels", &DestroyingBuilding::DestroyBarrels)
-        .statics("counter", &DestroyingBuilding::counter, 0);
+        .statics("counter", &DestroyingBuilding::counter, 0)
+        .needsTagged("Player", "UpdateMapPoints", "the last barrel moves the map on and places the camera")
+        .needsField("mainCamera", "the last barrel switches the follow camera off")
+        .needsField("animatedCamera", "the last barrel shows the crash camera");
 }
 
 void DestroyingBuilding::start() {

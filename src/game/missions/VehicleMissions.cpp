@@ -35,7 +35,10 @@ void CollisionCar::reflect(Reflect<CollisionCar>& r) {
         .field("canvas1", &CollisionCar::canvas1)
         .field("canvas2", &CollisionCar::canvas2)
         .op("LevelCompleteCall", &CollisionCar::LevelCompleteCall)
-        .op("GameOverCall", &CollisionCar::GameOverCall);
+        .op("GameOverCall", &CollisionCar::GameOverCall)
+        .needsTagged("Player", "", "the crash camera is placed by the player")
+        .needsField("mainCamera", "the crash switches the follow camera off")
+        .needsField("animatedCamera", "the crash shows the crash camera");
 }
 
 void CollisionCar::start() {
@@ -86,7 +89,9 @@ void CollisionPolice::reflect(Reflect<CollisionPolice>& r) {
         .field("canvas1", &CollisionPolice::canvas1)
         .field("canvas2", &CollisionPolice::canvas2)
         .field("allAudioSources", &CollisionPolice::allAudioSources)
-        .statics("oneTime", &CollisionPolice::oneTime, false);
+        .statics("oneTime", &CollisionPolice::oneTime, false)
+        .needsField("mainCamera", "the crash switches the follow camera off")
+        .needsField("animatedCamera", "the crash shows the crash camera");
 }
 
 void CollisionPolice::start() {
@@ -121,7 +126,10 @@ void DestroyCar::reflect(Reflect<DestroyCar>& r) {
         .field("health", &DestroyCar::health)
         .field("oneTime", &DestroyCar::oneTime)
         .field("level15Manager", &DestroyCar::level15Manager)
-        .op("DecreaseCarHealth", &DestroyCar::DecreaseCarHealth);
+        .op("DecreaseCarHealth", &DestroyCar::DecreaseCarHealth)
+        .needsTagged("Player", "", "ramming it blows up the player's car")
+        .needsField("Explosion", "ramming it blows both cars up")
+        .needsField("fire", "ramming it sets both cars on fire");
 }
 
 void DestroyCar::start() {
@@ -190,7 +198,11 @@ void Level13Manager::reflect(Reflect<Level13Manager>& r) {
         .field("mainCamera", &Level13Manager::mainCamera)
         .field("imageDistance", &Level13Manager::imageDistance)
         .op("Restore", &Level13Manager::Restore)
-        .op("CallGameOver", &Level13Manager::CallGameOver);
+        .op("CallGameOver", &Level13Manager::CallGameOver)
+        .needsTagged("Player", "UpdateMapPoints",
+                     "it measures the distance from the player and moves the map on")
+        .needsTagged("OpponentCar", "", "it measures the distance to the courier's car")
+        .needsTagged("MainCamera", "AudioSource", "the chase music plays on the main camera");
 }
 
 void Level13Manager::start() {
@@ -252,7 +264,18 @@ void UpdateMapPoints::reflect(Reflect<UpdateMapPoints>& r) {
         .field("level6PoliceCars", &UpdateMapPoints::level6PoliceCars)
         .op("UpdatePointsOnMap", &UpdateMapPoints::UpdatePointsOnMap)
         .op("Level5ActiveCar", &UpdateMapPoints::Level5ActiveCar)
-        .op("Level6ActivePoliceCars", &UpdateMapPoints::Level6ActivePoliceCars);
+        .op("Level6ActivePoliceCars", &UpdateMapPoints::Level6ActivePoliceCars)
+        // The missions whose map moves on.
+        .needsField("previousPoint", "the map moves on from it",
+                    {.onlyIn = {"Level4", "Level5", "Level6", "Level7", "Level13"}})
+        .needsField("nextPoint", "the map moves on to it",
+                    {.onlyIn = {"Level4", "Level5", "Level6", "Level7", "Level13"}})
+        .needsField("pointActive", "the map shows it",
+                    {.onlyIn = {"Level4", "Level5", "Level6", "Level7", "Level13"}})
+        .needsTagged("OpponentCar", "", "the informant's death sends his partner's car off",
+                     {.onlyIn = {"Level5"}})
+        .needsTagged("TextShow", "Text", "the chase's message shows on it", {.onlyIn = {"Level5"}})
+        .needsField("level6PoliceCars", "the witness's death calls the police cars", {.onlyIn = {"Level6"}});
 }
 
 void UpdateMapPoints::start() {
@@ -283,7 +306,9 @@ void PoliceArrest::reflect(Reflect<PoliceArrest>& r) {
         .field("animatedCamera", &PoliceArrest::animatedCamera)
         .field("mainCamera", &PoliceArrest::mainCamera)
         .field("canvas", &PoliceArrest::canvas)
-        .field("oneTime", &PoliceArrest::oneTime);
+        .field("oneTime", &PoliceArrest::oneTime)
+        .needsTagged("MainCamera", "", "an arrest switches the follow camera off")
+        .needsField("animatedCamera", "an arrest shows the crash camera");
 }
 
 void PoliceArrest::start() {
@@ -368,7 +393,8 @@ void LootingBank::reflect(Reflect<LootingBank>& r) {
         .field("lootingSound", &LootingBank::lootingSound)
         .field("oneTime", &LootingBank::oneTime)
         .field("bag", &LootingBank::bag)
-        .op("Restore", &LootingBank::Restore);
+        .op("Restore", &LootingBank::Restore)
+        .needsTagged("Player", "", "the robbery turns the player");
 }
 
 void LootingBank::start() {

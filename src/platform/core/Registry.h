@@ -153,6 +153,36 @@ struct Invalid {
     std::string message;
 };
 
+// What a component needs of the mission scene it is in (or that spawns it): an object with a tag
+// (holding a component), or one of its own fields set. `streetline check` refuses a mission scene
+// that lacks one, at the component; loading does not, so tests may build a scene in pieces.
+struct SceneNeed {
+    enum class What { Tagged, Field };
+    What what = What::Tagged;
+    std::string name;       // the tag, or the field
+    std::string component;  // Tagged: the component the tagged object holds (empty: any)
+    std::string why;        // what fails without it
+    // The scenes it is needed in, by name (empty: every mission scene), and those it is not; and
+    // the tag its own object must have for it (empty: any).
+    std::vector<std::string> onlyIn, notIn;
+    std::string ownTag;
+    bool appliesTo(std::string_view scene) const {
+        auto named = [&](const std::vector<std::string>& list) {
+            for (const auto& n : list)
+                if (n == scene) return true;
+            return false;
+        };
+        return (onlyIn.empty() || named(onlyIn)) && !named(notIn);
+    }
+};
+
+// Where a need holds: `{.onlyIn = {"Level3"}}`, `{.notIn = {"Level6"}}`, `{.ownTag = "Target"}`
+// (only for a component on an object with that tag).
+struct InScenes {
+    std::vector<std::string> onlyIn, notIn;
+    std::string ownTag;
+};
+
 struct TypeInfo : RecordInfo {
     TypeKind typeKind = TypeKind::Component;
     bool isBehaviour = false;
@@ -165,6 +195,9 @@ struct TypeInfo : RecordInfo {
     // Checks a component or asset once its fields were read from a scene or asset file; the file
     // is refused at the field at fault. Empty: every value is accepted.
     std::function<std::optional<Invalid>(const Object&)> validate;
+    // What a mission scene holding it must have; a scene holding a mission controller is a mission.
+    std::vector<SceneNeed> sceneNeeds;
+    bool missionController = false;
 
     const OpInfo* op(std::string_view name) const {
         auto it = opIndex.find(name);
@@ -452,6 +485,20 @@ class Reflect {
         return *this;
     }
 
+    // Needs of a mission scene (see SceneNeed): an object tagged `tag` (holding `component`, if
+    // given), or this type's reference or template `field` set; `why` says what fails without it.
+    Reflect& needsTagged(const char* tag, const char* component, const char* why, InScenes in = {}) {
+        return need(SceneNeed::What::Tagged, tag, component, why, std::move(in));
+    }
+    Reflect& needsField(const char* field, const char* why, InScenes in = {}) {
+        return need(SceneNeed::What::Field, field, "", why, std::move(in));
+    }
+    // A scene holding this component is a mission scene: the needs of all its components apply.
+    Reflect& missionController() {
+        static_cast<TypeInfo&>(info_).missionController = true;
+        return *this;
+    }
+
     // Pulls in the fields and operations a base class declares.
     template <class B>
     Reflect& inherit() {
@@ -462,6 +509,14 @@ class Reflect {
     }
 
   private:
+    Reflect& need(SceneNeed::What what, const char* name, const char* component, const char* why,
+                  InScenes in) {
+        static_assert(std::is_base_of_v<Component, T>, "scene needs belong to components");
+        static_cast<TypeInfo&>(info_).sceneNeeds.push_back(
+            {what, name, component, why, std::move(in.onlyIn), std::move(in.notIn), std::move(in.ownTag)});
+        return *this;
+    }
+
     template <class R, class... A, class F, size_t... I>
     static void callWithArgs(T& c, F fn, const std::vector<Value>& args, const std::string& opName,
                              std::index_sequence<I...>) {

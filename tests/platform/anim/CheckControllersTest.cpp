@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -49,4 +50,58 @@ TEST(CheckControllers, ARefusedControllerIsReportedWithItsPlace) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("2 files checked, 1 with errors"), std::string::npos) << r.out;
+}
+
+// A mission scene that lacks what its rules need fails the check, with every missing piece told.
+TEST(CheckMissionScenes, AMissionWithoutItsPiecesFails) {
+    const std::string good = testing_support::sourcePath("tests/fixtures/missions/needs.yaml");
+    CommandResult r = runCommand("check " + good);
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::ifstream in(good);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* tag : {"    tag: Player\n", "            tag: HealthBar\n"})
+        text.erase(text.find(tag), std::strlen(tag));
+    testing_support::TempDir dir;
+    std::ofstream(dir.file("Level3.yaml")) << text;
+    r = runCommand("check " + dir.file("Level3.yaml"));
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const char* error : {"GameManager needs an object tagged \"Player\"",
+                              "PlayerHealthbar needs an object tagged \"HealthBar\"",
+                              "pistolFirePolice needs an object tagged \"HealthBar\""}) {
+        const size_t at = r.out.find(error);
+        ASSERT_NE(at, std::string::npos) << error << "\n" << r.out;
+        // Each on its own line, placed in the file.
+        const size_t line = r.out.rfind('\n', at) + 1;
+        EXPECT_EQ(r.out.compare(line, dir.file("Level3.yaml:").size(), dir.file("Level3.yaml:")), 0) << r.out;
+    }
+    EXPECT_NE(r.out.find("1 file checked, 1 with errors"), std::string::npos) << r.out;
+}
+
+// The scenes the mission menu plays are missions: one without a mission controller is refused.
+TEST(CheckMissionScenes, EveryMissionOfTheMenuHoldsAMissionController) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.file("scenes"));
+    // Scene numbers 0 to 4 before the missions; the menu lists two missions (numbers 5 and 6).
+    std::ofstream(dir.file("scenes.yaml")) << "scenes:\n  - name: Launch\n"
+                                              "  - {name: S1, file: scenes/Launch.yaml}\n"
+                                              "  - {name: S2, file: scenes/Launch.yaml}\n"
+                                              "  - {name: S3, file: scenes/Launch.yaml}\n"
+                                              "  - {name: S4, file: scenes/Launch.yaml}\n"
+                                              "  - name: Level1\n  - name: Level2\n  - name: Menu\n";
+    std::ofstream(dir.file("scenes/Launch.yaml")) << "objects: []\n";
+    std::ofstream(dir.file("scenes/Level2.yaml")) << "objects:\n  - name: Player\n    tag: Player\n";
+    std::ofstream(dir.file("scenes/Menu.yaml"))
+        << "objects:\n  - name: List\n    components:\n"
+           "      - LevelSelection: {Buttons_Textures: [{LevelName: One}, {LevelName: Two}]}\n";
+    std::filesystem::copy_file(testing_support::sourcePath("tests/fixtures/missions/needs.yaml"),
+                               dir.file("scenes/Level1.yaml"));
+    const CommandResult r = runCommand("check --content " + dir.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(dir.file("scenes/Level2.yaml") +
+                         ":1:1: the scene \"Level2\" plays mission 2 of the mission menu but holds no "
+                         "mission controller (GameManager)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Level1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("8 files checked, 1 with errors"), std::string::npos) << r.out;
 }
