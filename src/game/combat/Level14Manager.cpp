@@ -23,6 +23,7 @@ void Level14Manager::reflect(Reflect<Level14Manager>& r) {
         .statics("startCounting", &Level14Manager::startCounting, false)
         .needsField("mainCamera", "the defence starts with the follow camera switched on")
         .needsField("AnimatedCamera", "the defence starts with its camera switched off")
+        .needsField("canvas1", "the intro hides the HUD and its end shows it again")
         .needsField("distancePoint", "straying is measured from it")
         .needsField("healthBar", "straying takes all the player's health")
         .needsField("explosion", "straying blows the player up");

@@ -22,7 +22,9 @@ void LevelClear::reflect(Reflect<LevelClear>& r) {
         .field("parkingCount", &LevelClear::parkingCount)
         .field("boss", &LevelClear::boss)
         .field("oneTime", &LevelClear::oneTime)
-        .field("girlFriendSound", &LevelClear::girlFriendSound);
+        .field("girlFriendSound", &LevelClear::girlFriendSound)
+        .needsField("boss", "the player on foot makes the boss stand, then clears the mission",
+                    {.onlyIn = {"Level9"}});
 }
 
 void LevelClear::start() {
