@@ -194,10 +194,16 @@ void RectTransform::setEulerAngles(const Vector3& e) {
 }
 
 std::array<Vector3, 4> RectTransform::worldCorners() const {
-    const Rect r = rect();
-    const Transform& t = gameObject().transform();
-    return {t.transformPoint({r.xMin(), r.yMin(), 0.0f}), t.transformPoint({r.xMin(), r.yMax(), 0.0f}),
-            t.transformPoint({r.xMax(), r.yMax(), 0.0f}), t.transformPoint({r.xMax(), r.yMin(), 0.0f})};
+    return worldCorners(rect());
+}
+
+std::array<Vector3, 4> RectTransform::worldCorners(const Rect& r) const {
+    std::array<Vector3, 4> c{Vector3{r.xMin(), r.yMin(), 0.0f}, Vector3{r.xMin(), r.yMax(), 0.0f},
+                             Vector3{r.xMax(), r.yMax(), 0.0f}, Vector3{r.xMax(), r.yMin(), 0.0f}};
+    // The four corners go up the hierarchy together, by the steps of Transform::transformPoint.
+    for (const Transform* t = &gameObject().transform(); t; t = t->parent())
+        for (Vector3& p : c) p = t->localPosition() + t->localRotation() * Vector3::scale(t->localScale(), p);
+    return c;
 }
 
 }  // namespace platform

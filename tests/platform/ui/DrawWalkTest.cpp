@@ -92,7 +92,9 @@ void expectSame(const std::vector<engine::UiDrawItem>& got, const std::vector<en
         EXPECT_EQ(got[i].color, want[i].color) << what;
         EXPECT_EQ(got[i].corners, want[i].corners) << what;
         EXPECT_EQ(got[i].clipped, want[i].clipped) << what;
-        if (want[i].clipped) EXPECT_EQ(got[i].clip, want[i].clip) << what;
+        if (want[i].clipped) {
+            EXPECT_EQ(got[i].clip, want[i].clip) << what;
+        }
     }
 }
 
