@@ -1,7 +1,8 @@
 // The draw list carries each element's groups, rect size and clip down the tree instead of asking
 // every element about its parents; on a canvas of nested, switched-off, parent-ignoring and
 // doubled groups, turned and scaled elements and nested masks it must hold exactly what the
-// per-element questions (combined group alpha, world corners, the masks above) give.
+// per-element questions (combined group alpha, each corner through Transform::transformPoint, the
+// masks above) give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,7 +40,12 @@ void reference(GameObject& o, bool clipped, Rect clip, std::vector<engine::UiDra
     }
     const Mask* mask = o.getComponent<Mask>();
     if (mask && !mask->enabled()) mask = nullptr;
-    const auto corners = rt->worldCorners();
+    // Each corner on its own up the hierarchy.
+    const Rect r = rt->rect();
+    const Transform& t = o.transform();
+    const std::array<Vector3, 4> corners{
+        t.transformPoint({r.xMin(), r.yMin(), 0.0f}), t.transformPoint({r.xMin(), r.yMax(), 0.0f}),
+        t.transformPoint({r.xMax(), r.yMax(), 0.0f}), t.transformPoint({r.xMax(), r.yMin(), 0.0f})};
     const Rect box = boxOf(corners);
     for (Component* c : o.components()) {
         auto* g = dynamic_cast<Graphic*>(c);
