@@ -15,8 +15,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
+#include "support/UiElements.h"
 
 using namespace platform;
+using testing_support::element;
 
 namespace {
 
@@ -73,15 +75,6 @@ void reference(GameObject& o, bool clipped, Rect clip, std::vector<engine::UiDra
     for (Transform* child : o.transform().children()) reference(child->gameObject(), clipped, clip, out);
 }
 
-RectTransform& element(const std::string& name, GameObject& parent, Vector2 pos, Vector2 size) {
-    GameObject& o = GameObject::create(name);
-    o.transform().setParent(&parent.transform(), false);
-    RectTransform& rt = RectTransform::of(o) ? *RectTransform::of(o) : o.addComponent<RectTransform>();
-    rt.setAnchoredPosition(pos);
-    rt.setSizeDelta(size);
-    return rt;
-}
-
 CanvasGroup& group(GameObject& o, float alpha) {
     CanvasGroup& g = o.addComponent<CanvasGroup>();
     g.alpha = alpha;
@@ -107,13 +100,9 @@ void expectSame(const std::vector<engine::UiDrawItem>& got, const std::vector<en
 TEST(DrawWalk, HoldsWhatThePerElementQuestionsGive) {
     testing_support::TestWorld w;
     // The canvas sits under a moved holder whose group counts for everything on it.
-    GameObject& holder = GameObject::create("Holder");
-    holder.transform().setLocalPosition({5, -3, 0});
+    GameObject& holder = testing_support::canvasUnderHolder();
     CanvasGroup& above = group(holder, 0.9f);
-    GameObject& root = GameObject::create("Canvas");
-    root.transform().setParent(&holder.transform(), false);
-    root.addComponent<Canvas>();
-    if (!RectTransform::of(root)) root.addComponent<RectTransform>();
+    GameObject& root = holder.transform().child(0).gameObject();
 
     // Three levels of groups whose alphas multiply, over turned and scaled elements.
     RectTransform& panel = element("Panel", root, {-200, 50}, {500, 400});
