@@ -31,10 +31,15 @@ const platform::Mask* maskOf(const GameObject& o, const RectTransform* rt) {
     return m && m->enabled() ? m : nullptr;
 }
 
-// A switched-off canvas inside a canvas takes its whole subtree out of drawing and input.
-bool switchedOff(const GameObject& o) {
-    const Canvas* c = Canvas::of(o);
-    return c && !c->enabled();
+// An element's rect as RectTransform::rect() gives it, from the parent's size carried down the
+// tree; `canvas` is a Canvas on the element (a root canvas's rect is the screen's, around its
+// centre).
+Rect rectFrom(const RectTransform& rt, const Canvas* canvas, Vector2 parentSize) {
+    const bool driven = canvas && canvas->isRootCanvas();
+    const Vector2 size =
+        canvas ? rt.size() : Vector2::scale(rt.anchorMax() - rt.anchorMin(), parentSize) + rt.sizeDelta();
+    const Vector2 pivot = driven ? Vector2{0.5f, 0.5f} : rt.pivot();
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 Rect screenBox(const std::array<platform::Vector3, 4>& c) {
@@ -103,6 +108,7 @@ unsigned UiSystem::hitKind(const platform::Component& c) const {
     if (dynamic_cast<platform::CanvasGroup*>(m)) kind |= kGroup;
     if (dynamic_cast<platform::Mask*>(m)) kind |= kMask;
     if (dynamic_cast<Canvas*>(m)) kind |= kCanvas;
+    if (dynamic_cast<RectTransform*>(m)) kind |= kRect;
     hitKinds_.emplace_back(t, kind);
     return kind;
 }
@@ -113,13 +119,14 @@ unsigned UiSystem::hitKind(const platform::Component& c) const {
 // and its groups combine with its parent's (as CanvasGroup::combinedBlocksRaycasts does).
 void UiSystem::hitWalk(GameObject& o, Vector2 p, const HitRay& ray, GameObject*& best) const {
     if (!o.activeInHierarchy()) return;
-    bool takes = false, mask = false, ownBlocks = true, ignoresParents = false, canvas = false;
+    bool takes = false, mask = false, ownBlocks = true, ignoresParents = false;
+    const Canvas* canvas = nullptr;
     for (platform::Component* c : o.components()) {
         const unsigned kind = hitKind(*c);
         if (!kind) continue;
         if (kind & kCanvas) {
-            if (!static_cast<Canvas*>(c)->enabled()) return;  // switched off: nothing below is hit
-            canvas = true;
+            canvas = static_cast<Canvas*>(c);
+            if (!canvas->enabled()) return;  // switched off: nothing below is hit
         }
         if (kind & kGraphic) {
             const auto* g = static_cast<platform::Graphic*>(c);
@@ -148,13 +155,8 @@ void UiSystem::hitWalk(GameObject& o, Vector2 p, const HitRay& ray, GameObject*&
     local.blocks = ownBlocks && (ignoresParents || ray.blocks);
     local.parentSize = {};
     if (const RectTransform* rt = RectTransform::of(o)) {
-        // The rect as RectTransform::rect() gives it, from the parent's size carried down.
-        const bool driven = canvas && Canvas::of(o)->isRootCanvas();
-        const Vector2 size = canvas ? rt->size()
-                                    : Vector2::scale(rt->anchorMax() - rt->anchorMin(), ray.parentSize) + rt->sizeDelta();
-        const Vector2 pivot = driven ? Vector2{0.5f, 0.5f} : rt->pivot();
-        const Rect rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-        local.parentSize = size;
+        const Rect rect = rectFrom(*rt, canvas, ray.parentSize);
+        local.parentSize = rect.size();
         bool inside = false;
         const float facing = (local.rotation * Vector3::forward()).z;
         // Elements facing the screen (turned about z only, the usual case) take the fast way; an
@@ -304,42 +306,103 @@ void UiSystem::releaseHeld(int finger) {
     }
 }
 
-void UiSystem::drawWalk(GameObject& o, bool clipped, const Rect& clip) {
-    if (!o.activeInHierarchy() || switchedOff(o)) return;
-    const RectTransform* rt = RectTransform::of(o);
-    const platform::Mask* mask = maskOf(o, rt);
-    if (rt) {
-        const auto corners = rt->worldCorners();
-        const Rect box = screenBox(corners);
-        const bool visible = !clipped || box.overlaps(clip);
-        float alpha = -1.0f;
-        for (platform::Component* c : o.components()) {
-            auto* g = dynamic_cast<platform::Graphic*>(c);
-            if (!g || !g->enabled() || !visible || (mask && !mask->showMaskGraphic)) continue;
-            if (alpha < 0.0f) alpha = platform::CanvasGroup::combinedAlpha(o);
-            UiDrawItem item;
-            item.graphic = g;
-            for (int i = 0; i < 4; ++i) item.corners[i] = {corners[i].x, corners[i].y};
-            item.color = g->color;
-            item.color.a *= alpha;
-            item.clipped = clipped;
-            item.clip = clip;
-            drawList_.push_back(std::move(item));
-        }
-        if (mask) {
-            const Rect next = clipped ? intersect(clip, box) : box;
-            for (platform::Transform* child : o.transform().children())
-                drawWalk(child->gameObject(), true, next);
-            return;
+// One pass down the tree, like hitWalk: each object looks at its components once, its rect comes
+// from the parent's size, and its groups are linked to those above it, so no element walks its
+// parents (the corners still go up the hierarchy, by the same steps as Transform::transformPoint).
+void UiSystem::drawWalk(GameObject& o, const DrawState& in) {
+    if (!o.activeInHierarchy()) return;
+    // The first rect, canvas and mask of the object (what RectTransform::of, Canvas::of and
+    // getComponent find) and its groups as CanvasGroup::combinedAlpha takes them.
+    const RectTransform* rt = nullptr;
+    const Canvas* canvas = nullptr;
+    const platform::Mask* firstMask = nullptr;
+    bool graphics = false;
+    GroupLink link{in.groups, groupAlphas_.size(), 0, false};
+    for (platform::Component* c : o.components()) {
+        const unsigned kind = hitKind(*c);
+        if ((kind & kRect) && !rt) rt = static_cast<const RectTransform*>(c);
+        if ((kind & kCanvas) && !canvas) canvas = static_cast<const Canvas*>(c);
+        if ((kind & kMask) && !firstMask) firstMask = static_cast<const platform::Mask*>(c);
+        if (kind & kGraphic) graphics = true;
+        if ((kind & kGroup) && !link.stops) {
+            const auto* g = static_cast<const platform::CanvasGroup*>(c);
+            if (g->enabled()) {
+                groupAlphas_.push_back(std::clamp(g->alpha, 0.0f, 1.0f));
+                link.stops = g->ignoreParentGroups;
+            }
         }
     }
-    for (platform::Transform* child : o.transform().children()) drawWalk(child->gameObject(), clipped, clip);
+    link.end = groupAlphas_.size();
+    // A switched-off canvas inside a canvas takes its whole subtree out of drawing.
+    if (canvas && !canvas->enabled()) {
+        groupAlphas_.resize(link.begin);
+        return;
+    }
+    DrawState next = in;
+    next.groups = link.end > link.begin ? &link : in.groups;
+    next.parentSize = {};
+    if (rt) {
+        const platform::Mask* mask = firstMask && firstMask->enabled() ? firstMask : nullptr;
+        const Rect rect = rectFrom(*rt, canvas, in.parentSize);
+        next.parentSize = rect.size();
+        if (graphics || mask) {
+            const auto corners = rt->worldCorners(rect);
+            const Rect box = screenBox(corners);
+            const bool visible = !in.clipped || box.overlaps(in.clip);
+            if (graphics && visible && !(mask && !mask->showMaskGraphic)) {
+                const float alpha = combinedAlpha(next.groups);
+                for (platform::Component* c : o.components()) {
+                    if (!(hitKind(*c) & kGraphic)) continue;
+                    auto* g = static_cast<platform::Graphic*>(c);
+                    if (!g->enabled()) continue;
+                    UiDrawItem item;
+                    item.graphic = g;
+                    for (int i = 0; i < 4; ++i) item.corners[i] = {corners[i].x, corners[i].y};
+                    item.color = g->color;
+                    item.color.a *= alpha;
+                    item.clipped = in.clipped;
+                    item.clip = in.clip;
+                    drawList_.push_back(std::move(item));
+                }
+            }
+            if (mask) {
+                next.clipped = true;
+                next.clip = in.clipped ? intersect(in.clip, box) : box;
+            }
+        }
+    }
+    for (platform::Transform* child : o.transform().children()) drawWalk(child->gameObject(), next);
+    groupAlphas_.resize(link.begin);
+}
+
+float UiSystem::combinedAlpha(const GroupLink* link) const {
+    float a = 1.0f;
+    for (; link; link = link->stops ? nullptr : link->up)
+        for (size_t i = link->begin; i < link->end; ++i) a *= groupAlphas_[i];
+    return a;
 }
 
 void UiSystem::draw(World&) {
     layout();
     drawList_.clear();
-    for (Canvas* c : canvases()) drawWalk(c->gameObject(), false, {});
+    for (Canvas* c : canvases()) {
+        // The groups above the canvas, nearest first, as one link.
+        groupAlphas_.clear();
+        GroupLink above;
+        bool stops = false;
+        for (const platform::Transform* t = c->transform().parent(); t && !stops; t = t->parent())
+            for (platform::Component* comp : t->gameObject().components()) {
+                if (!(hitKind(*comp) & kGroup)) continue;
+                const auto* g = static_cast<const platform::CanvasGroup*>(comp);
+                if (!g->enabled()) continue;
+                groupAlphas_.push_back(std::clamp(g->alpha, 0.0f, 1.0f));
+                if ((stops = g->ignoreParentGroups)) break;
+            }
+        above.end = groupAlphas_.size();
+        DrawState top;
+        top.groups = above.end > 0 ? &above : nullptr;
+        drawWalk(c->gameObject(), top);
+    }
 }
 
 // ---- installation ---------------------------------------------------------------------------

@@ -101,12 +101,28 @@ class UiSystem final : public System, public platform::UiService {
         bool blocks = true;             // the parent's groups block raycasts
         platform::Vector2 parentSize;   // the parent's rect size ({0, 0} without a rect)
     };
-    // What a component is to the hit test (cached per component type).
-    enum HitKind : unsigned { kGraphic = 1, kButton = 2, kGroup = 4, kMask = 8, kCanvas = 16 };
+    // What a component is to the hit test and the draw walk (cached per component type).
+    enum HitKind : unsigned { kGraphic = 1, kButton = 2, kGroup = 4, kMask = 8, kCanvas = 16, kRect = 32 };
     unsigned hitKind(const platform::Component& c) const;
     void hitWalk(platform::GameObject& object, platform::Vector2 p, const HitRay& ray,
                  platform::GameObject*& best) const;
-    void drawWalk(platform::GameObject& object, bool clipped, const platform::Rect& clip);
+    // The enabled groups on the way down the draw walk that an element's alpha multiplies: one link
+    // for each object that has some, their clamped alphas in groupAlphas_ in component order.
+    struct GroupLink {
+        const GroupLink* up = nullptr;  // the nearest object above with groups
+        size_t begin = 0, end = 0;
+        bool stops = false;  // one of them ignores its parent groups: nothing above counts
+    };
+    // What the draw walk carries down to an object from its parent.
+    struct DrawState {
+        bool clipped = false;  // a Mask above limits drawing to `clip`
+        platform::Rect clip;
+        platform::Vector2 parentSize;  // the parent's rect size ({0, 0} without a rect)
+        const GroupLink* groups = nullptr;
+    };
+    void drawWalk(platform::GameObject& object, const DrawState& in);
+    // CanvasGroup::combinedAlpha, from the links: the same products in the same order.
+    float combinedAlpha(const GroupLink* link) const;
     static platform::Button* takerOf(platform::GameObject* hit);
 
     World& world_;
@@ -118,6 +134,7 @@ class UiSystem final : public System, public platform::UiService {
     void hold(int finger, platform::Button* pressed);
     void releaseHeld(int finger);
     std::vector<UiDrawItem> drawList_;
+    std::vector<float> groupAlphas_;
     GuiRecorder gui_;
     mutable std::vector<std::pair<const platform::TypeInfo*, unsigned>> hitKinds_;
 };

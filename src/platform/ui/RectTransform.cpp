@@ -194,10 +194,25 @@ void RectTransform::setEulerAngles(const Vector3& e) {
 }
 
 std::array<Vector3, 4> RectTransform::worldCorners() const {
-    const Rect r = rect();
-    const Transform& t = gameObject().transform();
-    return {t.transformPoint({r.xMin(), r.yMin(), 0.0f}), t.transformPoint({r.xMin(), r.yMax(), 0.0f}),
-            t.transformPoint({r.xMax(), r.yMax(), 0.0f}), t.transformPoint({r.xMax(), r.yMin(), 0.0f})};
+    return worldCorners(rect());
+}
+
+std::array<Vector3, 4> RectTransform::worldCorners(const Rect& r) const {
+    // The four corners go up the hierarchy together, by the steps of Transform::transformPoint
+    // (kept as rows of x, y and z so that the compiler can take the four at once).
+    float x[4] = {r.xMin(), r.xMin(), r.xMax(), r.xMax()};
+    float y[4] = {r.yMin(), r.yMax(), r.yMax(), r.yMin()};
+    float z[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (const Transform* t = &gameObject().transform(); t; t = t->parent()) {
+        const Vector3 position = t->localPosition(), scale = t->localScale();
+        const Quaternion rotation = t->localRotation();
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 p = position + rotation * Vector3::scale(scale, Vector3{x[i], y[i], z[i]});
+            x[i] = p.x, y[i] = p.y, z[i] = p.z;
+        }
+    }
+    return {Vector3{x[0], y[0], z[0]}, Vector3{x[1], y[1], z[1]}, Vector3{x[2], y[2], z[2]},
+            Vector3{x[3], y[3], z[3]}};
 }
 
 }  // namespace platform

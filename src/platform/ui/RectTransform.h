@@ -71,6 +71,8 @@ class RectTransform final : public Component {
     void setEulerAngles(const Vector3& e);
     // The rect's corners in world space: bottom-left, top-left, top-right, bottom-right.
     std::array<Vector3, 4> worldCorners() const;
+    // The same for a rect already known (what rect() gives).
+    std::array<Vector3, 4> worldCorners(const Rect& rect) const;
 
     // Lays out this element and every UI element below it now.
     void layoutNow();

@@ -13,8 +13,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectUtility.h"
 #include "support/TestWorld.h"
+#include "support/UiElements.h"
 
 using namespace platform;
+using testing_support::element;
 
 namespace {
 
@@ -35,25 +37,12 @@ void reference(GameObject& o, Vector2 p, GameObject*& best) {
     for (Transform* child : o.transform().children()) reference(child->gameObject(), p, best);
 }
 
-RectTransform& element(const std::string& name, GameObject& parent, Vector2 pos, Vector2 size) {
-    GameObject& o = GameObject::create(name);
-    o.transform().setParent(&parent.transform(), false);
-    RectTransform& rt = RectTransform::of(o) ? *RectTransform::of(o) : o.addComponent<RectTransform>();
-    rt.setAnchoredPosition(pos);
-    rt.setSizeDelta(size);
-    return rt;
-}
-
 TEST(HitTestSweep, FindsWhatThePerElementQuestionsFind) {
     testing_support::TestWorld w;
     // The canvas sits under a moved, turned holder that has a group of its own.
-    GameObject& holder = GameObject::create("Holder");
-    holder.transform().setLocalPosition({5, -3, 0});
+    GameObject& holder = testing_support::canvasUnderHolder();
     holder.addComponent<CanvasGroup>();
-    GameObject& root = GameObject::create("Canvas");
-    root.transform().setParent(&holder.transform(), false);
-    root.addComponent<Canvas>();
-    if (!RectTransform::of(root)) root.addComponent<RectTransform>();
+    GameObject& root = holder.transform().child(0).gameObject();
 
     RectTransform& panel = element("Panel", root, {-200, 50}, {500, 400});
     panel.setLocalEulerAngles({0, 0, 30});
