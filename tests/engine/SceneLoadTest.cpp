@@ -180,8 +180,11 @@ TEST(SceneList, AFieldAfterASharedTemplateBuiltOnFirstUseIsReadRight) {
     for (int fillers = 0; fillers < 70; ++fillers) {
         SCOPED_TRACE(fillers);
         std::string scene = "objects:\n";
-        for (int i = 0; i < fillers; ++i) scene += "  - {name: F" + std::to_string(i) + ", components: [SlTicker: {label: f}]}\n";
-        scene += "  - name: User\n    components: [SlSkin: {crate: Crate, crateRef: User/Child}]\n    children: [{name: Child}]\n";
+        for (int i = 0; i < fillers; ++i)
+            scene += "  - {name: F" + std::to_string(i) + ", components: [SlTicker: {label: f}]}\n";
+        scene +=
+            "  - name: User\n    components: [SlSkin: {crate: Crate, crateRef: User/Child}]\n    children: "
+            "[{name: Child}]\n";
         TestWorld w(c);
         ASSERT_EQ(w.tryLoadYaml(scene), std::nullopt);
         auto* skin = find("User")->getComponent<SlSkin>();

@@ -152,17 +152,19 @@ TEST(MissionSceneNeeds, EveryDeclaredNeedNamesWhatExists) {
 // Without either piece the mission could never be won.
 TEST(MissionSceneNeeds, TheAssaultsDeskAndTheDefencesHudAreNeeded) {
     TestWorld w;
-    const std::string pieces = "objects:\n"
-                               "  - name: Desk\n"
-                               "    components: [BoxCollider: {isTrigger: true}, LevelClear: {boss: Boss}]\n"
-                               "  - name: Boss\n"
-                               "    components: [Animator]\n"
-                               "  - name: Defence\n"
-                               "    components:\n"
-                               "      - Level14Manager: {mainCamera: Main Camera, AnimatedCamera: Main Camera,"
-                               " canvas1: Canvas/HUD, distancePoint: Player, healthBar: Canvas/HUD/HealthBar,"
-                               " explosion: Ragdoll}\n";
-    const std::string base = replaced(replaced(fixture(), "scene: Level3", "scene: Level9"), "objects:\n", pieces);
+    const std::string pieces =
+        "objects:\n"
+        "  - name: Desk\n"
+        "    components: [BoxCollider: {isTrigger: true}, LevelClear: {boss: Boss}]\n"
+        "  - name: Boss\n"
+        "    components: [Animator]\n"
+        "  - name: Defence\n"
+        "    components:\n"
+        "      - Level14Manager: {mainCamera: Main Camera, AnimatedCamera: Main Camera,"
+        " canvas1: Canvas/HUD, distancePoint: Player, healthBar: Canvas/HUD/HealthBar,"
+        " explosion: Ragdoll}\n";
+    const std::string base =
+        replaced(replaced(fixture(), "scene: Level3", "scene: Level9"), "objects:\n", pieces);
     EXPECT_EQ(missing(w, base), std::vector<std::string>{});
     struct Case {
         const char* what;
@@ -177,12 +179,12 @@ TEST(MissionSceneNeeds, TheAssaultsDeskAndTheDefencesHudAreNeeded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<std::string> errors = missing(w, c.text);
-        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
-                                [&](const std::string& e) { return e.find(c.error) != std::string::npos; }))
-            << ::testing::PrintToString(errors);
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.find(c.error) != std::string::npos;
+        })) << ::testing::PrintToString(errors);
     }
     // A finish zone of any other mission has no boss to raise.
-    EXPECT_EQ(missing(w, replaced(replaced(base, "LevelClear: {boss: Boss}", "LevelClear: {}"), "scene: Level9",
-                                  "scene: Level10")),
+    EXPECT_EQ(missing(w, replaced(replaced(base, "LevelClear: {boss: Boss}", "LevelClear: {}"),
+                                  "scene: Level9", "scene: Level10")),
               std::vector<std::string>{});
 }

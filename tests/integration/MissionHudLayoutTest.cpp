@@ -27,7 +27,8 @@ struct Placed {
 
 std::string pathOf(const GameObject& o) {
     std::string p = o.name();
-    for (const Transform* t = o.transform().parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    for (const Transform* t = o.transform().parent(); t; t = t->parent())
+        p = t->gameObject().name() + "/" + p;
     return p;
 }
 
@@ -39,12 +40,13 @@ Rect screenRect(const GameObject& o) {
 // Every active button below `o` (of the guns' controls only the gun in hand's are), and the named
 // panels that take or cover taps, shown or not (the dashboard shows only at the wheel), leaving out
 // the subtrees named in `skip`.
-void collect(const GameObject& o, const std::vector<std::string>& panels, const std::vector<std::string>& skip,
-             std::vector<Placed>& out) {
+void collect(const GameObject& o, const std::vector<std::string>& panels,
+             const std::vector<std::string>& skip, std::vector<Placed>& out) {
     for (const std::string& s : skip)
         if (o.name() == s) return;
     const bool panel = std::find(panels.begin(), panels.end(), o.name()) != panels.end();
-    if (RectTransform::of(o) && (panel || (o.activeInHierarchy() && o.getComponent<Button>()))) out.push_back({pathOf(o), screenRect(o)});
+    if (RectTransform::of(o) && (panel || (o.activeInHierarchy() && o.getComponent<Button>())))
+        out.push_back({pathOf(o), screenRect(o)});
     for (const Transform* child : o.transform().children()) collect(child->gameObject(), panels, skip, out);
 }
 
@@ -61,7 +63,8 @@ void expectNoOverlap(const std::vector<Placed>& items, const char* state) {
         for (size_t j = i + 1; j < items.size(); ++j) {
             const Placed &a = items[i], &b = items[j];
             if (inside(a.path, b.path) || inside(b.path, a.path)) continue;  // a button on its panel
-            EXPECT_FALSE(overlap(a.rect, b.rect)) << state << ": " << a.path << " and " << b.path << " overlap";
+            EXPECT_FALSE(overlap(a.rect, b.rect))
+                << state << ": " << a.path << " and " << b.path << " overlap";
         }
 }
 

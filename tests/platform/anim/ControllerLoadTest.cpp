@@ -63,21 +63,25 @@ TEST(ControllerLoad, TheShippedControllersCompileToWhatTheGameNeeds) {
     EXPECT_EQ(handset.states[static_cast<size_t>(handset.stateIndex("SlideOut"))].events.at(0).op,
               "StopRinging");
     // The mission scripts' fades, pop-up, objective panel and seated boss.
-    for (const auto& [name, parameter] : {std::pair{"fade", "Start"}, std::pair{"robbery", "Start"},
-                                          std::pair{"cash_popup", "Start"},
-                                          std::pair{"objective", "StartMission"}, std::pair{"boss", "Stand"}})
+    for (const auto& [name, parameter] :
+         {std::pair{"fade", "Start"}, std::pair{"robbery", "Start"}, std::pair{"cash_popup", "Start"},
+          std::pair{"objective", "StartMission"}, std::pair{"boss", "Stand"}})
         EXPECT_GE(engine::loadAnimatorController(*content, name)->parameterIndex(parameter), 0) << name;
     // The bank job's black screen reveals its checkpoint as it clears.
     auto robbery = engine::loadAnimatorController(*content, "robbery");
-    EXPECT_EQ(robbery->layers[0].states[static_cast<size_t>(robbery->layers[0].stateIndex("FadeIn"))].events.at(0).op,
+    EXPECT_EQ(robbery->layers[0]
+                  .states[static_cast<size_t>(robbery->layers[0].stateIndex("FadeIn"))]
+                  .events.at(0)
+                  .op,
               "ActiveHalfLevelClear");
     auto popup = engine::loadAnimatorController(*content, "cash_popup");
     EXPECT_EQ(
         popup->layers[0].states[static_cast<size_t>(popup->layers[0].stateIndex("Show"))].events.at(0).op,
         "StopAnimation");
-    EXPECT_EQ(engine::animatorControllerNames(*content),
-              (std::vector<std::string>{"boss", "cash_popup", "dialogue", "dolly", "enemy", "fade", "message",
-                                        "objective", "panel", "person", "phone", "player", "robbery", "splash"}));
+    EXPECT_EQ(
+        engine::animatorControllerNames(*content),
+        (std::vector<std::string>{"boss", "cash_popup", "dialogue", "dolly", "enemy", "fade", "message",
+                                  "objective", "panel", "person", "phone", "player", "robbery", "splash"}));
 }
 
 TEST(ControllerLoad, ResolvesNamesToIndicesAndOrdersCandidates) {
