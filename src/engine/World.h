@@ -77,7 +77,8 @@ class ScriptedInput final : public platform::InputBackend {
     // The lowest finger id from 1 that is not held.
     int freeFinger() const {
         int id = 1;
-        while (std::any_of(heldTouches_.begin(), heldTouches_.end(), [&](const auto& t) { return t.fingerId == id; }))
+        while (std::any_of(heldTouches_.begin(), heldTouches_.end(),
+                           [&](const auto& t) { return t.fingerId == id; }))
             ++id;
         return id;
     }

@@ -287,7 +287,8 @@ int fuzz(const Options& o) {
                         ++scenes.refused;
                         // A scene part the input includes may be where a reference breaks (the
                         // input removed an object the part names): that part's place counts.
-                        if (!located(*err, name) && !inPart(*err)) problem = "refused without its place: " + *err;
+                        if (!located(*err, name) && !inPart(*err))
+                            problem = "refused without its place: " + *err;
                     } else {
                         ++scenes.taken;
                         for (int f = 0; f < 5; ++f) world.frame(1.0f / 60.0f);

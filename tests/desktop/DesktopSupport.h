@@ -103,8 +103,9 @@ class WindowFixture {
         if (const char* keep = std::getenv("STREETLINE_KEEP_SHOTS"); keep && *keep) {
             std::error_code ec;
             std::filesystem::create_directories(keep, ec);
-            const std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                     "-" + app->world().activeSceneName() + (superSize > 1 ? "-x" + std::to_string(superSize) : "");
+            const std::string name =
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                app->world().activeSceneName() + (superSize > 1 ? "-x" + std::to_string(superSize) : "");
             std::filesystem::copy_file(app->screenshots().back(), std::string(keep) + "/" + name + ".png",
                                        std::filesystem::copy_options::overwrite_existing, ec);
         }

@@ -118,7 +118,8 @@ TEST(Clips, EveryContentClipIsSynthesisedAtItsLength) {
     for (engine::yaml::Node c : doc.root().get("audioClips")) {
         const std::string name(c.get("name").scalar());
         const double length = *c.get("length").asDouble();
-        const std::vector<float> s = loadWav(std::string(STREETLINE_GENERATED_AUDIO) + "/" + name + ".wav", 22050);
+        const std::vector<float> s =
+            loadWav(std::string(STREETLINE_GENERATED_AUDIO) + "/" + name + ".wav", 22050);
         ASSERT_FALSE(s.empty()) << name;
         EXPECT_NEAR(s.size() / 2 / 22050.0, length, 0.001) << name;
         double sum = 0;
@@ -153,7 +154,8 @@ bool has(const std::vector<KeyCode>& v, KeyCode k) {
 
 TEST(DesktopInput, KeysFollowTheBindingsAndUnboundKeysKeepTheirOwn) {
     DesktopInput in;
-    const auto problems = in.bind({{"G", {"P"}}, {"Escape", {"Escape", "Backspace"}}, {"Nope", {"A"}}, {"T", {"Zzz"}}});
+    const auto problems =
+        in.bind({{"G", {"P"}}, {"Escape", {"Escape", "Backspace"}}, {"Nope", {"A"}}, {"T", {"Zzz"}}});
     ASSERT_EQ(problems.size(), 2u);
     platform::InputState s;
     in.handle(keyEvent(SDL_KEYDOWN, SDLK_p));
@@ -253,8 +255,10 @@ class Sound : public ::testing::Test {
             auto& o = platform::GameObject::create("Speaker");
             auto& src = o.addComponent<platform::AudioSource>();
             src.playOnAwake = false;
-            src.clip = platform::Ref<platform::AudioClip>(static_cast<platform::AudioClip*>(w->content().findAsset(
-                clip, [](platform::Object* x) { return dynamic_cast<platform::AudioClip*>(x) != nullptr; })));
+            src.clip = platform::Ref<platform::AudioClip>(
+                static_cast<platform::AudioClip*>(w->content().findAsset(clip, [](platform::Object* x) {
+                    return dynamic_cast<platform::AudioClip*>(x) != nullptr;
+                })));
             src.play();
             EXPECT_EQ(audio.voices(), volume > 0 ? 1 : 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -26,7 +26,8 @@ namespace {
 class Window : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!desktop::displayAvailable()) GTEST_SKIP() << "no X server (DISPLAY is not set): run under run_xvfb.sh";
+        if (!desktop::displayAvailable())
+            GTEST_SKIP() << "no X server (DISPLAY is not set): run under run_xvfb.sh";
     }
 };
 
@@ -104,7 +105,8 @@ TEST_F(Window, FirstMissionShowsThePlayerWhereTheCameraProjectsIt) {
         }
     EXPECT_GT(changed, near * 9 / 10);
     // Far beside it nothing changed.
-    EXPECT_GT(p.share(s.x + 200, s.y - 5, 10, 10, without.at(static_cast<int>(s.x) + 205, static_cast<int>(s.y)), 0.02f),
+    EXPECT_GT(p.share(s.x + 200, s.y - 5, 10, 10,
+                      without.at(static_cast<int>(s.x) + 205, static_cast<int>(s.y)), 0.02f),
               0.95f);
     // The sky above the street.
     const Color sky = platform::Camera::main()->backgroundColor;
@@ -127,7 +129,8 @@ TEST_F(Window, TheFollowCameraFramesTheWholePlayer) {
     // The rows where hiding the body changed something near the player's column.
     int top = -1, bottom = -1;
     for (int y = 0; y < p.height; ++y)
-        for (int x = std::max(0, static_cast<int>(s.x) - 150); x < std::min(p.width, static_cast<int>(s.x) + 150); ++x) {
+        for (int x = std::max(0, static_cast<int>(s.x) - 150);
+             x < std::min(p.width, static_cast<int>(s.x) + 150); ++x) {
             const Color a = p.at(x, y), b = without.at(x, y);
             if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 0.15f) continue;
             if (bottom < 0) bottom = y;
@@ -197,7 +200,8 @@ TEST_F(Window, TheGarageShowsTheTruckOverTheMainPage) {
     ASSERT_GT(p.width, 0);
     const Color ground = platform::Camera::main()->backgroundColor;
     const Color c = p.at(static_cast<int>(s.x), static_cast<int>(s.y));
-    EXPECT_GT(c.r + c.g + c.b, ground.r + ground.g + ground.b + 0.6f) << "no truck in the middle of the garage";
+    EXPECT_GT(c.r + c.g + c.b, ground.r + ground.g + ground.b + 0.6f)
+        << "no truck in the middle of the garage";
     // The garage's own title covers the main page's: the strip beside the garage title is plain.
     const auto own = boxOf("Canvas/Selection/Title");
     auto light = [](Color x) { return x.r > 0.5f && x.g > 0.5f && x.b > 0.5f; };
@@ -228,7 +232,8 @@ TEST_F(Window, CashStoresShowCaptionAndBalanceApart) {
         // Text on both sides, nothing in the strip between.
         EXPECT_GT(p.shareWhere(caption.x, caption.y, caption.w, caption.h, light), 0.01f) << st.scene;
         EXPECT_GT(p.shareWhere(cash.x, cash.y, cash.w, cash.h, light), 0.005f) << st.scene;
-        EXPECT_EQ(p.shareWhere(caption.x + caption.w, cash.y, cash.x - caption.x - caption.w, cash.h, light), 0.0f)
+        EXPECT_EQ(p.shareWhere(caption.x + caption.w, cash.y, cash.x - caption.x - caption.w, cash.h, light),
+                  0.0f)
             << st.scene;
     }
 }
@@ -241,7 +246,8 @@ TEST_F(Window, SuperSizedCaptureScalesThePicture) {
     ASSERT_EQ(p.width, 2560);
     ASSERT_EQ(p.height, 1440);
     const auto racing = boxOf("Canvas/Home/RacingGame");
-    EXPECT_GT(p.share(racing.x * 2 + 10, racing.y * 2 + 10, racing.w * 2 - 20, 60, {0.2f, 0.4f, 0.9f, 1}), 0.95f);
+    EXPECT_GT(p.share(racing.x * 2 + 10, racing.y * 2 + 10, racing.w * 2 - 20, 60, {0.2f, 0.4f, 0.9f, 1}),
+              0.95f);
     // A second capture of the same name lands beside the first, never over it.
     f.shoot();
     ASSERT_EQ(f.app->screenshots().size(), 2u);

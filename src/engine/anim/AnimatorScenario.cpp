@@ -26,7 +26,8 @@ int stateKeyLayer(std::string_view key, std::string_view prefix = "state") {
 }
 
 void expectAnimator(ScenarioRun& run, const yaml::Node& v) {
-    if (!v.isMapping()) run.fail(v, "animator: expected {Path: {parameter: true|false, state: Name, weightN: w}}");
+    if (!v.isMapping())
+        run.fail(v, "animator: expected {Path: {parameter: true|false, state: Name, weightN: w}}");
     for (auto [path, checks] : v.entries()) {
         const std::string where = "animator " + std::string(path.scalar());
         platform::GameObject& o = run.object(path, path.scalar());
@@ -62,9 +63,11 @@ void expectAnimator(ScenarioRun& run, const yaml::Node& v) {
             if (const int layer = stateKeyLayer(key, "weight"); layer >= 0) {
                 // `weightN: w`: the weight of layer N.
                 if (layer >= static_cast<int>(c->layers.size()))
-                    run.fail(k, where + ": controller \"" + c->name + "\" has no layer " + std::to_string(layer));
+                    run.fail(
+                        k, where + ": controller \"" + c->name + "\" has no layer " + std::to_string(layer));
                 const float want = run.number(x, "animator weight");
-                const float seen = fresh ? c->layers[static_cast<size_t>(layer)].weight : a->getLayerWeight(layer);
+                const float seen =
+                    fresh ? c->layers[static_cast<size_t>(layer)].weight : a->getLayerWeight(layer);
                 if (std::fabs(seen - want) > 1e-4f)
                     run.fail(k, where + ": " + key + ": expected " + ScenarioRun::text(x) + ", saw " +
                                     std::to_string(seen));

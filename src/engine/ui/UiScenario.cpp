@@ -67,7 +67,8 @@ void touchButton(ScenarioRun& run, const yaml::Node& v, const char* what, bool h
     }
     run.runFrames(1);
     // By handle: a handler may have destroyed the button (a dialog's close button) by now.
-    if (!u.clickedThisFrame(h)) run.fail(v, w + ": the touch at " + platform::toString(p) + " did not reach " + path);
+    if (!u.clickedThisFrame(h))
+        run.fail(v, w + ": the touch at " + platform::toString(p) + " did not reach " + path);
 }
 
 void stepClick(ScenarioRun& run, const yaml::Node& v) {
@@ -76,7 +77,8 @@ void stepClick(ScenarioRun& run, const yaml::Node& v) {
 
 // The screen point of `press: [x, y]` / `lift: [x, y]`.
 platform::Vector2 pointOf(ScenarioRun& run, const yaml::Node& v, const char* what) {
-    if (v.size() != 2) run.fail(v, std::string(what) + ": expected [x, y] in screen pixels or the path of a Button");
+    if (v.size() != 2)
+        run.fail(v, std::string(what) + ": expected [x, y] in screen pixels or the path of a Button");
     if (!run.world().scriptedInput()) run.fail(v, std::string(what) + ": this world has no scripted input");
     return {run.number(v[0], what), run.number(v[1], what)};
 }

@@ -188,7 +188,8 @@ GameObject* UiSystem::raycast(Vector2 p) {
         ray.direction = Vector3::forward();
         ray.rotation = platform::Quaternion::identity();
         if (const platform::Transform* parent = c->transform().parent())
-            if (const RectTransform* pr = RectTransform::of(parent->gameObject())) ray.parentSize = pr->size();
+            if (const RectTransform* pr = RectTransform::of(parent->gameObject()))
+                ray.parentSize = pr->size();
         if (const platform::Transform* parent = c->transform().parent()) {
             ray.origin = parent->inverseTransformPoint(origin);
             ray.direction = parent->inverseTransformPoint(origin + Vector3::forward()) - ray.origin;

@@ -95,8 +95,8 @@ class UiSystem final : public System, public platform::UiService {
     // The screen ray of a hit test in one object's local space (see hitWalk), the group state and
     // the world rotation carried down the hierarchy so no element walks its parents again.
     struct HitRay {
-        platform::Vector3 origin;     // the screen point, in the local space of the object's parent
-        platform::Vector3 direction;  // +z of the screen, in the same space
+        platform::Vector3 origin;       // the screen point, in the local space of the object's parent
+        platform::Vector3 direction;    // +z of the screen, in the same space
         platform::Quaternion rotation;  // the parent's world rotation
         bool blocks = true;             // the parent's groups block raycasts
         platform::Vector2 parentSize;   // the parent's rect size ({0, 0} without a rect)

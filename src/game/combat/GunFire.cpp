@@ -220,7 +220,8 @@ void GunFire::Fire() {
     showCounts(keys::GunSelect.get());
     GameObject* shot = nullptr;
     if (bulletPrefab && firingPoint)
-        shot = &instantiate(bulletPrefab, firingPoint->transform().position(), firingPoint->transform().rotation());
+        shot = &instantiate(bulletPrefab, firingPoint->transform().position(),
+                            firingPoint->transform().rotation());
     if (keys::GunSelect.get() == 0 && !gunSounds.empty() && gunSounds[0]) {
         if (auto* source = getComponent<AudioSource>()) source->playOneShot(gunSounds[0]);
     }

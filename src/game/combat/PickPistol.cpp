@@ -32,7 +32,8 @@ void PickPistol::pick(GameObject& by) {
     taken_ = true;
     if (levelIs("Level4")) {
         GameObject* player = findWithTag("Player");
-        if (auto* points = player ? player->getComponent<UpdateMapPoints>() : nullptr) points->UpdatePointsOnMap();
+        if (auto* points = player ? player->getComponent<UpdateMapPoints>() : nullptr)
+            points->UpdatePointsOnMap();
     }
     if (keys::Weapon1.get() == 0) keys::Weapon1.set(1);
     keys::Mags0.add(kMagazines);

@@ -2,7 +2,8 @@
 
 namespace game {
 
-std::optional<platform::RaycastHit> shotHit(const platform::Transform& shooter, const platform::Vector3& origin,
+std::optional<platform::RaycastHit> shotHit(const platform::Transform& shooter,
+                                            const platform::Vector3& origin,
                                             const platform::Vector3& direction, float range) {
     for (platform::RaycastHit& hit : platform::Physics::raycastAll(origin, direction, range)) {
         const platform::Transform* t = hit.transform();

@@ -9,7 +9,8 @@
 
 namespace game {
 
-std::optional<platform::RaycastHit> shotHit(const platform::Transform& shooter, const platform::Vector3& origin,
+std::optional<platform::RaycastHit> shotHit(const platform::Transform& shooter,
+                                            const platform::Vector3& origin,
                                             const platform::Vector3& direction, float range);
 
 }  // namespace game

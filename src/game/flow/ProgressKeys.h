@@ -112,7 +112,8 @@ using StringKey = Key<std::string>;
     X(bought5, "bought5", Int, "1 = racing vehicle 4 owned")                                            \
     X(player, "player", Int, "vehicle of the level race")                                               \
     X(selectionopen, "selectionopen", Int, "racing menu hint")                                          \
-    X(RaceController, "RaceController", Int, "race controller of the race scene: 1 level race, 2 track race") \
+    X(RaceController, "RaceController", Int,                                                            \
+      "race controller of the race scene: 1 level race, 2 track race")                                  \
     /* advertising flags */                                                                             \
     X(adss_pause, "adss_pause", Int, "show a pause advert")                                             \
     X(ShowAdmobInterstitial, "ShowAdmobInterstitial", Int, "show a full-screen advert")                 \

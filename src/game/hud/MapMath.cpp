@@ -17,10 +17,12 @@ bool usableSize(Vector2 v) {
 }
 
 std::optional<platform::Invalid> invalidMapSizes(Vector2 terrainScale, const platform::GameObject& map) {
-    if (!usableSize(terrainScale)) return platform::Invalid{"terrainScale", "both parts must be finite and not 0"};
+    if (!usableSize(terrainScale))
+        return platform::Invalid{"terrainScale", "both parts must be finite and not 0"};
     const platform::RectTransform* own = platform::RectTransform::of(map);
     if (!own || !usableSize(own->sizeDelta()))
-        return platform::Invalid{"", "the map picture (this object's RectTransform) needs a width and a height"};
+        return platform::Invalid{"",
+                                 "the map picture (this object's RectTransform) needs a width and a height"};
     return std::nullopt;
 }
 

@@ -24,7 +24,8 @@ bool usableSize(platform::Vector2 v);
 
 // The load-time check both mini-maps share: a usable `terrainScale` and a map picture (the map
 // object's own RectTransform) with a width and a height.
-std::optional<platform::Invalid> invalidMapSizes(platform::Vector2 terrainScale, const platform::GameObject& map);
+std::optional<platform::Invalid> invalidMapSizes(platform::Vector2 terrainScale,
+                                                 const platform::GameObject& map);
 
 // The map position of the world point `world` on a map picture of size `mapSize` that shows
 // `terrainScale` world units across: (x / sx * w, z / sz * h). False (and `out` untouched) when

@@ -182,7 +182,8 @@ void testtimer::countUp() {
 void testtimer::showCountUp() {
     const float c = std::clamp(t, 0.0f, 1.0f);
     scoreautocounter->text = std::to_string(static_cast<int64_t>(std::floor(c * static_cast<float>(cash))));
-    percision->text = std::to_string(static_cast<int64_t>(std::floor(c * static_cast<float>(precisionpoint))));
+    percision->text =
+        std::to_string(static_cast<int64_t>(std::floor(c * static_cast<float>(precisionpoint))));
 }
 
 void testtimer::paintBody() {

@@ -50,8 +50,8 @@
 // Camera object: with `camera` unset, the object of the main camera (Camera::main()) is driven.
 //
 // Keyboard look and zoom (with `readKeyboard`): J/L turn (lookX -1/+1), I/K look up and down
-// (lookY +1/-1), the input's LookX and LookY added (mouse look, a gamepad's right stick), Z/X zoom in and out (zoom +0.01/-0.01 per frame held), E going down is the action
-// button ("Action").
+// (lookY +1/-1), the input's LookX and LookY added (mouse look, a gamepad's right stick), Z/X zoom in and out
+// (zoom +0.01/-0.01 per frame held), E going down is the action button ("Action").
 //
 // Feet: `leftFoot` and `rightFoot` are child objects carrying the foot trigger volumes. While the
 // character walks on the ground (alive, not in ragdoll), every `stepLength` of ground covered

@@ -33,7 +33,7 @@ class Camera : public Behaviour {
     float farClipPlane = 1000.0f;
     bool orthographic = false;
     float orthographicSize = 5.0f;
-    float depth = 0.0f;  // drawing order of several cameras (lower first)
+    float depth = 0.0f;                                // drawing order of several cameras (lower first)
     Color backgroundColor{0.33f, 0.52f, 0.78f, 1.0f};  // the sky: what shows where nothing is drawn
 
     static void reflect(Reflect<Camera>& r);

@@ -3,8 +3,8 @@
 // else), `materials` are the shared materials it is drawn with (the first one is `material()`),
 // and `shape`, `size` (its full extents along the object's x, y and z) and `color` give a simple
 // stand-in body (box, sphere, capsule, plane or
-// none; a cylinder; a road piece: a flat strip along z with lane markings) centred on the object, which the desktop view draws tinted by `color` and the first
-// material. The headless backend draws nothing.
+// none; a cylinder; a road piece: a flat strip along z with lane markings) centred on the object, which the
+// desktop view draws tinted by `color` and the first material. The headless backend draws nothing.
 #include <vector>
 
 #include "platform/core/Behaviour.h"

@@ -6,7 +6,9 @@
 namespace platform {
 
 void Button::reflect(Reflect<Button>& r) {
-    r.field("interactable", &Button::interactable).field("onClick", &Button::onClick).field("onRelease", &Button::onRelease);
+    r.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("onRelease", &Button::onRelease);
 }
 
 std::optional<std::string> Button::clickRefusal() const {

@@ -104,7 +104,8 @@ objects:
     active: false
     position: [0, 0, 15]
     components: [CapsuleCollider: {center: [0, 1, 0], height: 2, radius: 0.4}]
-)" + target("Target") + target("BossLevel12") + R"(  - name: Extra
+)" + target("Target") +
+           target("BossLevel12") + R"(  - name: Extra
     tag: Human2
     active: false
     position: [0, 0, 15]
@@ -514,11 +515,12 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true},
         RouteCase{"Level3", "Extra", [](MissionWorld& w) { EXPECT_EQ(health(w, "Extra"), 100.0f); }, false},
-        RouteCase{"Level14", "Extra", [](MissionWorld& w) { EXPECT_EQ(health(w, "Extra"), 75.0f); }, true, true},
-        RouteCase{"Level3", "Barrel", [](MissionWorld& w) { EXPECT_TRUE(w.at("Barrel").compareTag("Remove")); },
-                  false},
-        RouteCase{"Level3", "Car", [](MissionWorld& w) { EXPECT_EQ(w.get<game::DestroyCar>("Car").health, 90); },
-                  false},
+        RouteCase{"Level14", "Extra", [](MissionWorld& w) { EXPECT_EQ(health(w, "Extra"), 75.0f); }, true,
+                  true},
+        RouteCase{"Level3", "Barrel",
+                  [](MissionWorld& w) { EXPECT_TRUE(w.at("Barrel").compareTag("Remove")); }, false},
+        RouteCase{"Level3", "Car",
+                  [](MissionWorld& w) { EXPECT_EQ(w.get<game::DestroyCar>("Car").health, 90); }, false},
         RouteCase{"Level3", "Wall",
                   [](MissionWorld& w) { EXPECT_EQ(w.get<kits::Pedestrian>("Walker").health, 100); }, false}));
 

@@ -353,7 +353,8 @@ TEST(SimpleMiniMapTest, ZeroSizesAreRefusedAtLoadAndLeaveTheIconsAtRunTime) {
         std::string text;
         const char* mentions;
     } cases[] = {
-        {replaced(kSimple, "terrainScale: [200, 400]", "terrainScale: [0, 400]"), "SimpleMiniMap.terrainScale"},
+        {replaced(kSimple, "terrainScale: [200, 400]", "terrainScale: [0, 400]"),
+         "SimpleMiniMap.terrainScale"},
         {replaced(kSimple, "sizeDelta: [400, 800]", "sizeDelta: [400, 0]"), "map picture"},
     };
     for (const Case& c : cases) {

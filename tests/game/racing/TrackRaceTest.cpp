@@ -44,8 +44,9 @@ TEST_F(TrackRaceTest, TheTrackSetUpFollowsTrackAndMode) {
         int cash, precision;  // -1: the scene's value (0)
     };
     const Case cases[] = {
-        {1, 3, false, false, false, 0, 0},  {1, 1, true, false, false, 600, 700}, {1, 2, true, false, false, 600, 700},
-        {2, 3, false, false, false, 0, 700}, {2, 2, false, true, true, 1000, 1000}, {2, 1, true, false, false, 500, 800},
+        {1, 3, false, false, false, 0, 0},     {1, 1, true, false, false, 600, 700},
+        {1, 2, true, false, false, 600, 700},  {2, 3, false, false, false, 0, 700},
+        {2, 2, false, true, true, 1000, 1000}, {2, 1, true, false, false, 500, 800},
     };
     for (const Case& c : cases) {
         race(c.track, c.mode);
@@ -103,10 +104,12 @@ TEST_F(TrackRaceTest, TheCountdownShowsTheControlsAtGoAndReleasesTheRivalsASecon
     EXPECT_TRUE(w.get<Rigidbody>("Rivals/Car7").isKinematic);
     w.seconds(1.0f);
     EXPECT_EQ(label.text, "");
-    for (int i = 1; i <= 7; ++i) EXPECT_FALSE(w.get<Rigidbody>("Rivals/Car" + std::to_string(i)).isKinematic) << i;
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_FALSE(w.get<Rigidbody>("Rivals/Car" + std::to_string(i)).isKinematic) << i;
     const Vector3 before = w.at("Rivals/Car1").transform().position();
     w.seconds(1.0f);
-    EXPECT_GT(Vector3::distance(before, w.at("Rivals/Car1").transform().position()), 10.0f) << "the rivals drive off";
+    EXPECT_GT(Vector3::distance(before, w.at("Rivals/Car1").transform().position()), 10.0f)
+        << "the rivals drive off";
 }
 
 TEST_F(TrackRaceTest, RivalCrossingsAreNotLapsAndTheFinishOpensAtThreeOrMore) {
@@ -137,7 +140,8 @@ TEST_F(TrackRaceTest, TheTrophyFollowsTheRivalsThatFinishedFirst) {
                    Case{3, false, false, false}}) {
         race(2, 1, {{"level", 6}});
         auto& line = w.get<game::finishposition>("Track2/Finish");
-        for (int i = 0; i < c.before; ++i) line.onTriggerEnter(w.collider("Rivals/Car" + std::to_string(i + 1)));
+        for (int i = 0; i < c.before; ++i)
+            line.onTriggerEnter(w.collider("Rivals/Car" + std::to_string(i + 1)));
         line.onTriggerEnter(w.collider("Player"));
         EXPECT_EQ(line.positioncounter, c.before) << "the player does not count";
         finish();

@@ -136,7 +136,8 @@ TEST(Touches, APressedFingerStaysDownUntilLifted) {
         EXPECT_EQ(Input::getTouch(0).position, (Vector2{30, 40}));
         phases.push_back(Input::getTouch(0).phase);
     }
-    EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Stationary}));
+    EXPECT_EQ(phases,
+              (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Stationary}));
     EXPECT_EQ(w.input().heldFingerAt({30, 40}), 2);
     EXPECT_EQ(w.input().freeFinger(), 1);
     w.input().liftTouch(2);

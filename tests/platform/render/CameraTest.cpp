@@ -111,7 +111,12 @@ TEST_F(CameraMath, WorldToScreenMatchesHandComputedPoints) {
         {"ortho centre", {0, 0, 0}, {0, 0, 0}, true, 5, {0, 0, 4}, {640, 360, 4}},
         {"ortho corner", {0, 0, 0}, {0, 0, 0}, true, 5, {80.0f / 9.0f, 5, 7}, {1280, 720, 7}},
         {"ortho quarter", {0, 0, 0}, {0, 0, 0}, true, 5, {-40.0f / 9.0f, -2.5f, 1}, {320, 180, 1}},
-        {"ortho negative size: turned half round", {0, 0, 0}, {0, 0, 0}, true, -5, {-40.0f / 9.0f, -2.5f, 1},
+        {"ortho negative size: turned half round",
+         {0, 0, 0},
+         {0, 0, 0},
+         true,
+         -5,
+         {-40.0f / 9.0f, -2.5f, 1},
          {960, 540, 1}},
         // Pitch 90 looks straight down; the camera's up is then world +Z.
         {"ortho down", {0, 10, 0}, {90, 0, 0}, true, 5, {0, 0, 5}, {640, 720, 10}},
@@ -174,8 +179,9 @@ TEST_F(CameraMath, ScreenPointsAndRaysRoundTrip) {
 }
 
 TEST(CameraContent, RefusesViewsThatCannotBeDrawn) {
-    for (const char* fields : {"{fieldOfView: 0}", "{fieldOfView: 180}", "{nearClipPlane: 0}",
-                               "{nearClipPlane: 5, farClipPlane: 4}", "{orthographicSize: 0}", "{orthographicSize: .nan}"}) {
+    for (const char* fields :
+         {"{fieldOfView: 0}", "{fieldOfView: 180}", "{nearClipPlane: 0}",
+          "{nearClipPlane: 5, farClipPlane: 4}", "{orthographicSize: 0}", "{orthographicSize: .nan}"}) {
         SCOPED_TRACE(fields);
         TestWorld w;
         auto err = w.tryLoadYaml(std::string("scene: T\nobjects:\n  - name: C\n    components: [Camera: ") +
@@ -183,8 +189,9 @@ TEST(CameraContent, RefusesViewsThatCannotBeDrawn) {
         EXPECT_TRUE(err.has_value());
     }
     TestWorld w;
-    EXPECT_FALSE(w.tryLoadYaml("scene: T\nobjects:\n  - name: C\n    components: [Camera: {orthographic: true, "
-                               "orthographicSize: -600}]\n"))
+    EXPECT_FALSE(
+        w.tryLoadYaml("scene: T\nobjects:\n  - name: C\n    components: [Camera: {orthographic: true, "
+                      "orthographicSize: -600}]\n"))
         << "a map camera may keep its zoom below 0";
 }
 

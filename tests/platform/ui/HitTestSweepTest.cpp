@@ -89,8 +89,8 @@ TEST(HitTestSweep, FindsWhatThePerElementQuestionsFind) {
             GameObject* want = nullptr;
             reference(root, {x, y}, want);
             GameObject* got = ui.raycast({x, y});
-            ASSERT_EQ(got, want) << "at " << x << ", " << y << ": " << (got ? got->name() : "nothing") << " vs "
-                                 << (want ? want->name() : "nothing");
+            ASSERT_EQ(got, want) << "at " << x << ", " << y << ": " << (got ? got->name() : "nothing")
+                                 << " vs " << (want ? want->name() : "nothing");
             hits += want != nullptr;
             ++checked;
         }
