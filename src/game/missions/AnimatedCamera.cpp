@@ -18,7 +18,12 @@ void AnimatedCamera::update() {
     holdSlowMotion();
 }
 
+void AnimatedCamera::lateUpdate() {
+    if (!handedBack_) holdSlowMotion();
+}
+
 void AnimatedCamera::GoBackToOriginalCamera() {
+    handedBack_ = true;
     // The camera goes whatever the hand-back finds: a removed player only skips its own steps.
     destroy(gameObject());
     endSlowMotion();

@@ -15,8 +15,13 @@ class AnimatedCamera : public platform::Behaviour {
 
     void start() override;
     void update() override;
+    // The slow time is held again after every other per-frame writer (a pause among them).
+    void lateUpdate() override;
 
     void GoBackToOriginalCamera();
+
+  private:
+    bool handedBack_ = false;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/missions/CarCameraAnimation.h"
 
+#include "game/flow/GameManager.h"
 #include "game/missions/CutScene.h"
-#include "game/missions/MissionSteps.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
 
@@ -42,7 +42,12 @@ void CarCameraAnimation::update() {
     if (player) transform().lookAt(player->transform().position());
 }
 
+void CarCameraAnimation::lateUpdate() {
+    if (!handedBack_) holdSlowMotion();
+}
+
 void CarCameraAnimation::GoBackToOriginalCamera() {
+    handedBack_ = true;
     destroy(gameObject());
     endSlowMotion();
     // The police collision silenced the scene; everything is heard again.
@@ -52,8 +57,8 @@ void CarCameraAnimation::GoBackToOriginalCamera() {
         source->setEnabled(true);
     }
     const std::string& scene = SceneManager::activeSceneName();
-    // A run decided meanwhile (lost, or its clear paid) stays as it is.
-    if (scene == "Level6" || scene == "Level8") loseMission();
+    // The police caught the player: lost, also after a clear.
+    if (scene == "Level6" || scene == "Level8") GameManager::GameOver = true;
 }
 
 }  // namespace game

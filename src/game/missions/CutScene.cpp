@@ -1,6 +1,5 @@
 #include "game/missions/CutScene.h"
 
-#include "game/flow/GameManager.h"
 #include "game/missions/LastKillTarget.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -19,13 +18,12 @@ void setAudioSourceOn(const Ref<GameObject>& object, bool on) {
 }
 
 void holdSlowMotion() {
-    if (GameManager::GamePaused) return;
     Time::setTimeScale(kSlowMotionScale);
     Time::setFixedDeltaTime(kSlowMotionScale * kNormalPhysicsStep);
 }
 
 void endSlowMotion() {
-    if (!GameManager::GamePaused) Time::setTimeScale(1.0f);
+    Time::setTimeScale(1.0f);
     Time::setFixedDeltaTime(kNormalPhysicsStep);
     GameObject* player = findWithTag("Player");
     if (!player) return;

@@ -17,12 +17,13 @@ void setAnimatorBool(const platform::Ref<platform::GameObject>& object, std::str
                      bool value);
 void setAudioSourceOn(const platform::Ref<platform::GameObject>& object, bool on);
 
-// Time scale 0.1 and a physics step of 0.002 s, unless the game is paused: a pause keeps its
-// own near-frozen time.
+// Time scale 0.1 and a physics step of 0.002 s, whatever else wrote the time scale (a pause
+// included): the camera runs out in slowed time and always hands back, so a pause it hid comes
+// back with it.
 void holdSlowMotion();
-// Time scale 1 (a pause keeps its own time until it is resumed) and the physics step 0.02 s, then
-// the follow camera and the HUD back through the LastKillTarget on the player, if there still is
-// one.
+// Time scale 1 and the physics step 0.02 s, unconditionally (a pause still up freezes the game
+// again in its next step), then the follow camera and the HUD back through the LastKillTarget on
+// the player, if there still is one.
 void endSlowMotion();
 
 }  // namespace game

@@ -1,11 +1,12 @@
 // The slow-motion cameras: the kill camera's 3 s of game time at time scale 0.1, the crash
 // camera's 1.2 s (6 s on the shot barrel of "Level7"), the hand-back to the follow camera and the
 // HUD at time scale 1 and physics step 0.02 (also without a player), the lost missions of
-// "Level6" and "Level8", and the pause that the cameras leave alone.
+// "Level6" and "Level8" (also after a paid clear), and a pause that the cameras override.
 #include <gtest/gtest.h>
 
 #include "game/MissionWorld.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/ProgressKeys.h"
 #include "game/missions/AnimatedCamera.h"
 #include "game/missions/CameraMovement.h"
 #include "game/missions/CarCameraAnimation.h"
@@ -93,16 +94,28 @@ TEST_F(CameraTest, ACameraHandsBackEvenWhenThePlayerWasRemoved) {
     }
 }
 
-TEST_F(CameraTest, AKillCameraLeavesAPauseAlone) {
-    load("Level3", "AnimatedCamera: {}");
-    GameManager::GamePaused = true;
-    Time::setTimeScale(GameManager::kPausedTimeScale);
-    w.frames(3);
-    EXPECT_EQ(Time::timeScale(), GameManager::kPausedTimeScale);
-    GameManager::GamePaused = false;
-    Time::setTimeScale(1.0f);
-    w.frames(1);
-    EXPECT_EQ(Time::timeScale(), 0.1f);
+// The manager holds its pause in every frame, here after the camera (listed first); the camera
+// still runs out in slow time, hands back, and the pause then holds the game again.
+TEST_F(CameraTest, ASlowMotionCameraOverridesAPauseAndStillHandsBack) {
+    for (const char* camera : {"AnimatedCamera: {}", "CarCameraAnimation: {}"}) {
+        SCOPED_TRACE(camera);
+        std::string scene = flow_support::missionScene("Level5");
+        scene.insert(scene.find("objects:\n") + 9,
+                     std::string("  - name: Cam\n    components: [") + camera + "]\n");
+        w.loadYaml(scene);
+        w.frames(1);
+        w.get<GameManager>("Manager").gamepause();
+        w.frames(2);
+        EXPECT_TRUE(GameManager::GamePaused);
+        EXPECT_EQ(Time::timeScale(), 0.1f);
+        EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.002f);
+        w.gameSeconds(3.05);
+        EXPECT_FALSE(w.exists("Cam"));
+        EXPECT_EQ(Time::fixedDeltaTime(), 0.02f);
+        w.frames(1);
+        EXPECT_EQ(Time::timeScale(), GameManager::kPausedTimeScale);
+        EXPECT_TRUE(w.panelOpen("Canvas/Pause"));
+    }
 }
 
 struct CrashCase {
@@ -128,18 +141,18 @@ TEST_F(CameraTest, TheCrashCameraEndsOnTimeAndLosesOnlyLevel6AndLevel8) {
     }
 }
 
-TEST_F(CameraTest, ACrashCameraEndingAfterAPaidClearLosesNothing) {
+TEST_F(CameraTest, ACrashCameraEndingAfterAPaidClearStillLoses) {
     w.loadYaml(flow_support::missionScene("Level8") +
                "  - name: Cam\n    components: [CarCameraAnimation: {}]\n");
     w.frames(1);
-    GameManager::LevelCleared = true;  // the finish reached under the crash camera
+    GameManager::LevelCleared = true;  // the finish reached under the crash camera of an arrest
     w.frames(1);
-    ASSERT_TRUE(GameManager::runDecided());
+    ASSERT_EQ(game::keys::Cash.get(), 200);
     w.gameSeconds(1.3);
     EXPECT_FALSE(w.exists("Cam"));
-    EXPECT_FALSE(GameManager::GameOver);
-    EXPECT_FALSE(w.panelOpen("Canvas/Lost"));
-    EXPECT_TRUE(w.panelOpen("Canvas/Cleared"));
+    EXPECT_TRUE(GameManager::GameOver) << "the arrest loses, also after the clear";
+    EXPECT_TRUE(w.panelOpen("Canvas/Lost"));
+    EXPECT_EQ(game::keys::Cash.get(), 200) << "the clear was paid once";
 }
 
 TEST_F(CameraTest, TheCrashCameraCirclesItsSubject) {
