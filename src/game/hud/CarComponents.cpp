@@ -43,12 +43,9 @@ void CarComponents::lateUpdate() {
         who.transform().setPosition(handleTrigger->transform().position());
         who.transform().setRotation(handleTrigger->transform().rotation());
     }
-    // A driver held at the handle (the ragdoll already spent) is logged once, not in every step.
-    if (oneTime || loggedHeld_ != &who) {
-        log(driverRagd.name);
-        log("Driver is" + who.name());
-        if (!oneTime) loggedHeld_ = &who;
-    }
+    // Logged in every step: a driver held at the handle (the ragdoll already spent) each time.
+    log(driverRagd.name);
+    log("Driver is" + who.name());
     if (oneTime) {
         throwOut(who, driverRagd);
         oneTime = false;

@@ -6,8 +6,8 @@
 // tagged "Vehicle"); a seated driver is put at `sitPoint`. A driver being thrown out (`driving`
 // false) is put at the door handle and logged (the ragdoll's name, then "Driver is" + the driver's
 // name); the first one per car (`oneTime`) becomes a ragdoll: a copy of `driverRagd` where the
-// driver is, the driver detached and destroyed. A later one is held at the handle in every step
-// and logged once.
+// driver is, the driver detached and destroyed. A later one is held at the handle and logged in
+// every step.
 #include <vector>
 
 #include "game/hud/CameraViewSetting.h"
@@ -40,9 +40,6 @@ class CarComponents : public platform::Behaviour {
 
     void start() override;
     void lateUpdate() override;
-
-  private:
-    platform::Ref<platform::GameObject> loggedHeld_;  // the held driver already logged
 };
 
 }  // namespace game

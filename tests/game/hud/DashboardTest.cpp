@@ -278,7 +278,7 @@ TEST_F(DashboardTest, ThePlayerIconCopyIsTheBigMapsCentre) {
     EXPECT_FLOAT_EQ(get<Camera>("MapCam").orthographicSize, -700.0f);
 }
 
-TEST_F(DashboardTest, AThrownOutCarDriverBecomesOneRagdollAndLaterOnesAreHeldAndLoggedOnce) {
+TEST_F(DashboardTest, AThrownOutCarDriverBecomesOneRagdollAndLaterOnesAreHeldAndLoggedEveryStep) {
     CarComponents& seat = get<CarComponents>("Car");
     EXPECT_TRUE(seat.oneTime);
     w.frames(1);
@@ -296,21 +296,23 @@ TEST_F(DashboardTest, AThrownOutCarDriverBecomesOneRagdollAndLaterOnesAreHeldAnd
     EXPECT_TRUE(w.logged("Ragdoll"));
     EXPECT_TRUE(w.logged("Driver isDriver"));
 
-    // A second driver is held at the handle, re-placed every step, logged once, never destroyed.
+    // A second driver is held at the handle, re-placed and logged every step, never destroyed.
     GameObject& second = GameObject::create("Second");
     seat.DriverEnter(&second);
     w.frames(1);
-    const size_t lines = w.log().size();
     second.transform().setPosition({50, 0, 50});
     w.frames(3);
     EXPECT_EQ(second.transform().position(), at("Car/Handle").transform().position());
     EXPECT_TRUE(approxEqual(second.transform().rotation(), at("Car/Handle").transform().rotation()));
     EXPECT_EQ(ragdolls(), 1u);
     EXPECT_TRUE(second.isLive());
-    EXPECT_EQ(w.log().size(), lines) << "held and logged once";
-    size_t logged = 0;
-    for (const auto& l : w.log()) logged += l == "Driver isSecond";
-    EXPECT_EQ(logged, 1u);
+    size_t logged = 0, ragdollName = 0;
+    for (const auto& l : w.log()) {
+        logged += l == "Driver isSecond";
+        ragdollName += l == "Ragdoll";
+    }
+    EXPECT_EQ(logged, 4u) << "one pair of lines in each of the four steps";
+    EXPECT_EQ(ragdollName, 5u) << "the first driver's step and the four held steps";
     seat.LeavingCar();
     EXPECT_FALSE(seat.driver);
 }
