@@ -83,10 +83,14 @@ void GameManager::start() {
 }
 
 bool GameManager::runDecided() {
-    if (GameOver) return true;
+    if (GameOver || LevelCleared) return true;
     for (const GameManager* manager : findObjectsOfType<GameManager>())
         if (manager->started_ && !manager->LevelClearedOnce) return true;
     return false;
+}
+
+void GameManager::watchFails() {
+    if (!runDecided()) GameOver = true;
 }
 
 void GameManager::update() {

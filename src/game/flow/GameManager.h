@@ -42,10 +42,18 @@ class GameManager : public platform::Behaviour {
     void start() override;
     void update() override;
 
-    // Whether this run's outcome is settled: the mission is lost, or its clear has been handled
-    // (paid). A pending clear request alone does not settle it: a loss raised in the same frame
-    // still wins. Mission scripts stop their checks and deadlines once it is true.
+    // How a run ends, for every mission script. A loss caused by the player's own fatal act
+    // (running someone over, ramming a car the mission forbids, an arrest or a police crash, being
+    // shot or blown up) raises GameOver at any time, also after the clear was paid: the loss then
+    // takes over the screen. The mission's watches (clocks, distance bands, a fleeing target's
+    // escape, a pursued car reaching its goal) stop once the run is decided and lose through
+    // watchFails(). A clear is paid once (LevelClearedOnce), and a lost run never clears: the loss
+    // is handled before any clear.
+    //
+    // Whether the run is decided for the watches: lost, cleared (paid), or its clear requested.
     static bool runDecided();
+    // A watch ran out: the mission is lost, unless the run is already decided.
+    static void watchFails();
 
     void gamepause();
     void High_Quality();

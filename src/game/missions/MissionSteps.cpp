@@ -1,6 +1,5 @@
 #include "game/missions/MissionSteps.h"
 
-#include "game/flow/GameManager.h"
 #include "game/missions/VehicleMissions.h"
 #include "kits/vehicles/VehicleBody.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -16,10 +15,6 @@ using namespace platform;
 
 bool levelIs(std::string_view name) {
     return SceneManager::activeSceneName() == name;
-}
-
-void loseMission() {
-    if (!GameManager::runDecided()) GameManager::GameOver = true;
 }
 
 bool touchedBy(const Collision& collision, std::string_view tag) {

@@ -157,7 +157,7 @@ void RunPoint::onTriggerEnter(Collider& other) {
     runner->runningPoint();
     ++counter;
     // The same count, not "at least": a target that arrives here earlier never escapes here.
-    if (target && counter == counterRun) loseMission();
+    if (target && counter == counterRun) GameManager::watchFails();
 }
 
 // ---- LevelFailChase ----
@@ -165,11 +165,11 @@ void RunPoint::onTriggerEnter(Collider& other) {
 void LevelFailChase::reflect(Reflect<LevelFailChase>&) {}
 
 void LevelFailChase::onTriggerEnter(Collider& other) {
-    if (!other.compareTag("OpponentCar") || GameManager::runDecided()) return;
+    if (!other.compareTag("OpponentCar")) return;
     if (levelIs("Level13"))
         GameManager::LevelCleared = true;
     else
-        GameManager::GameOver = true;
+        GameManager::watchFails();  // the pursued car got away
 }
 
 // ---- Kil1stLevel, KillGirlFriend ----
@@ -183,7 +183,7 @@ void Kil1stLevel::onCollisionEnter(const Collision& collision) {
     struck_ = true;
     destroy(gameObject());
     instantiate(ragd, transform().position(), transform().rotation());
-    loseMission();
+    GameManager::GameOver = true;
 }
 
 void KillGirlFriend::reflect(Reflect<KillGirlFriend>& r) {
@@ -194,7 +194,7 @@ void KillGirlFriend::onCollisionEnter(const Collision& collision) {
     if (struck_ || !touchedBy(collision, "Vehicle")) return;
     struck_ = true;
     instantiate(ragdObject, transform().position(), transform().rotation());
-    loseMission();
+    GameManager::GameOver = true;
     destroy(gameObject());
 }
 

@@ -74,11 +74,12 @@ void CollisionCar::wreck() {
 }
 
 void CollisionCar::LevelCompleteCall() {
-    if (!GameManager::runDecided()) GameManager::LevelCleared = true;
+    GameManager::LevelCleared = true;
 }
 
+// Wrecking the followed car of "Level13" is the player's own act: it loses at any time.
 void CollisionCar::GameOverCall() {
-    loseMission();
+    GameManager::GameOver = true;
 }
 
 // ---- CollisionPolice ----
@@ -99,7 +100,7 @@ void CollisionPolice::start() {
 }
 
 void CollisionPolice::onCollisionEnter(const Collision& collision) {
-    if (!oneTime || !touchedBy(collision, "Vehicle") || GameManager::runDecided()) return;
+    if (!oneTime || !touchedBy(collision, "Vehicle")) return;
     oneTime = false;
     hidePanelGroup(canvas1);
     hidePanelGroup(canvas2);
@@ -155,8 +156,8 @@ void DestroyCar::DecreaseCarHealth() {
 }
 
 void DestroyCar::onCollisionEnter(const Collision& collision) {
-    // Ramming is fatal at any time; once the run is decided a ram changes nothing more.
-    if (!touchedBy(collision, "Vehicle") || GameManager::runDecided()) return;
+    // Ramming is fatal at any time, also after the destruction or the clear.
+    if (!touchedBy(collision, "Vehicle")) return;
     GameManager::GameOver = true;
     const Vector3 at = transform().position();
     instantiate(Explosion, at, transform().rotation());
@@ -252,7 +253,7 @@ void Level13Manager::update() {
 }
 
 void Level13Manager::CallGameOver() {
-    loseMission();
+    GameManager::watchFails();
 }
 
 // ---- UpdateMapPoints ----
@@ -318,7 +319,7 @@ void PoliceArrest::start() {
 }
 
 void PoliceArrest::onTriggerEnter(Collider& other) {
-    if (!oneTime || !isOrBelongsTo(other, "Vehicle") || GameManager::runDecided()) return;
+    if (!oneTime || !isOrBelongsTo(other, "Vehicle")) return;
     oneTime = false;
     kits::holdCar(other.gameObject());
     // The police car stops where it stands: its own driving component off, its body frozen.

@@ -35,13 +35,6 @@ void Timer::start() {
     OneTime = true;
     timer = LevelTime;
     myText = getComponent<Text>();
-    manager_ = findObjectOfType<GameManager>();
-}
-
-bool Timer::missionDecided() const {
-    if (GameManager::GameOver || GameManager::LevelCleared) return true;
-    // The referee consumes the clear request; its latches say the run was handled.
-    return manager_ && manager_->isActiveAndEnabled() && (!manager_->LevelClearedOnce || !manager_->GameOverOnce);
 }
 
 void Timer::update() {
@@ -49,7 +42,7 @@ void Timer::update() {
     sec = std::fmod(timer, 60.0f);
     myText->text = clockText(timer);
     if (!OneTime) return;
-    if (missionDecided()) {
+    if (GameManager::runDecided()) {
         OneTime = false;  // the clock stands still on a decided run
         return;
     }

@@ -10,8 +10,6 @@
 
 namespace game {
 
-class GameManager;
-
 class Timer : public platform::Behaviour {
   public:
     float LevelTime = 0.0f;
@@ -31,11 +29,6 @@ class Timer : public platform::Behaviour {
 
     // "mm:ss" of whole minutes and seconds, at least two digits each (90.5 -> "01:30").
     static std::string clockText(float seconds);
-
-  private:
-    // The mission run was decided (cleared or lost) by anyone.
-    bool missionDecided() const;
-    platform::Ref<GameManager> manager_;
 };
 
 }  // namespace game

@@ -2,13 +2,17 @@
 // 1/60 s, a clamped frame time, a gauge that resumes), the per-scene extras of "Level9" and
 // "Level10", the reveal of the finish once no "Target" is left, the checkpoint's second call,
 // the run points' shared count, the pursued car's destination, the people who must not be run
-// over (once, and never after a paid clear) and the objective panel.
+// over (once, and also after a paid clear, when the watches no longer lose) and the objective
+// panel.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/device/DeviceServices.h"
 #include "game/MissionWorld.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/ProgressKeys.h"
 #include "game/missions/CallingPhone.h"
 #include "game/missions/OutcomeTriggers.h"
 #include "game/missions/PedestrianTargets.h"
@@ -371,18 +375,42 @@ TEST_F(OutcomeTest, ARunOverInTheFrameOfAClearLoses) {
     EXPECT_FALSE(w.panelOpen("Canvas/Cleared"));
 }
 
-TEST_F(OutcomeTest, ARunOverAfterAPaidClearChangesNothing) {
-    load(girlFriendScene());
-    EXPECT_FALSE(GameManager::runDecided());
-    GameManager::LevelCleared = true;
-    EXPECT_FALSE(GameManager::runDecided()) << "a pending clear is not yet decided";
-    w.frames(1);  // the clear is handled and paid
-    ASSERT_TRUE(GameManager::runDecided());
-    w.get<game::Kil1stLevel>("First").onCollisionEnter(hitBy("Car"));
-    EXPECT_FALSE(GameManager::GameOver);
-    w.frames(40);
-    EXPECT_FALSE(w.panelOpen("Canvas/Lost"));
-    EXPECT_TRUE(w.panelOpen("Canvas/Cleared"));
+// After a paid clear the player's own fatal acts still lose; the mission's watches do not.
+TEST_F(OutcomeTest, AfterAPaidClearOnlyThePlayersOwnActsLose) {
+    std::string scene = girlFriendScene();
+    scene.insert(scene.find("templates:"), R"(  - name: Opponent
+    tag: OpponentCar
+    components: [BoxCollider: {}]
+  - name: End
+    components: [BoxCollider: {isTrigger: true}, LevelFailChase: {}]
+)");
+    struct Case {
+        const char* act;
+        std::function<void()> happen;
+        bool loses;
+    };
+    const Case cases[] = {
+        {"Marco run over", [&] { w.get<game::Kil1stLevel>("First").onCollisionEnter(hitBy("Car")); }, true},
+        {"the girl run over", [&] { w.get<game::KillGirlFriend>("Girl").onCollisionEnter(hitBy("Car")); },
+         true},
+        {"the pursued car arrives",
+         [&] { w.get<game::LevelFailChase>("End").onTriggerEnter(w.get<BoxCollider>("Opponent")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.act);
+        game::keys::Cash.set(0);
+        load(scene);
+        EXPECT_FALSE(GameManager::runDecided());
+        GameManager::LevelCleared = true;
+        EXPECT_TRUE(GameManager::runDecided()) << "a requested clear stops the watches";
+        w.frames(1);  // the clear is handled and paid
+        ASSERT_EQ(game::keys::Cash.get(), 200);
+        c.happen();
+        EXPECT_EQ(GameManager::GameOver, c.loses);
+        w.frames(40);
+        EXPECT_EQ(w.panelOpen("Canvas/Lost"), c.loses);
+        EXPECT_EQ(game::keys::Cash.get(), 200) << "paid once, never taken back";
+    }
 }
 
 TEST_F(OutcomeTest, ACheckpointWithoutItsMarkerIsNeverArmed) {
