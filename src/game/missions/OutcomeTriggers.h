@@ -9,7 +9,8 @@
 //   LevelFailChase   the destination of a pursued car: won in "Level13", lost everywhere else
 //   Kil1stLevel, KillGirlFriend  people the player must not run over
 //   MissionObjective slides the mission-objective panel in and out
-// Once a run is decided (lost, or its clear paid) these scripts raise no further loss.
+// Losses follow GameManager's rule: a run-over loses at any time; an escape or a pursued car's
+// arrival no longer loses a run already decided.
 #include <string>
 
 #include "platform/anim/Animator.h"

@@ -12,8 +12,8 @@
 //   LootingBank       the bank robbery on foot behind a fade to black
 //   FollowingScript   steers its navigation agent toward the player's car
 //   CalculateDistance shows a hint while the player drives near a point
-// Once a run is decided (lost, or its clear paid), their checks, deadlines and crash endings
-// raise no further outcome.
+// Losses follow GameManager's rule: the player's own acts (a forbidden ram, an arrest, a police
+// crash, the followed car wrecked) lose at any time; the follow band stops on a decided run.
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
