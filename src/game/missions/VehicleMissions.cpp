@@ -213,8 +213,9 @@ void Level13Manager::start() {
 }
 
 void Level13Manager::onTriggerEnter(Collider& other) {
-    // The zone starts the chase once (its collider goes off with it).
-    if (myVehicle || !isOrBelongsTo(other, "Vehicle")) return;
+    // No latch: every entry of a car holds it for another 3 s (only the capsule goes off, the
+    // zone's trigger volume stays).
+    if (!isOrBelongsTo(other, "Vehicle")) return;
     myVehicle = &other.gameObject();
     kits::holdCar(*myVehicle);
     Ref<kits::TrafficCar>(opponentCar->getComponent<kits::TrafficCar>())->setEnabled(true);
