@@ -569,7 +569,9 @@ int list(const Args& a) {
             };
             if (!need.onlyIn.empty()) limits.push_back(names("in", need.onlyIn));
             if (!need.notIn.empty()) limits.push_back(names("not in", need.notIn));
-            if (!need.ownTag.empty()) limits.push_back("when tagged " + need.ownTag);
+            if (!need.ownTags.empty()) limits.push_back(names("when tagged", need.ownTags));
+            if (!need.sceneHolds.empty()) limits.push_back("in a scene with a " + need.sceneHolds);
+            if (!need.unless.empty()) limits.push_back("unless " + need.unless + " is set");
             std::string where;
             for (const auto& l : limits) where += (where.empty() ? " (" : "; ") + l;
             if (!where.empty()) where += ")";

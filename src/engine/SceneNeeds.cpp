@@ -31,6 +31,20 @@ bool fieldSet(const Component& c, const std::string& name) {
     return true;
 }
 
+// Whether the bool field `name` of `c` is set (false for any other field).
+bool flagSet(const Component& c, const std::string& name) {
+    const platform::FieldInfo* f = c.type().field(name);
+    if (!f || f->type->kind != platform::Kind::Bool) return false;
+    return *static_cast<const bool*>(
+        f->address(const_cast<platform::Object*>(static_cast<const platform::Object*>(&c))));
+}
+
+bool hasOneOfTags(const GameObject& o, const std::vector<std::string>& tags) {
+    for (const auto& t : tags)
+        if (o.compareTag(t)) return true;
+    return false;
+}
+
 }  // namespace
 
 void forEachComponent(const StagedScene& scene, const std::function<void(Component&)>& visit) {
@@ -70,6 +84,8 @@ std::vector<std::string> missingSceneNeeds(const StagedScene& scene, const Compo
     for (GameObject* t : scene.templateRoots)
         eachObject(
             *t, [&](GameObject& o) { all.insert(all.end(), o.components().begin(), o.components().end()); });
+    std::set<std::string> held;
+    for (const Component* c : all) held.insert(c->type().name);
 
     std::unordered_map<const Component*, yaml::Node> placeOf;
     for (const auto& [c, node] : places) placeOf[c] = node;
@@ -89,7 +105,9 @@ std::vector<std::string> missingSceneNeeds(const StagedScene& scene, const Compo
         const platform::TypeInfo& type = c->type();
         for (const SceneNeed& need : type.sceneNeeds) {
             if (!need.appliesTo(scene.name) || reported.count({&type, &need})) continue;
-            if (!need.ownTag.empty() && !c->gameObject().compareTag(need.ownTag)) continue;
+            if (!need.ownTags.empty() && !hasOneOfTags(c->gameObject(), need.ownTags)) continue;
+            if (!need.sceneHolds.empty() && !held.count(need.sceneHolds)) continue;
+            if (!need.unless.empty() && flagSet(*c, need.unless)) continue;
             const bool met = need.what == SceneNeed::What::Field ? fieldSet(*c, need.name) : taggedHas(need);
             if (met) continue;
             reported.insert({&type, &need});

@@ -81,8 +81,20 @@ TEST(MissionSceneNeeds, EachMissingPieceIsToldAtTheComponentThatNeedsIt) {
          "MovingOnTerrain needs its field gameObjectRagd set"},
         {"no enemy templates", "enemies: [Shooter], ", "", "- InstantiateEnemies",
          "InstantiateEnemies needs its field enemies set"},
-        {"no pick-up point", ", levelClearPoint: PickUp}", "}", "- MovingOnTerrain",
+        {"no pick-up point", " levelClearPoint: PickUp,", "", "- MovingOnTerrain",
          "MovingOnTerrain needs its field levelClearPoint set"},
+        // The paths of a person: shot, it turns to its run point; a run point turns it on to its
+        // second one before it counts the arrival; a walker heads for its first waypoint.
+        {"nowhere to flee", ", runPoint: Corner", "", "- MovingOnTerrain",
+         "MovingOnTerrain needs its field runPoint set"},
+        {"nowhere to run on to", " runPoint2: SideStreet,", "", "- MovingOnTerrain",
+         "MovingOnTerrain needs its field runPoint2 set"},
+        {"a walker without a route", " standing: true,", "", "- MovingOnTerrain",
+         "MovingOnTerrain needs its field movingPoints set"},
+        {"no map marker", " nextPoint: PickUp,", "", "- MovingOnTerrain",
+         "MovingOnTerrain needs its field nextPoint set"},
+        {"no HUD to hide", ", canvas2: Canvas/HUD", "", "- CollisionPolice",
+         "CollisionPolice needs its field canvas2 set"},
         // A need of one mission only: the pistol the boss of "Level4" leaves.
         {"the boss's gun", "scene: Level3", "scene: Level4", "- MovingOnTerrain",
          "MovingOnTerrain needs its field gun set in the mission scene \"Level4\""},
@@ -109,10 +121,17 @@ TEST(MissionSceneNeeds, OnlyMissionsAreHeldToThem) {
     for (const char* piece : {"    tag: Player\n", "    tag: MainCamera\n", "            tag: HealthBar\n"})
         text = replaced(text, piece, "");
     EXPECT_EQ(missing(w, text), std::vector<std::string>{});
-    // Needs for one tag of object: an object that is no target leaves only its ragdoll.
-    text = replaced(base, "  - name: Target\n    tag: Target\n", "  - name: Passer-by\n");
-    text = replaced(text, ", animatedCamera: KillCamera, levelClearPoint: PickUp}", "}");
+    // Needs for one tag of object: an object that is no target leaves only its ragdoll, and a
+    // scripted walker does not stop at run points.
+    text = replaced(base, "  - name: Target\n    tag: Target\n", "  - name: Walker\n    tag: Human2\n");
+    for (const char* piece :
+         {" runPoint2: SideStreet,", " levelClearPoint: PickUp,", " previousPoint: Canvas/HUD,",
+          " nextPoint: PickUp,", " animatedCamera: KillCamera,"})
+        text = replaced(text, piece, "");
     EXPECT_EQ(missing(w, text), std::vector<std::string>{});
+    // Needs for a scene that holds a component: without run points nobody runs on from one.
+    text = replaced(base, "    components: [RunPoint]\n", "");
+    EXPECT_EQ(missing(w, replaced(text, " runPoint2: SideStreet,", "")), std::vector<std::string>{});
     // The same piece missing in several shooters is told once.
     text = replaced(base, "            tag: HealthBar\n", "");
     text = replaced(text, "enemies: [Shooter]", "enemies: [Shooter, Shooter2]");
@@ -137,6 +156,13 @@ TEST(MissionSceneNeeds, EveryDeclaredNeedNamesWhatExists) {
                 EXPECT_TRUE(f->type->kind == platform::Kind::Ref ||
                             f->type->kind == platform::Kind::Template ||
                             f->type->kind == platform::Kind::Vector);
+                if (!need.unless.empty()) {
+                    const platform::FieldInfo* flag = t->field(need.unless);
+                    ASSERT_NE(flag, nullptr);
+                    EXPECT_EQ(flag->type->kind, platform::Kind::Bool);
+                }
+                if (!need.sceneHolds.empty())
+                    EXPECT_NE(platform::Registry::instance().find(need.sceneHolds), nullptr);
             } else if (!need.component.empty()) {
                 const platform::TypeInfo* c = platform::Registry::instance().find(need.component);
                 ASSERT_NE(c, nullptr);
@@ -155,7 +181,8 @@ TEST(MissionSceneNeeds, TheAssaultsDeskAndTheDefencesHudAreNeeded) {
     const std::string pieces =
         "objects:\n"
         "  - name: Desk\n"
-        "    components: [BoxCollider: {isTrigger: true}, LevelClear: {boss: Boss}]\n"
+        "    components: [BoxCollider: {isTrigger: true}, LevelClear: {boss: Boss, parkingImage: "
+        "Canvas/HUD}]\n"
         "  - name: Boss\n"
         "    components: [Animator]\n"
         "  - name: Defence\n"
@@ -171,7 +198,7 @@ TEST(MissionSceneNeeds, TheAssaultsDeskAndTheDefencesHudAreNeeded) {
         std::string text;
         const char* error;
     } cases[] = {
-        {"the desk without its boss", replaced(base, "LevelClear: {boss: Boss}", "LevelClear: {}"),
+        {"the desk without its boss", replaced(base, "LevelClear: {boss: Boss,", "LevelClear: {"),
          "LevelClear needs its field boss set in the mission scene \"Level9\""},
         {"the defence without its HUD", replaced(base, " canvas1: Canvas/HUD,", ""),
          "Level14Manager needs its field canvas1 set"},
@@ -184,7 +211,7 @@ TEST(MissionSceneNeeds, TheAssaultsDeskAndTheDefencesHudAreNeeded) {
         })) << ::testing::PrintToString(errors);
     }
     // A finish zone of any other mission has no boss to raise.
-    EXPECT_EQ(missing(w, replaced(replaced(base, "LevelClear: {boss: Boss}", "LevelClear: {}"),
+    EXPECT_EQ(missing(w, replaced(replaced(base, "LevelClear: {boss: Boss,", "LevelClear: {"),
                                   "scene: Level9", "scene: Level10")),
               std::vector<std::string>{});
 }

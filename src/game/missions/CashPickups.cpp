@@ -58,7 +58,7 @@ void CashPickUp::reflect(Reflect<CashPickUp>& r) {
         .needsTagged("CashText", "Text", "a pickup shows the cash it gave")
         .needsTagged("TotalCash", "TotalCash", "a pickup updates the cash counter")
         .needsTagged("Player", "Level12Manager", "the special cash moves the map on",
-                     {.ownTag = "TycoonCash"});
+                     {.ownTags = {"TycoonCash"}});
 }
 
 void CashPickUp::start() {

@@ -24,7 +24,8 @@ void LevelClear::reflect(Reflect<LevelClear>& r) {
         .field("oneTime", &LevelClear::oneTime)
         .field("girlFriendSound", &LevelClear::girlFriendSound)
         .needsField("boss", "the player on foot makes the boss stand, then clears the mission",
-                    {.onlyIn = {"Level9"}});
+                    {.onlyIn = {"Level9"}})
+        .needsField("parkingImage", "a car fills its gauge before it clears the mission");
 }
 
 void LevelClear::start() {
@@ -58,7 +59,8 @@ void LevelClear::onTriggerStay(Collider& other) {
 void ActiveLevel::reflect(Reflect<ActiveLevel>& r) {
     r.field("activeLevelClear", &ActiveLevel::activeLevelClear)
         .field("policeCount", &ActiveLevel::policeCount)
-        .field("oneTime", &ActiveLevel::oneTime);
+        .field("oneTime", &ActiveLevel::oneTime)
+        .needsField("activeLevelClear", "the last target's end opens it");
 }
 
 void ActiveLevel::start() {
@@ -84,7 +86,9 @@ void HalfLevelClear::reflect(Reflect<HalfLevelClear>& r) {
         .field("enterText", &HalfLevelClear::enterText)
         .field("pauseMissionText", &HalfLevelClear::pauseMissionText)
         .op("PhoneCall", &HalfLevelClear::PhoneCall)
-        .op("EnemyMap", &HalfLevelClear::EnemyMap);
+        .op("EnemyMap", &HalfLevelClear::EnemyMap)
+        .needsField("phoneCall", "the checkpoint rings the second call on it")
+        .needsField("nextObject", "the checkpoint opens the next stage");
 }
 
 void HalfLevelClear::start() {
@@ -118,7 +122,9 @@ void MissionPoints::reflect(Reflect<MissionPoints>& r) {
         .field("checkPoint", &MissionPoints::checkPoint)
         .field("activePoints", &MissionPoints::activePoints)
         .op("ActiveHalfLevelClear", &MissionPoints::ActiveHalfLevelClear)
-        .op("ActivatePoints", &MissionPoints::ActivatePoints);
+        .op("ActivatePoints", &MissionPoints::ActivatePoints)
+        .needsField("checkPoint", "the checkpoint's marker is hidden at the start and shown with it")
+        .needsField("halfLevelClear", "it opens the checkpoint");
 }
 
 void MissionPoints::start() {
@@ -175,7 +181,8 @@ void LevelFailChase::onTriggerEnter(Collider& other) {
 // ---- Kil1stLevel, KillGirlFriend ----
 
 void Kil1stLevel::reflect(Reflect<Kil1stLevel>& r) {
-    r.field("ragd", &Kil1stLevel::ragd);
+    r.field("ragd", &Kil1stLevel::ragd)
+        .needsField("ragd", "the person run over leaves it before the mission is lost");
 }
 
 void Kil1stLevel::onCollisionEnter(const Collision& collision) {
@@ -187,7 +194,8 @@ void Kil1stLevel::onCollisionEnter(const Collision& collision) {
 }
 
 void KillGirlFriend::reflect(Reflect<KillGirlFriend>& r) {
-    r.field("ragdObject", &KillGirlFriend::ragdObject);
+    r.field("ragdObject", &KillGirlFriend::ragdObject)
+        .needsField("ragdObject", "the person run over leaves it before the mission is lost");
 }
 
 void KillGirlFriend::onCollisionEnter(const Collision& collision) {
@@ -204,7 +212,8 @@ void MissionObjective::reflect(Reflect<MissionObjective>& r) {
     r.field("anim", &MissionObjective::anim)
         .field("infoButton", &MissionObjective::infoButton)
         .op("StartMissionObjective", &MissionObjective::StartMissionObjective)
-        .op("EndMissionObjective", &MissionObjective::EndMissionObjective);
+        .op("EndMissionObjective", &MissionObjective::EndMissionObjective)
+        .needsField("infoButton", "the objective panel hides and shows its button");
 }
 
 void MissionObjective::start() {

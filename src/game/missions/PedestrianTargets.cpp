@@ -46,20 +46,30 @@ void MovingOnTerrain::reflect(Reflect<MovingOnTerrain>& r) {
         .op("runningPoint", &MovingOnTerrain::runningPoint)
         .needsField("gameObjectRagd", "a death leaves its ragdoll")
         .needsTagged("MainCamera", "", "a target's death switches the follow camera off",
-                     {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTag = "Target"})
+                     {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTags = {"Target"}})
         .needsField("animatedCamera", "a target's death shows the kill camera",
-                    {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTag = "Target"})
+                    {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTags = {"Target"}})
         .needsTagged("Player", "LastKillTarget", "the kill camera switches the HUD off on the player",
-                     {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTag = "Target"})
+                     {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTags = {"Target"}})
         .needsField("gun", "a person run over (and the shot target of Level4) leaves it",
                     {.onlyIn = {"Level4", "Level6"}})
-        .needsField("money", "the target leaves its cash", {.onlyIn = {"Level12"}, .ownTag = "Target"})
+        .needsField("money", "the target leaves its cash", {.onlyIn = {"Level12"}, .ownTags = {"Target"}})
         .needsField("levelClearPoint", "the target's death opens the pick-up point",
-                    {.onlyIn = {"Level3"}, .ownTag = "Target"})
+                    {.onlyIn = {"Level3"}, .ownTags = {"Target"}})
         .needsField("setActiveCar", "the target's death sends the car off",
-                    {.onlyIn = {"Level5"}, .ownTag = "Target"})
+                    {.onlyIn = {"Level5"}, .ownTags = {"Target"}})
         .needsTagged("Player", "UpdateMapPoints", "the target's death moves the map on",
-                     {.onlyIn = {"Level5", "Level6"}});
+                     {.onlyIn = {"Level5", "Level6"}})
+        .needsField("movingPoints", "a walker turns to its first waypoint at the start",
+                    {.unless = "standing"})
+        .needsField("runPoint", "a shot person turns to it before the bullet counts", {.notIn = {"Level4"}})
+        .needsField("runPoint2",
+                    "a run point turns the runner to it before it counts the arrival (and the escape)",
+                    {.ownTags = {"Target", "Human"}, .sceneHolds = "RunPoint"})
+        .needsField("previousPoint", "a target's death moves the map on",
+                    {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTags = {"Target"}})
+        .needsField("nextPoint", "a target's death moves the map on",
+                    {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTags = {"Target"}});
 }
 
 void MovingOnTerrain::faceTo(const Ref<GameObject>& point) {
@@ -231,7 +241,14 @@ void DestroyingBuilding::reflect(Reflect<DestroyingBuilding>& r) {
         .statics("counter", &DestroyingBuilding::counter, 0)
         .needsTagged("Player", "UpdateMapPoints", "the last barrel moves the map on and places the camera")
         .needsField("mainCamera", "the last barrel switches the follow camera off")
-        .needsField("animatedCamera", "the last barrel shows the crash camera");
+        .needsField("animatedCamera", "the last barrel shows the crash camera")
+        .needsField("blast", "a hit barrel shows its blast")
+        .needsField("thisArrow", "a hit barrel hides its marker")
+        .needsField("buildingHealthImage", "it is hidden at the start")
+        .needsField("buildingDestroyed", "it is hidden at the start")
+        .needsField("canvas1", "the last barrel hides the HUD")
+        .needsField("canvas2", "the last barrel hides the HUD")
+        .needsField("buildingActive", "the last barrel blows it up");
 }
 
 void DestroyingBuilding::start() {
@@ -274,7 +291,9 @@ void TriggeringPlayer::reflect(Reflect<TriggeringPlayer>& r) {
         .field("counter", &TriggeringPlayer::counter)
         .field("startMoving", &TriggeringPlayer::startMoving)
         .field("VehicleDisplay", &TriggeringPlayer::VehicleDisplay)
-        .op("PositionCalled", &TriggeringPlayer::PositionCalled);
+        .op("PositionCalled", &TriggeringPlayer::PositionCalled)
+        .needsField("VehicleDisplay", "the zone shows its control")
+        .needsField("pointObjects", "its control moves the player to one of them");
 }
 
 void TriggeringPlayer::start() {

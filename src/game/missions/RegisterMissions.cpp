@@ -13,6 +13,7 @@
 #include "game/missions/PhoneSetAnimator.h"
 #include "game/missions/SoundEffects.h"
 #include "game/missions/VehicleMissions.h"
+#include "game/missions/VehicleOnlyZone.h"
 
 namespace game {
 void registerMissions(platform::Registry& registry) {
@@ -47,6 +48,7 @@ void registerMissions(platform::Registry& registry) {
     registry.component<LootingBank>("LootingBank");
     registry.component<FollowingScript>("FollowingScript");
     registry.component<CalculateDistance>("CalculateDistance");
+    registry.component<VehicleOnlyZone>("VehicleOnlyZone");
     // Pedestrian targets and map points.
     registry.component<MovingOnTerrain>("MovingOnTerrain");
     registry.component<UpdatingPoints>("UpdatingPoints");

@@ -38,7 +38,12 @@ void CollisionCar::reflect(Reflect<CollisionCar>& r) {
         .op("GameOverCall", &CollisionCar::GameOverCall)
         .needsTagged("Player", "", "the crash camera is placed by the player")
         .needsField("mainCamera", "the crash switches the follow camera off")
-        .needsField("animatedCamera", "the crash shows the crash camera");
+        .needsField("animatedCamera", "the crash shows the crash camera")
+        .needsField("vehicleHealth", "the car's health bar is shown or hidden at the start")
+        .needsField("vehicleHealthBar", "a ram lowers its fill before the wreck is counted")
+        .needsField("smokeEffect", "the wreck smokes")
+        .needsField("canvas1", "the wreck hides the HUD")
+        .needsField("canvas2", "the wreck hides the HUD");
 }
 
 void CollisionCar::start() {
@@ -92,7 +97,9 @@ void CollisionPolice::reflect(Reflect<CollisionPolice>& r) {
         .field("allAudioSources", &CollisionPolice::allAudioSources)
         .statics("oneTime", &CollisionPolice::oneTime, false)
         .needsField("mainCamera", "the crash switches the follow camera off")
-        .needsField("animatedCamera", "the crash shows the crash camera");
+        .needsField("animatedCamera", "the crash shows the crash camera")
+        .needsField("canvas1", "the crash hides the HUD")
+        .needsField("canvas2", "the crash hides the HUD");
 }
 
 void CollisionPolice::start() {
@@ -130,7 +137,11 @@ void DestroyCar::reflect(Reflect<DestroyCar>& r) {
         .op("DecreaseCarHealth", &DestroyCar::DecreaseCarHealth)
         .needsTagged("Player", "", "ramming it blows up the player's car")
         .needsField("Explosion", "ramming it blows both cars up")
-        .needsField("fire", "ramming it sets both cars on fire");
+        .needsField("fire", "ramming it sets both cars on fire")
+        .needsField("arrow", "the car's marker goes when it is destroyed")
+        .needsField("healthBar", "a blast near the player costs the player health")
+        .needsField("level15Manager", "each destroyed car is counted there")
+        .needsField("pointOnMap", "the car's map marker goes when it is destroyed");
 }
 
 void DestroyCar::start() {
@@ -203,7 +214,9 @@ void Level13Manager::reflect(Reflect<Level13Manager>& r) {
         .needsTagged("Player", "UpdateMapPoints",
                      "it measures the distance from the player and moves the map on")
         .needsTagged("OpponentCar", "", "it measures the distance to the courier's car")
-        .needsTagged("MainCamera", "AudioSource", "the chase music plays on the main camera");
+        .needsTagged("MainCamera", "AudioSource", "the chase music plays on the main camera")
+        .needsField("text", "the chase message shows on it")
+        .needsField("imageDistance", "the chase shows the distance on it");
 }
 
 void Level13Manager::start() {
@@ -214,8 +227,9 @@ void Level13Manager::start() {
 }
 
 void Level13Manager::onTriggerEnter(Collider& other) {
-    // The zone starts the chase once (its collider goes off with it).
-    if (myVehicle || !isOrBelongsTo(other, "Vehicle")) return;
+    // No latch: every entry of a car holds it for another 3 s (only the capsule goes off, the
+    // zone's trigger volume stays).
+    if (!isOrBelongsTo(other, "Vehicle")) return;
     myVehicle = &other.gameObject();
     kits::holdCar(*myVehicle);
     Ref<kits::TrafficCar>(opponentCar->getComponent<kits::TrafficCar>())->setEnabled(true);
@@ -349,7 +363,14 @@ void DatingPoint::reflect(Reflect<DatingPoint>& r) {
         .validate([](const DatingPoint& d) -> std::optional<Invalid> {
             if (d.imageTime < 0) return Invalid{"imageTime", "must not be negative"};
             return std::nullopt;
-        });
+        })
+        .needsField("blackImage", "the stop fades the screen")
+        .needsField("canvas1", "the stop's end shows the HUD")
+        .needsField("previousPoint", "the stop moves the markers on")
+        .needsField("nextPoint", "the stop moves the markers on")
+        .needsField("previousPointMap", "the stop moves the map on")
+        .needsField("nextPointMap", "the stop moves the map on")
+        .needsField("girlFriend", "the stop's end takes her into the car");
 }
 
 void DatingPoint::start() {
@@ -395,7 +416,12 @@ void LootingBank::reflect(Reflect<LootingBank>& r) {
         .field("oneTime", &LootingBank::oneTime)
         .field("bag", &LootingBank::bag)
         .op("Restore", &LootingBank::Restore)
-        .needsTagged("Player", "", "the robbery turns the player");
+        .needsTagged("Player", "", "the robbery turns the player")
+        .needsField("blackImage", "the robbery fades the screen")
+        .needsField("previousPoint", "the robbery moves the markers on")
+        .needsField("nextPoint", "the robbery moves the markers on")
+        .needsField("nextLevelClear", "the robbery opens the finish")
+        .needsField("bag", "the robbery puts the bag on the player");
 }
 
 void LootingBank::start() {
@@ -427,7 +453,9 @@ void LootingBank::Restore() {
 // ---- FollowingScript, CalculateDistance ----
 
 void FollowingScript::reflect(Reflect<FollowingScript>& r) {
-    r.field("navMesh", &FollowingScript::navMesh).field("playerCar", &FollowingScript::playerCar);
+    r.field("navMesh", &FollowingScript::navMesh)
+        .field("playerCar", &FollowingScript::playerCar)
+        .needsField("playerCar", "it steers toward it every frame");
 }
 
 void FollowingScript::start() {
@@ -441,7 +469,9 @@ void FollowingScript::update() {
 void CalculateDistance::reflect(Reflect<CalculateDistance>& r) {
     r.field("Target", &CalculateDistance::Target)
         .field("Text", &CalculateDistance::Text)
-        .field("dist", &CalculateDistance::dist);
+        .field("dist", &CalculateDistance::dist)
+        .needsField("Target", "it measures the distance to it every frame")
+        .needsField("Text", "it shows the hint on it");
 }
 
 void CalculateDistance::update() {

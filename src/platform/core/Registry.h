@@ -162,10 +162,14 @@ struct SceneNeed {
     std::string name;       // the tag, or the field
     std::string component;  // Tagged: the component the tagged object holds (empty: any)
     std::string why;        // what fails without it
-    // The scenes it is needed in, by name (empty: every mission scene), and those it is not; and
-    // the tag its own object must have for it (empty: any).
+    // The scenes it is needed in, by name (empty: every mission scene), and those it is not; the
+    // tags its own object must have one of for it (empty: any); a component type the scene must
+    // hold for it (empty: any scene); and a bool field of its own that, set, takes the component
+    // off the path that needs it (empty: none).
     std::vector<std::string> onlyIn, notIn;
-    std::string ownTag;
+    std::vector<std::string> ownTags;
+    std::string sceneHolds;
+    std::string unless;
     bool appliesTo(std::string_view scene) const {
         auto named = [&](const std::vector<std::string>& list) {
             for (const auto& n : list)
@@ -176,11 +180,15 @@ struct SceneNeed {
     }
 };
 
-// Where a need holds: `{.onlyIn = {"Level3"}}`, `{.notIn = {"Level6"}}`, `{.ownTag = "Target"}`
-// (only for a component on an object with that tag).
+// Where a need holds: `{.onlyIn = {"Level3"}}`, `{.notIn = {"Level6"}}`, `{.ownTags = {"Target"}}`
+// (only for a component on an object with one of those tags), `{.sceneHolds = "RunPoint"}` (only
+// in a scene holding one: a person fleeing through a run point runs on from it), `{.unless =
+// "standing"}` (not while that bool field of its own is set: a person who stands walks no route).
 struct InScenes {
     std::vector<std::string> onlyIn, notIn;
-    std::string ownTag;
+    std::vector<std::string> ownTags;
+    std::string sceneHolds;
+    std::string unless;
 };
 
 struct TypeInfo : RecordInfo {
@@ -486,7 +494,8 @@ class Reflect {
     }
 
     // Needs of a mission scene (see SceneNeed): an object tagged `tag` (holding `component`, if
-    // given), or this type's reference or template `field` set; `why` says what fails without it.
+    // given), or this type's reference, template or list `field` set: an object field its main
+    // path uses, which stops that path when left empty; `why` says what fails without it.
     Reflect& needsTagged(const char* tag, const char* component, const char* why, InScenes in = {}) {
         return need(SceneNeed::What::Tagged, tag, component, why, std::move(in));
     }
@@ -512,8 +521,9 @@ class Reflect {
     Reflect& need(SceneNeed::What what, const char* name, const char* component, const char* why,
                   InScenes in) {
         static_assert(std::is_base_of_v<Component, T>, "scene needs belong to components");
-        static_cast<TypeInfo&>(info_).sceneNeeds.push_back(
-            {what, name, component, why, std::move(in.onlyIn), std::move(in.notIn), std::move(in.ownTag)});
+        static_cast<TypeInfo&>(info_).sceneNeeds.push_back({what, name, component, why, std::move(in.onlyIn),
+                                                            std::move(in.notIn), std::move(in.ownTags),
+                                                            std::move(in.sceneHolds), std::move(in.unless)});
         return *this;
     }
 

@@ -59,15 +59,16 @@ TEST(CheckMissionScenes, AMissionWithoutItsPiecesFails) {
     EXPECT_EQ(r.status, 0) << r.out;
     std::ifstream in(good);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* tag : {"    tag: Player\n", "            tag: HealthBar\n"})
-        text.erase(text.find(tag), std::strlen(tag));
+    for (const char* piece : {"    tag: Player\n", "            tag: HealthBar\n", " runPoint2: SideStreet,"})
+        text.erase(text.find(piece), std::strlen(piece));
     testing_support::TempDir dir;
     std::ofstream(dir.file("Level3.yaml")) << text;
     r = runCommand("check " + dir.file("Level3.yaml"));
     EXPECT_EQ(r.status, 1) << r.out;
     for (const char* error : {"GameManager needs an object tagged \"Player\"",
                               "PlayerHealthbar needs an object tagged \"HealthBar\"",
-                              "pistolFirePolice needs an object tagged \"HealthBar\""}) {
+                              "pistolFirePolice needs an object tagged \"HealthBar\"",
+                              "MovingOnTerrain needs its field runPoint2 set"}) {
         const size_t at = r.out.find(error);
         ASSERT_NE(at, std::string::npos) << error << "\n" << r.out;
         // Each on its own line, placed in the file.
