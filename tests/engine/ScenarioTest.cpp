@@ -54,7 +54,9 @@ struct ScnProbe : Behaviour {
 };
 
 std::string writeScenario(const std::string& name, const std::string& body) {
-    const std::string path = "/tmp/streetline-scenario-" + name + ".yaml";
+    // One folder per test process, so that runs side by side never share a file.
+    static const testing_support::TempDir dir;
+    const std::string path = dir.file("streetline-scenario-" + name + ".yaml");
     std::ofstream(path) << body;
     return path;
 }
@@ -140,7 +142,7 @@ TEST(Scenario, FailuresNameTheFileTheStepAndWhatWasSeen) {
             writeScenario(std::string("fail-") + c.name, kStart + "prefs: {Cash: 100}\nsteps:\n" + c.steps),
             o);
         EXPECT_FALSE(r.passed) << c.name;
-        EXPECT_NE(r.failure.find("/tmp/streetline-scenario-fail-" + std::string(c.name) + ".yaml:"),
+        EXPECT_NE(r.failure.find("/streetline-scenario-fail-" + std::string(c.name) + ".yaml:"),
                   std::string::npos)
             << r.failure;
         EXPECT_NE(r.failure.find(c.expected), std::string::npos) << c.name << ": " << r.failure;
