@@ -1,0 +1,62 @@
+#include "DrivingKeysCheck.h"
+
+#include <functional>
+#include <unordered_map>
+
+#include "kits/vehicles/VehicleController.h"
+#include "kits/vehicles/VehicleEntering.h"
+
+namespace cli {
+
+using platform::Component;
+using platform::GameObject;
+
+namespace {
+void eachObject(GameObject& o, const std::function<void(GameObject&)>& visit) {
+    visit(o);
+    for (platform::Transform* c : o.transform().children()) eachObject(c->gameObject(), visit);
+}
+}  // namespace
+
+std::vector<std::string> drivingKeyGaps(const engine::StagedScene& scene,
+                                        const engine::ComponentPlaces& places) {
+    std::vector<const kits::VehicleController*> vehicles;
+    std::vector<const kits::VehicleEntering*> entering;
+    auto collect = [&](const std::vector<GameObject*>& roots) {
+        for (GameObject* r : roots)
+            eachObject(*r, [&](GameObject& o) {
+                for (Component* c : o.components()) {
+                    if (auto* v = dynamic_cast<kits::VehicleController*>(c)) vehicles.push_back(v);
+                    if (auto* e = dynamic_cast<kits::VehicleEntering*>(c)) entering.push_back(e);
+                }
+            });
+    };
+    // The scene's own objects: a template an object is built from is also among the scene's
+    // templates, without the object's own settings.
+    collect(scene.roots);
+
+    std::unordered_map<const Component*, engine::yaml::Node> placeOf;
+    for (const auto& [c, node] : places) placeOf[c] = node;
+    auto at = [&](const Component& c) {
+        auto it = placeOf.find(&c);
+        if (it == placeOf.end()) return std::string();
+        const engine::yaml::Mark m = it->second.mark();
+        return std::string(it->second.fileName()) + ":" + std::to_string(m.line) + ":" +
+               std::to_string(m.column) + ": ";
+    };
+    std::vector<std::string> out;
+    for (const kits::VehicleEntering* e : entering)
+        if (!e->keyboard)
+            out.push_back(at(*e) + "VehicleEntering on " + e->gameObject().path() + " in the scene \"" +
+                          scene.name + "\" has no keyboard set: F cannot take the player in or out");
+    for (const kits::VehicleController* v : vehicles) {
+        const bool driven = !entering.empty() || v->gameObject().compareTag("Player");
+        if (driven && !v->keyboard)
+            out.push_back(at(*v) + "VehicleController on " + v->gameObject().path() + " in the scene \"" +
+                          scene.name +
+                          "\" has no keyboard set: the player can drive it, but not from the keyboard");
+    }
+    return out;
+}
+
+}  // namespace cli
