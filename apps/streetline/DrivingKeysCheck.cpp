@@ -1,39 +1,25 @@
 #include "DrivingKeysCheck.h"
 
-#include <functional>
 #include <unordered_map>
 
+#include "engine/SceneNeeds.h"
 #include "kits/vehicles/VehicleController.h"
 #include "kits/vehicles/VehicleEntering.h"
 
 namespace cli {
 
 using platform::Component;
-using platform::GameObject;
-
-namespace {
-void eachObject(GameObject& o, const std::function<void(GameObject&)>& visit) {
-    visit(o);
-    for (platform::Transform* c : o.transform().children()) eachObject(c->gameObject(), visit);
-}
-}  // namespace
 
 std::vector<std::string> drivingKeyGaps(const engine::StagedScene& scene,
                                         const engine::ComponentPlaces& places) {
     std::vector<const kits::VehicleController*> vehicles;
     std::vector<const kits::VehicleEntering*> entering;
-    auto collect = [&](const std::vector<GameObject*>& roots) {
-        for (GameObject* r : roots)
-            eachObject(*r, [&](GameObject& o) {
-                for (Component* c : o.components()) {
-                    if (auto* v = dynamic_cast<kits::VehicleController*>(c)) vehicles.push_back(v);
-                    if (auto* e = dynamic_cast<kits::VehicleEntering*>(c)) entering.push_back(e);
-                }
-            });
-    };
     // The scene's own objects: a template an object is built from is also among the scene's
     // templates, without the object's own settings.
-    collect(scene.roots);
+    engine::forEachComponent(scene, [&](Component& c) {
+        if (auto* v = dynamic_cast<kits::VehicleController*>(&c)) vehicles.push_back(v);
+        if (auto* e = dynamic_cast<kits::VehicleEntering*>(&c)) entering.push_back(e);
+    });
 
     std::unordered_map<const Component*, engine::yaml::Node> placeOf;
     for (const auto& [c, node] : places) placeOf[c] = node;
