@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "DrivingKeysCheck.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -439,7 +441,8 @@ int check(const Args& a) {
         ++errors;
         if (shown.insert(e.what()).second) std::cout << e.what() << '\n';
     };
-    // A scene that builds is also held to what its mission rules need (each missing piece told).
+    // A scene that builds is also held to what its mission rules need (each missing piece told),
+    // and every vehicle the player can drive in it must answer the keyboard.
     auto checkDoc = [&](const std::string& label, auto&& getDoc,
                         const std::function<void(const engine::StagedScene&)>& built = {}) {
         ++checked;
@@ -448,7 +451,8 @@ int check(const Args& a) {
             engine::ComponentPlaces places;
             auto staged = engine::SceneLoader::build(world, doc, label, &places);
             if (built) built(*staged);
-            const std::vector<std::string> missing = engine::missingSceneNeeds(*staged, places);
+            std::vector<std::string> missing = engine::missingSceneNeeds(*staged, places);
+            for (std::string& gap : cli::drivingKeyGaps(*staged, places)) missing.push_back(std::move(gap));
             engine::SceneLoader::discard(world, *staged);
             if (!missing.empty()) ++errors;
             for (const std::string& m : missing)

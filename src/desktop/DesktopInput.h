@@ -11,9 +11,11 @@
 //   to another game key. A key held down is held for the game; the
 //   frame it goes down (and up) the game sees it once, however short the press was.
 // - A gamepad (SDL game controller): the left stick is Horizontal / Vertical, the right stick
-//   LookX / LookY (sticks have a dead zone of 0.2); buttons are game keys: A Space (fire, jump,
-//   brake), B and Back Escape, X F (enter or leave a vehicle), Y E, left shoulder LeftControl
-//   (aim), right shoulder LeftShift (run, boost), Start Escape, the pad's arrows the arrow keys.
+//   LookX / LookY (sticks have a dead zone of 0.2); buttons are game keys: A Space (jump, brake),
+//   B and Back Escape, X F (enter or leave a vehicle), Y E, left shoulder LeftControl (aim),
+//   right shoulder LeftShift (run, boost), Start Escape, the pad's arrows the arrow keys.
+//   Keys, buttons and sticks alike reach the game only while the on-screen control they stand in
+//   for could take a tap (see platform/input/KeyControls.h).
 #include <SDL.h>
 
 #include <map>

@@ -2,6 +2,7 @@
 
 #include "platform/anim/RegisterAnim.h"
 #include "platform/device/ServiceTypes.h"
+#include "platform/input/KeyControls.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/RegisterUi.h"
@@ -13,6 +14,7 @@ void registerPlatform(Registry& registry) {
     registerServiceTypes(registry);
     registerAnim(registry);
     registerUi(registry);
+    registerInput(registry);
     registerNav(registry);
     // Services (audio, UI, render, physics, ...) register their components here as they arrive.
 }

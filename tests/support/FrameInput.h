@@ -1,6 +1,6 @@
 #pragma once
 // FrameInput: an input backend for tests that need input the scripted one cannot give (keys held
-// over frames, a finger dragged across frames): each frame takes the next queued state, or an
+// over frames, a finger dragged across frames, a stick): each frame takes the next queued state, or an
 // empty one when the queue is empty.
 #include <deque>
 #include <memory>
@@ -28,6 +28,7 @@ class FrameInput final : public platform::InputBackend {
         state.pointer = next.pointer;
         state.pointerDown = next.pointerDown;
         state.pointerHeld = next.pointerHeld;
+        for (int i = 0; i < static_cast<int>(platform::InputAxis::Count); ++i) state.axes[i] = next.axes[i];
     }
 };
 

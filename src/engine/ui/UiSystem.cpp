@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/input/KeyControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -225,18 +226,44 @@ bool UiSystem::isPointerOverGameObject(int pointerId) {
 }
 
 std::optional<Vector2> UiSystem::clickPoint(const Button& button) {
-    const RectTransform* rt = RectTransform::of(button.gameObject());
+    return centreOf(button.gameObject());
+}
+
+std::optional<Vector2> UiSystem::centreOf(const GameObject& element) {
+    const RectTransform* rt = RectTransform::of(element);
     if (!rt) return std::nullopt;
     const Vector2 c = rt->rect().center();
-    const platform::Vector3 w = button.gameObject().transform().transformPoint({c.x, c.y, 0.0f});
+    const platform::Vector3 w = element.transform().transformPoint({c.x, c.y, 0.0f});
     return Vector2{w.x, w.y};
 }
 
 std::optional<std::string> UiSystem::clickRefusal(const Button& button) {
     if (auto why = button.clickRefusal()) return why;
     layout();
-    const GameObject& o = button.gameObject();
-    const auto p = clickPoint(button);
+    return placeRefusal(button.gameObject(), &button);
+}
+
+std::optional<std::string> UiSystem::tapRefusal(const GameObject& control) {
+    layout();
+    return tapRefusalNow(control);
+}
+
+std::optional<std::string> UiSystem::tapRefusalNow(const GameObject& control) {
+    if (const auto* button = control.getComponent<Button>()) {
+        if (auto why = button->clickRefusal()) return why;
+        return placeRefusal(control, button);
+    }
+    if (!control.activeInHierarchy()) return "its object is inactive";
+    if (const auto* g = platform::CanvasGroup::refusingInteraction(control))
+        return "the CanvasGroup on " + g->gameObject().path() + " is not interactable";
+    if (const auto* g = platform::CanvasGroup::refusingRaycasts(control))
+        return "the CanvasGroup on " + g->gameObject().path() +
+               " does not block raycasts (taps pass through)";
+    return placeRefusal(control, nullptr);
+}
+
+std::optional<std::string> UiSystem::placeRefusal(const GameObject& o, const Button* button) {
+    const auto p = centreOf(o);
     if (!p) return "it has no RectTransform";
     const Canvas* root = nullptr;
     bool canvasOff = false;
@@ -254,10 +281,23 @@ std::optional<std::string> UiSystem::clickRefusal(const Button& button) {
         if (maskOf(t->gameObject(), rt) && !platform::RectUtility::rectangleContainsScreenPoint(*rt, *p))
             return "its centre " + at(*p) + " is outside the Mask on " + t->gameObject().path();
     }
+    if (!button) {
+        // A panel that stands for the controls on it takes no tap of its own: shown and open to
+        // input is all it needs. An element that takes taps itself must be on top at its centre.
+        bool takesTaps = false;
+        for (const auto* g : o.getComponents<platform::Graphic>())
+            takesTaps = takesTaps || (g->enabled() && g->raycastTarget);
+        if (!takesTaps) return std::nullopt;
+        GameObject* hit = raycast(*p);
+        if (!hit) return "nothing takes input at its centre " + at(*p);
+        if (hit != &o && !hit->transform().isChildOf(o.transform()))
+            return "it is covered by " + hit->path() + " at " + at(*p);
+        return std::nullopt;
+    }
     GameObject* hit = raycast(*p);
     if (!hit) return "nothing takes input at its centre " + at(*p);
     const Button* taker = takerOf(hit);
-    if (taker != &button) {
+    if (taker != button) {
         const GameObject& top = taker ? taker->gameObject() : *hit;
         return "it is covered by " + top.path() + " at " + at(*p);
     }
@@ -290,6 +330,67 @@ void UiSystem::beginFrame(World& world) {
         hold(kPointerId, press(in.pointer));
     }
     if (in.pointerUp && in.touches.empty()) releaseHeld(kPointerId);
+    holdBackKeys(world);
+}
+
+void UiSystem::holdBackKeys(World& world) {
+    platform::InputState& in = world.inputState();
+    const auto sets = world.findObjectsOfType(
+        +[](platform::Component* c) -> bool { return dynamic_cast<platform::KeyControls*>(c) != nullptr; });
+    if (sets.empty()) {
+        keysThrough_ = in.keysHeld;
+        return;
+    }
+    // Each control is asked once per frame, and only for keys and axes in use.
+    std::vector<std::pair<const GameObject*, bool>> verdicts;
+    auto open = [&](const GameObject* control) {
+        for (const auto& [c, ok] : verdicts)
+            if (c == control) return ok;
+        const bool ok = !tapRefusalNow(*control);
+        verdicts.emplace_back(control, ok);
+        return ok;
+    };
+    // Through when some control it stands for could take a tap, or when it stands for none.
+    auto through = [&](auto listed) {
+        bool bound = false;
+        for (platform::Component* c : sets)
+            for (const platform::KeyControls::Binding& b : static_cast<platform::KeyControls*>(c)->bindings) {
+                if (!listed(b)) continue;
+                bound = true;
+                if (const GameObject* control = b.control.get(); control && open(control)) return true;
+            }
+        return !bound;
+    };
+    auto keyThrough = [&](platform::KeyCode k) {
+        return through([k](const platform::KeyControls::Binding& b) {
+            return std::find(b.keys.begin(), b.keys.end(), k) != b.keys.end();
+        });
+    };
+    auto has = [](const std::vector<platform::KeyCode>& list, platform::KeyCode k) {
+        return std::find(list.begin(), list.end(), k) != list.end();
+    };
+    std::vector<platform::KeyCode> held, down, up;
+    for (platform::KeyCode k : in.keysHeld)
+        if (keyThrough(k)) held.push_back(k);
+    for (platform::KeyCode k : in.keysDown)
+        if (keyThrough(k)) down.push_back(k);
+    // A key goes up for the game when it is let go, or when its last control goes while it is held.
+    for (platform::KeyCode k : in.keysUp)
+        if (has(keysThrough_, k) || keyThrough(k)) up.push_back(k);
+    for (platform::KeyCode k : keysThrough_)
+        if (!has(held, k) && !has(up, k)) up.push_back(k);
+    in.keysHeld = std::move(held);
+    in.keysDown = std::move(down);
+    in.keysUp = std::move(up);
+    keysThrough_ = in.keysHeld;
+    for (int i = 0; i < static_cast<int>(platform::InputAxis::Count); ++i) {
+        if (in.axes[i] == 0.0f) continue;
+        const auto axis = static_cast<platform::InputAxis>(i);
+        if (!through([axis](const platform::KeyControls::Binding& b) {
+                return std::find(b.axes.begin(), b.axes.end(), axis) != b.axes.end();
+            }))
+            in.axes[i] = 0.0f;
+    }
 }
 
 void UiSystem::hold(int finger, Button* pressed) {

@@ -11,7 +11,9 @@
 //     touches, a pointer press (primary button went down) presses at the pointer. A touch screen
 //     reports its first finger as the pointer too, so the pointer is not used when touches are
 //     there. Clicks are press-based: the button under the press is clicked at once, so its
-//     handlers run before any start or update of that frame.
+//     handlers run before any start or update of that frame. Last, the keys and axes that stand
+//     in for on-screen controls are held back from the frame's input while none of their
+//     controls could take a tap (KeyControls, tapRefusal).
 //   draw (step 9, before the onGui pass): layout again (animations and updates may have moved
 //     things), then the draw list is rebuilt.
 //   onGui: labels go to the recorder until the next frame begins.
@@ -81,6 +83,13 @@ class UiSystem final : public System, public platform::UiService {
     // Why a press at the button's centre would not click it now (its own state, its groups, no
     // enabled canvas, a mask, something on top), or nullopt when it would.
     std::optional<std::string> clickRefusal(const platform::Button& button);
+    // Why a tap on a control would not reach it now, or nullopt when it would: for a button the
+    // same as clickRefusal; for another element its object is active, every enclosing CanvasGroup
+    // is interactable and blocks raycasts, it lies on an enabled Canvas, its centre inside its
+    // Masks, and, when it takes taps itself (an enabled raycast-target graphic), nothing outside
+    // it is on top at its centre. A panel with no graphic of its own that takes taps stands for
+    // the controls on it: shown and open to input is enough. Keys obey it (see KeyControls).
+    std::optional<std::string> tapRefusal(const platform::GameObject& control);
     // Whether `button` took a click since this frame began.
     bool clickedThisFrame(const platform::Button& button) const;
     // The same by handle: true also when a handler of that click destroyed the button.
@@ -124,6 +133,17 @@ class UiSystem final : public System, public platform::UiService {
     // CanvasGroup::combinedAlpha, from the links: the same products in the same order.
     float combinedAlpha(const GroupLink* link) const;
     static platform::Button* takerOf(platform::GameObject* hit);
+    // The centre of an element's rect on the screen.
+    static std::optional<platform::Vector2> centreOf(const platform::GameObject& element);
+    // tapRefusal on the current layout.
+    std::optional<std::string> tapRefusalNow(const platform::GameObject& control);
+    // Canvas, masks and what is on top at the centre (`button`: the one that must take the tap).
+    std::optional<std::string> placeRefusal(const platform::GameObject& element,
+                                            const platform::Button* button);
+    // The frame's keys and axes that stand in for on-screen controls (KeyControls) are held back
+    // while none of their controls could take a tap.
+    void holdBackKeys(World& world);
+    std::vector<platform::KeyCode> keysThrough_;  // keys held for the game in the last frame
 
     World& world_;
     std::vector<platform::Canvas*> registered_;

@@ -6,7 +6,8 @@
 // scenario steps, by on-screen controls through the operations below, or, with `readKeyboard`,
 // from the keyboard at the start of every per-frame step: W/S or Up/Down give `vertical`, D/A or
 // Right/Left give `horizontal` (a gamepad's move axes add to them, clamped to -1..1), LeftShift
-// held is `running`, LeftControl held is `aiming`, and C going down toggles `crouching`.
+// held is `running`, LeftControl held is `aiming`, and C going down toggles `crouching`. The keys
+// a scene binds to its on-screen controls (KeyControls) read as up while those cannot be pressed.
 //
 // Movement, each per-frame step while alive and not in ragdoll: the move axes (their length
 // clamped to 1) are taken relative to the follow camera's yaw (the world axes without a camera:

@@ -51,6 +51,8 @@
 // Space brake 1, Left Shift boost; E and Q shift up and down (manual gearbox). An input follows its
 // keys only while one of them is held, and returns to 0 (boost off) in the frame its last key is
 // let go; while none is held it keeps what code or the on-screen controls (DriveButton) set.
+// Where the scene binds the keys to its on-screen controls (KeyControls), a key held back while
+// its control cannot be pressed reads as let go.
 // A hard crash throws the driver out: a contact whose relative velocity reaches `ejectSpeed`
 // (units/s; 0, the default, never) while enabled runs the player's ejectDriver() when the player
 // drives this vehicle, otherwise clears the seat's `driving` flag (see VehicleEntering).

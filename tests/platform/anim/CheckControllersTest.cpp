@@ -106,3 +106,45 @@ TEST(CheckMissionScenes, EveryMissionOfTheMenuHoldsAMissionController) {
     EXPECT_EQ(r.out.find("Level1"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("8 files checked, 1 with errors"), std::string::npos) << r.out;
 }
+
+// Every vehicle the player can drive answers the keyboard: a shipped scene with one switch taken
+// out fails the check at that component's place.
+TEST(CheckDrivingKeys, AVehicleThePlayerDrivesWithoutTheKeyboardFails) {
+    struct Case {
+        const char* scene;
+        const char* from;  // the line as shipped
+        const char* to;    // without the keyboard
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Level13", "VehicleController: {enabled: false, keyboard: true,",
+         "VehicleController: {enabled: false,",
+         "VehicleController on Van in the scene \"Level13\" has no keyboard set"},
+        {"Level13", "- include: MissionCity",
+         "- include: MissionCity\n  - {name: Cab, template: Taxi, position: [30, 0, 30]}",
+         "VehicleController on Cab in the scene \"Level13\" has no keyboard set"},
+        {"GamePlay1", "VehicleController: {keyboard: true, topSpeed: 180",
+         "VehicleController: {topSpeed: 180",
+         "VehicleController on Player in the scene \"Game Play 1\" has no keyboard set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + ": " + c.to);
+        const std::string shipped =
+            testing_support::sourcePath(std::string("content/scenes/") + c.scene + ".yaml");
+        CommandResult r = runCommand("check " + shipped);
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::ifstream in(shipped);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(c.from), c.to);
+        testing_support::TempDir dir;
+        std::ofstream(dir.file(std::string(c.scene) + ".yaml")) << text;
+        r = runCommand("check " + dir.file(std::string(c.scene) + ".yaml"));
+        EXPECT_EQ(r.status, 1) << r.out;
+        const size_t found = r.out.find(c.error);
+        ASSERT_NE(found, std::string::npos) << r.out;
+        const size_t line = r.out.rfind('\n', found) + 1;
+        EXPECT_EQ(r.out.compare(line, dir.path().size(), dir.path()), 0) << r.out;
+    }
+}
