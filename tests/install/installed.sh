@@ -103,6 +103,7 @@ run)
   "$prefix/bin/streetline" --version
   "$prefix/bin/streetline" check >"$tmp/check.txt" || { cat "$tmp/check.txt"; fail "check failed"; }
   tail -1 "$tmp/check.txt"
+  all=$(tail -1 "$tmp/check.txt" | cut -d' ' -f1)
   cp "$source/tests/scenarios/flow/mission_run.yaml" "$tmp/elsewhere/"
   "$prefix/bin/streetline" run mission_run.yaml
   play "$prefix" >"$tmp/demo.txt" || { cat "$tmp/demo.txt"; fail "the demo failed"; }
@@ -126,6 +127,15 @@ run)
       echo "ok: played in a window"
     fi
   fi
+  # The order: --content, then STREETLINE_CONTENT, then the installed content.
+  mkdir -p "$tmp/one/scenes"
+  printf 'scenes:\n  - name: Only\n' >"$tmp/one/scenes.yaml"
+  printf 'objects: []\n' >"$tmp/one/scenes/Only.yaml"
+  checked() { "$@" | tail -1 | cut -d' ' -f1; }
+  [ "$(checked env STREETLINE_CONTENT="$tmp/one" "$prefix/bin/streetline" check)" = 1 ] ||
+    fail "STREETLINE_CONTENT does not come before the installed content"
+  [ "$(checked env STREETLINE_CONTENT="$tmp/one" "$prefix/bin/streetline" check --content "$prefix/share/streetline")" = "$all" ] ||
+    fail "--content does not come before STREETLINE_CONTENT"
   # Without its content it says so and does not fall back on the source tree it was built from.
   mv "$prefix/share/streetline" "$tmp/content-away"
   if "$prefix/bin/streetline" check >"$tmp/check.txt" 2>&1; then
