@@ -102,7 +102,7 @@ constexpr OptionInfo kOptions[] = {
      "play, run, soak: keep progress in FILE (created when absent) instead of the "
      "default save (play) or a store in memory (run, soak); :memory: keeps nothing"},
     {"--seed", "N", "play, soak: the seed of the game's random numbers (soak: 1 unless given)"},
-    {"--seconds", "S", "play: stop after S seconds of game time (headless: 60 unless given)"},
+    {"--seconds", "S", "play: stop after S seconds of play (headless: 60 unless given)"},
     {"--headless", nullptr, "play: play without a window even when a display is there"},
     {"--demo", "SCENARIO.yaml", "play: a scripted player plays the scenario (its own start, store and seed)"},
     {"--trace", nullptr, "run: print every step and log line of the scenarios as they happen"},
