@@ -2,13 +2,20 @@
 PACKAGES := cmake ninja-build g++ pkg-config libsqlite3-dev libyaml-dev libbullet-dev libgtest-dev libgmock-dev libbenchmark-dev
 # The desktop front end and its tests under a real X server (software rendering).
 PACKAGES += libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libimgui-dev
+# Installing and packaging: the icon and manual page generators, the Debian package (CPack's
+# dependency list through dpkg-shlibdeps), and the validators the tests run on the installed files.
+PACKAGES += python3 dpkg-dev file desktop-file-utils appstream man-db groff-base
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= ci
 # `make play` opens the game in a window when there is a display; without one it runs this
 # scripted player headless (`make play DEMO=` plays freely headless, printing the log).
 DEMO ?= content/demo/mission_run.yaml
 
-.PHONY: deps test play bench check clean format fuzz soak
+# `make install` puts the game under $(PREFIX) (bin/, share/); `make package` builds the Debian
+# package into build/release/.
+PREFIX ?= /usr/local
+
+.PHONY: deps test play bench check clean format fuzz soak install package
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -41,6 +48,18 @@ play: deps
 	  echo "No display (DISPLAY and WAYLAND_DISPLAY are not set): playing the headless demo instead."; \
 	  ./build/release/streetline play $(if $(DEMO),--demo $(DEMO),--headless) $(ARGS); \
 	fi
+
+install: deps
+	cmake --preset release
+	cmake --build --preset release
+	@s=""; if [ "$$(id -u)" != 0 ] && ! { mkdir -p "$(PREFIX)" 2>/dev/null && [ -w "$(PREFIX)" ]; }; then s=sudo; fi; \
+	  echo "$$s cmake --install build/release --prefix $(PREFIX)"; \
+	  $$s cmake --install build/release --prefix "$(PREFIX)"
+
+package: deps
+	cmake --preset release
+	cmake --build --preset release --target package
+	@ls build/release/*.deb
 
 bench: deps
 	cmake --preset release -DSTREETLINE_BENCH=ON

@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Draws the pictures the content names (icons, mission pictures, the splash logo, the outfit and
-ground surfaces) as small PNGs in content/textures/. Run once after changing a picture here; the files are committed."""
+ground surfaces) as small PNGs in content/textures/. Run once after changing a picture here; the files are committed.
+
+`make_icons.py --app-icon FOLDER NAME` draws the game's application icon instead, as the build
+does: FOLDER/<size>x<size>/apps/NAME.png for each size an icon theme has (16 to 512) and
+FOLDER/scalable/apps/NAME.svg, both from the one drawing below."""
 import math
 import os
 import struct
@@ -232,7 +236,114 @@ SURFACES = {
 }
 
 
+# The application icon: a road running to the horizon inside a ring, on a dusk-coloured tile. Each
+# part is given once, in units of the icon's side (0 to 1), and drawn both as pixels and as SVG.
+APP_ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+TILE = (0.04, 0.04, 0.96, 0.96, 0.16)  # left, top, right, bottom, corner radius
+TILE_TOP, TILE_BOTTOM = (0.98, 0.62, 0.25), (0.55, 0.18, 0.36)
+RING = (0.5, 0.5, 0.36, 0.05)  # centre x, y, radius, width
+RING_COLOUR, INSIDE_COLOUR = (0.97, 0.96, 0.92), (0.10, 0.12, 0.22)
+ROAD = ((0.485, 0.40), (0.515, 0.40), (0.72, 0.90), (0.28, 0.90))  # clipped by the ring's inside
+ROAD_COLOUR = (0.33, 0.33, 0.37)
+HORIZON = 0.40  # the sky above it is lighter
+SKY_COLOUR = (0.20, 0.24, 0.42)
+DASHES = ((0.42, 0.47), (0.55, 0.62), (0.70, 0.80))  # the centre line: top and bottom of each dash
+DASH_COLOUR = (1.0, 0.85, 0.2)
+
+
+def dash_width(y):
+    return 0.006 + (y - ROAD[0][1]) * 0.05
+
+
+def polygon_distance(x, y, points):
+    """Signed distance (negative inside) to a convex polygon given clockwise on screen."""
+    d = -1e9
+    for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+        ex, ey = bx - ax, by - ay
+        length = math.hypot(ex, ey)
+        d = max(d, ((x - ax) * ey - (y - ay) * ex) / length)
+    return d
+
+
+def dash_polygon(top, bottom):
+    return ((0.5 - dash_width(top), top), (0.5 + dash_width(top), top),
+            (0.5 + dash_width(bottom), bottom), (0.5 - dash_width(bottom), bottom))
+
+
+def app_icon(size):
+    px = 1.0 / size
+    left, top, right, bottom, radius = TILE
+    cx, cy, r, ring_width = RING
+
+    def over(colour, base, a):
+        return tuple(colour[i] * a + base[i] * (1 - a) for i in range(3))
+
+    def pixel(x, y):
+        u, v = x * px, y * px
+        t = (v - top) / (bottom - top)
+        col = tuple(TILE_TOP[i] * (1 - t) + TILE_BOTTOM[i] * t for i in range(3))
+        tile = cover(box(u, v, 0.5, 0.5, (right - left) / 2, (bottom - top) / 2, radius) / px)
+        inside = circle(u, v, cx, cy, r)
+        col = over(SKY_COLOUR if v < HORIZON else INSIDE_COLOUR, col, cover(inside / px))
+        col = over(ROAD_COLOUR, col, cover(max(polygon_distance(u, v, ROAD), inside) / px))
+        for dash in DASHES:
+            col = over(DASH_COLOUR, col, cover(max(polygon_distance(u, v, dash_polygon(*dash)), inside) / px))
+        col = over(RING_COLOUR, col, cover((abs(inside) - ring_width / 2) / px))
+        return (col[0], col[1], col[2], tile)
+
+    return pixel
+
+
+def app_icon_svg():
+    def rgb(c):
+        return "#%02x%02x%02x" % tuple(int(round(k * 255)) for k in c)
+
+    def points(poly):
+        return " ".join("%g,%g" % (x * 512, y * 512) for x, y in poly)
+
+    left, top, right, bottom, radius = TILE
+    cx, cy, r, ring_width = RING
+    s = lambda k: "%g" % (k * 512)
+    dashes = "".join('    <polygon points="%s" fill="%s"/>\n' % (points(dash_polygon(*d)), rgb(DASH_COLOUR))
+                     for d in DASHES)
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">
+  <defs>
+    <linearGradient id="dusk" x1="0" y1="{s(top)}" x2="0" y2="{s(bottom)}" gradientUnits="userSpaceOnUse">
+      <stop offset="0" stop-color="{rgb(TILE_TOP)}"/>
+      <stop offset="1" stop-color="{rgb(TILE_BOTTOM)}"/>
+    </linearGradient>
+    <clipPath id="inside"><circle cx="{s(cx)}" cy="{s(cy)}" r="{s(r)}"/></clipPath>
+  </defs>
+  <rect x="{s(left)}" y="{s(top)}" width="{s(right - left)}" height="{s(bottom - top)}" rx="{s(radius)}" fill="url(#dusk)"/>
+  <g clip-path="url(#inside)">
+    <rect x="0" y="0" width="512" height="512" fill="{rgb(INSIDE_COLOUR)}"/>
+    <rect x="0" y="0" width="512" height="{s(HORIZON)}" fill="{rgb(SKY_COLOUR)}"/>
+    <polygon points="{points(ROAD)}" fill="{rgb(ROAD_COLOUR)}"/>
+{dashes}  </g>
+  <circle cx="{s(cx)}" cy="{s(cy)}" r="{s(r)}" fill="none" stroke="{rgb(RING_COLOUR)}" stroke-width="{s(ring_width)}"/>
+</svg>
+"""
+
+
+def write_app_icon(folder, name):
+    for size in APP_ICON_SIZES:
+        apps = os.path.join(folder, "%dx%d" % (size, size), "apps")
+        os.makedirs(apps, exist_ok=True)
+        png(os.path.join(apps, name + ".png"), size, size, app_icon(size))
+    scalable = os.path.join(folder, "scalable", "apps")
+    os.makedirs(scalable, exist_ok=True)
+    with open(os.path.join(scalable, name + ".svg"), "w") as f:
+        f.write(app_icon_svg())
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--app-icon":
+        write_app_icon(sys.argv[2], sys.argv[3])
+        return 0
+    if len(sys.argv) != 1:
+        print(__doc__, file=sys.stderr)
+        return 2
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "pause_icon.png"), 64, 64, pause)
     png(os.path.join(OUT, "lock.png"), 64, 64, lock)

@@ -51,7 +51,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage = R"(streetline: a 3D action game with two games on one home screen.
+// The help text, which is also the source of the manual page (tools/make_manpage.py turns it into
+// streetline.6 at build time): a first line naming the game, then sections under a heading ending
+// in ':'. In a section, a line indented by two spaces starts an entry (a term, then its
+// description after two spaces or on the lines below, indented further); a line at the margin is
+// running text.
+constexpr const char* kHelpHead = R"(streetline: a 3D action game with two games on one home screen.
+
+A crime-mission game in a city (on foot and in cars) and a racing game (a garage of vehicles,
+levels against a clock, track races with laps). It plays in a window, or headless for scripted
+runs, soaks and checks of the content.
 
 Usage:
   streetline play [--scene NAME] [--save FILE] [--seed N] [--seconds S] [--headless]
@@ -74,13 +83,116 @@ Usage:
   streetline list [TYPE]          the registered component types, fields and operations
   streetline list keys            the progress keys: name, type, value while absent, meaning
   streetline --help | --version
+Every command also takes --content DIR.
 
-Common options:
-  --content DIR                   the content folder (default: $STREETLINE_CONTENT or the built-in one)
-
-Saves live in $XDG_DATA_HOME/streetline/progress.sqlite (~/.local/share/streetline/ by default);
-`--save :memory:` plays without saving.
+Options:
 )";
+
+struct OptionInfo {
+    const char* name;
+    const char* value;  // what follows the option, nullptr for a switch
+    const char* help;
+};
+
+// Every option the command line takes (the parser reads this table, the help lists it).
+constexpr OptionInfo kOptions[] = {
+    {"--content", "DIR",
+     "read the content (scenes.yaml, assets.yaml, the scenes, templates, animator "
+     "controllers, textures and audio) from DIR; see Content folder below"},
+    {"--scene", "NAME", "play: start from this scene of scenes.yaml instead of the first"},
+    {"--save", "FILE",
+     "play, run, soak: keep progress in FILE (created when absent) instead of the "
+     "default save (play) or a store in memory (run, soak); :memory: keeps nothing"},
+    {"--seed", "N", "play, soak: the seed of the game's random numbers (soak: 1 unless given)"},
+    {"--seconds", "S", "play: stop after S seconds of play (headless: 60 unless given)"},
+    {"--headless", nullptr, "play: play without a window even when a display is there"},
+    {"--demo", "SCENARIO.yaml", "play: a scripted player plays the scenario (its own start, store and seed)"},
+    {"--trace", nullptr, "run: print every step and log line of the scenarios as they happen"},
+    {"--frames", "N", "soak: how many frames to play (100000 unless given, at least 10)"},
+    {"--max-growth", "KB",
+     "soak: exit 1 when resident memory grew by KB or more between the first and the "
+     "last tenth of the frames"},
+    {"--help", nullptr, "print this help and exit (also -h)"},
+    {"--version", nullptr, "print the version and exit"},
+};
+
+constexpr const char* kHelpTail = R"(
+Content folder:
+The content is read from the first of: --content DIR; $STREETLINE_CONTENT; ../share/streetline
+beside the executable when it holds a scenes.yaml (an installed game: <prefix>/bin/streetline
+reads <prefix>/share/streetline, so the installed tree still works when moved to another prefix);
+for the executable of a build folder only, the source tree's content folder.
+
+Files:
+  $XDG_DATA_HOME/streetline/progress.sqlite
+                                  the save (~/.local/share/streetline/progress.sqlite when
+                                  XDG_DATA_HOME is not set), one SQLite file; a damaged one is
+                                  first copied beside it to progress.sqlite.salvaged-DATE, a file
+                                  that is no save at all is moved to
+                                  progress.sqlite.unreadable-DATE
+  $XDG_DATA_HOME/streetline/streetline.log
+                                  the log that play appends to
+  $XDG_CONFIG_HOME/streetline/settings.yaml
+                                  the window's settings (size, fullscreen, vsync, master volume,
+                                  key bindings, pause and mute when the window loses focus, the
+                                  FPS counter, look sensitivity; ~/.config/streetline/settings.yaml
+                                  when XDG_CONFIG_HOME is not set), written with the defaults on
+                                  the first run in a window
+  $XDG_PICTURES_DIR/streetline/   the screenshots the game takes (else
+                                  $XDG_DATA_HOME/streetline/screenshots/); a file is never
+                                  overwritten
+  SCENARIO.yaml                   the replays: scenario files of input steps (keys, taps, moves,
+                                  driving) and expectations that run and play --demo play back;
+                                  an installed game has its demo in
+                                  <prefix>/share/streetline/demo/mission_run.yaml
+  <prefix>/share/streetline/      the installed content, with the synthesised sound clips in audio/
+
+Environment:
+  STREETLINE_CONTENT              the content folder when --content is not given
+  XDG_DATA_HOME                   the folder of the save, the log and (without XDG_PICTURES_DIR)
+                                  the screenshots, each in its streetline/ subfolder
+  XDG_CONFIG_HOME                 the folder of streetline/settings.yaml
+  XDG_PICTURES_DIR                the folder of the streetline/ screenshot folder
+  HOME                            the base of the defaults when the XDG variables are not set
+  DISPLAY, WAYLAND_DISPLAY        play opens a window when either is set
+
+Exit status:
+  0                               done: every expectation held (run, play --demo), no content
+                                  errors (check), memory within --max-growth (soak)
+  1                               a scenario failed, check found errors, or the game could not
+                                  start (a missing content folder, an unreadable file)
+  2                               the command line was wrong
+)";
+
+// Words after `indent` columns, wrapped before column 100.
+std::string wrapped(const std::string& text, size_t indent) {
+    std::string out, line;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t to = text.find(' ', from);
+        if (to == std::string::npos) to = text.size();
+        const std::string word = text.substr(from, to - from);
+        if (!line.empty() && indent + line.size() + 1 + word.size() > 99) {
+            out += line + "\n" + std::string(indent, ' ');
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        from = to + 1;
+    }
+    return out + line + "\n";
+}
+
+std::string helpText() {
+    constexpr size_t column = 34;
+    std::string out = kHelpHead;
+    for (const OptionInfo& o : kOptions) {
+        std::string term = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+        term += term.size() + 2 <= column ? std::string(column - term.size(), ' ')
+                                          : "\n" + std::string(column, ' ');
+        out += term + wrapped(o.help, column);
+    }
+    return out + kHelpTail;
+}
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -94,12 +206,14 @@ struct Args {
     bool headless = false;
 };
 
+const OptionInfo* findOption(const std::string& name) {
+    for (const OptionInfo& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
 Args parse(int argc, char** argv) {
     Args a;
-    const std::map<std::string, bool> known = {
-        {"--scene", true},      {"--save", true},     {"--seed", true}, {"--seconds", true},
-        {"--content", true},    {"--trace", false},   {"--demo", true}, {"--frames", true},
-        {"--max-growth", true}, {"--headless", false}};
     for (int i = 1; i < argc; ++i) {
         std::string s = argv[i];
         if (a.command.empty() && !s.starts_with("-")) {
@@ -107,9 +221,9 @@ Args parse(int argc, char** argv) {
             continue;
         }
         if (s.starts_with("--")) {
-            auto it = known.find(s);
-            if (it == known.end()) throw UsageError("unknown option " + s);
-            if (!it->second) {
+            const OptionInfo* o = findOption(s);
+            if (!o) throw UsageError("unknown option " + s);
+            if (!o->value) {
                 (s == "--headless" ? a.headless : a.trace) = true;
                 continue;
             }
@@ -596,7 +710,7 @@ int runCli(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) {
             const std::string s = argv[i];
             if (s == "--help" || s == "-h") {
-                std::cout << kUsage;
+                std::cout << helpText();
                 return 0;
             }
             if (s == "--version") {

@@ -16,13 +16,10 @@
 #include "desktop/Textures.h"
 #include "desktop/UiRenderer.h"
 #include "engine/Content.h"
+#include "engine/Paths.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/render/HeadlessRender.h"
 #include "platform/core/Log.h"
-
-#ifndef STREETLINE_GENERATED_AUDIO
-#define STREETLINE_GENERATED_AUDIO ""
-#endif
 
 namespace desktop {
 
@@ -104,7 +101,7 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
         });
 
     if (options_.sound) {
-        audio_ = &DesktopAudio::install(*world_, {contentRoot + "/audio", STREETLINE_GENERATED_AUDIO});
+        audio_ = &DesktopAudio::install(*world_, {contentRoot + "/audio", engine::generatedAudioFolder()});
         audio_->setMasterVolume(settings_.masterVolume);
     }
     textures_ = std::make_unique<Textures>(contentRoot);

@@ -1,14 +1,10 @@
 #include "engine/Content.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/Paths.h"
 #include "engine/Values.h"
-
-#ifndef STREETLINE_CONTENT_DIR
-#define STREETLINE_CONTENT_DIR "content"
-#endif
 
 namespace engine {
 
@@ -27,8 +23,12 @@ Content::Content(std::string root) : root_(std::move(root)) {
 Content::~Content() = default;
 
 std::string Content::defaultRoot() {
-    if (const char* env = std::getenv("STREETLINE_CONTENT"); env && *env) return env;
-    return STREETLINE_CONTENT_DIR;
+    std::string root = findContentFolder();
+    if (root.empty())
+        throw std::runtime_error(
+            "no content folder: " + installedDataFolder() +
+            " holds no scenes.yaml and STREETLINE_CONTENT is not set (give --content DIR)");
+    return root;
 }
 
 std::shared_ptr<Content> Content::empty(const std::string& root) {

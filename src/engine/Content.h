@@ -28,7 +28,9 @@ class Content {
     static std::shared_ptr<Content> load(const std::string& root);
     // No scenes and no assets, rooted at `root` (tests build on it).
     static std::shared_ptr<Content> empty(const std::string& root = ".");
-    // Where the content folder is: $STREETLINE_CONTENT, else the folder the build was made from.
+    // Where the content folder is: $STREETLINE_CONTENT, else <prefix>/share/streetline beside an
+    // installed executable, else (for the build folder's executables) the source tree's content.
+    // Throws std::runtime_error when none applies.
     static std::string defaultRoot();
 
     ~Content();
