@@ -154,6 +154,25 @@ TEST_F(LevelRaceTest, AFailZoneOrTheClockEndsTheRace) {
     EXPECT_FALSE(gameplan::compBox);
 }
 
+TEST_F(LevelRaceTest, LeavingBetweenTheFinishAndThePaymentPaysNothing) {
+    // The first and the last level; the pause panel's buttons and the complete screen's next.
+    for (int level : {1, 10})
+        for (void (gameplan::*leave)() : {&gameplan::next, &gameplan::restart, &gameplan::mainmenu}) {
+            Prefs::deleteAll();
+            race(level, {{"cash", 4}});
+            enter("Levels/Level" + std::to_string(level) + "/FinishLine");
+            w.seconds(5.9f);  // just short of the payment at half speed
+            EXPECT_EQ(w.key("cash"), 4) << level;
+            plan().Pause();
+            (plan().*leave)();
+            w.frames(1);
+            const std::string scene = SceneManager::activeSceneName();
+            w.seconds(8.0f);
+            EXPECT_EQ(w.key("cash"), 4) << level << " " << scene;
+            if (scene == "Game Play 1") EXPECT_FALSE(gameplan::compBox) << "a restart races afresh";
+        }
+}
+
 TEST_F(LevelRaceTest, LevelcompCalledByNamePaysOnceButNeverALostRace) {
     race(1, {{"cash", 5}});
     plan().levelcomp();

@@ -135,6 +135,46 @@ TEST_F(TrackRaceTest, TheCountdownShowsTheControlsAtGoAndReleasesTheRivalsASecon
         << "the rivals drive off";
 }
 
+TEST_F(TrackRaceTest, APauseHoldsTheCountdownAndTheReleaseOfTheRivals) {
+    struct Case {
+        float pauseAt;  // game seconds into the countdown
+        const char* showing;
+    };
+    for (Case c : {Case{0.5f, "3"}, Case{1.5f, "2"}, Case{2.5f, "1"}}) {
+        race(2, 2);
+        auto& label = w.get<Text>("Canvas/HUD/Countdown");
+        w.seconds(c.pauseAt);
+        timer().Pause();
+        w.seconds(6.0f);
+        EXPECT_EQ(label.text, c.showing) << c.pauseAt;
+        EXPECT_TRUE(w.get<Rigidbody>("Rivals/Car1").isKinematic) << c.pauseAt;
+        timer().resume();
+        const float toGo = 3.0f - c.pauseAt;
+        w.seconds(toGo - 0.05f);
+        EXPECT_NE(label.text, "Go!!!") << c.pauseAt;
+        w.seconds(0.1f);
+        EXPECT_EQ(label.text, "Go!!!") << c.pauseAt;
+        EXPECT_TRUE(w.get<Rigidbody>("Rivals/Car1").isKinematic) << c.pauseAt;
+        w.seconds(1.0f);
+        EXPECT_FALSE(w.get<Rigidbody>("Rivals/Car1").isKinematic) << c.pauseAt;
+    }
+}
+
+TEST_F(TrackRaceTest, LeavingBetweenTheFinishAndThePaymentPaysNothing) {
+    for (void (testtimer::*leave)() : {&testtimer::next, &testtimer::restart, &testtimer::mainmenu}) {
+        race(2, 1, {{"cash", 9}, {"level", 4}});
+        finish();
+        w.seconds(3.9f);  // just short of the payment at half speed
+        EXPECT_EQ(w.key("cash"), 9);
+        (timer().*leave)();
+        w.frames(1);
+        const std::string scene = SceneManager::activeSceneName();
+        w.seconds(6.0f);
+        EXPECT_EQ(w.key("cash"), 9) << scene;
+        EXPECT_EQ(w.key("Level5"), 1) << scene << ": the finish itself unlocked the next level";
+    }
+}
+
 TEST_F(TrackRaceTest, RivalCrossingsAreNotLapsAndTheFinishOpensAtThreeOrMore) {
     race(2, 2);
     auto& lap = w.get<game::Lapcounter>("Track2/Lap");
