@@ -1,5 +1,6 @@
 #include "game/racing/LapGates.h"
 
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 
 namespace game {
@@ -13,6 +14,10 @@ void LapGates::reflect(Reflect<LapGates>& r) {
 void LapGates::start() {
     next = 0;
     rounds = 0;
+    // With no gate the track's lines never count; with one, a car could go half way and back.
+    if (gates.size() < 2)
+        log("LapGates: a chain of " + std::to_string(gates.size()) + " gates on " + gameObject().name() +
+            "; a lap needs two or more");
 }
 
 void LapGates::passed(const GameObject& gate) {

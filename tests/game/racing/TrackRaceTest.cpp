@@ -196,6 +196,26 @@ TEST_F(TrackRaceTest, RivalCrossingsAreNotLapsAndTheFinishOpensAtThreeOrMore) {
     EXPECT_EQ(w.get<Text>("Canvas/HUD/Laps/Count").text, "5");
 }
 
+TEST_F(TrackRaceTest, TheRaceTrackHasAChainOfTriggerGatesRoundItAndLinesFacingItsWay) {
+    race(2, 2);
+    const auto& track = w.get<game::LapGates>("Track2");
+    ASSERT_GE(track.gates.size(), 2u);
+    for (const auto& gate : track.gates) {
+        ASSERT_TRUE(gate);
+        EXPECT_NE(gate->getComponent<game::LapGate>(), nullptr) << gate->name();
+        ASSERT_NE(gate->getComponent<Collider>(), nullptr) << gate->name();
+        EXPECT_TRUE(gate->getComponent<Collider>()->isTrigger) << gate->name();
+        EXPECT_EQ(gate->getComponentInParent<game::LapGates>(), &track) << gate->name();
+    }
+    // The grid faces the way the lines count: a car on it is in front of both.
+    for (const char* line : {"Track2/Lap", "Track2/Finish"}) {
+        EXPECT_FALSE(game::LapGates::fromBehind(w.at(line), w.at("Player"))) << line;
+        EXPECT_GT(Vector3::dot(w.at("Player").transform().forward(), w.at(line).transform().forward()), 0.99f)
+            << line;
+    }
+    EXPECT_EQ(w.logCount("LapGates:"), 0);
+}
+
 // A script of what the player's car does: 1 to 3 passes that gate, F enters the line from behind
 // it, B from in front of it (reversing over it), R is a rival crossing the line.
 TEST_F(TrackRaceTest, ALapCountsOnlyDrivenForwardAfterGoingRoundThroughTheGatesInOrder) {
