@@ -1,6 +1,7 @@
 // The track race on the shipped race scene: the set-up table, the rivals per level, the countdown
-// and release, laps, trophies per position, the count-up and the single payment, the body paint,
-// and the listener pause its buttons leave behind.
+// and release (also under a pause), laps and the finish counted only forward after going round the
+// gates, trophies per position, the count-up and the single payment (none for a race left before
+// it), the body paint, and the listener pause its buttons leave behind.
 #include <gtest/gtest.h>
 
 #include "game/racing/LapGates.h"
