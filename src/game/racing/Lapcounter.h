@@ -1,6 +1,7 @@
 #pragma once
-// Lapcounter: on a lap line, counts the rivals' crossings and the player's laps (each crossing by
-// an object tagged "Player" is one lap; the track race reads the count).
+// Lapcounter: on a lap line, counts the rivals' crossings and the player's laps (a crossing by an
+// object tagged "Player" is one lap; on a track with gates only a crossing in the track's
+// direction after going round, see LapGates; the track race reads the count).
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"
@@ -17,6 +18,9 @@ class Lapcounter : public platform::Behaviour {
 
     void start() override;
     void onTriggerEnter(platform::Collider& car) override;
+
+  private:
+    int32_t countedRound_ = 0;  // the track's rounds at the last lap counted
 };
 
 }  // namespace game

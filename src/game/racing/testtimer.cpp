@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/flow/ProgressKeys.h"
+#include "game/racing/LapGates.h"
 #include "game/racing/RaceCommon.h"
 #include "kits/vehicles/TrafficCar.h"
 #include "platform/audio/AudioListener.h"
@@ -218,6 +219,9 @@ void testtimer::showTrophy() {
 
 void testtimer::onTriggerEnter(Collider& race) {
     if (!race.compareTag("complete") || finished_) return;  // one finish per race
+    // On a track with gates the finish counts only when driven through forward after going round.
+    if (const auto* track = race.gameObject().getComponentInParent<LapGates>())
+        if (!track->countCrossing(race.gameObject(), gameObject(), finishRound_)) return;
     finished_ = true;
     lvlcomp->setActive(true);
     complete = true;

@@ -19,8 +19,8 @@ namespace game {
 
 class testtimer : public platform::Behaviour {
   public:
-    static constexpr float kReleaseAt = 4.0f;     // rivals go one second after "Go!!!" shows
-    static constexpr float kPayDelay = 2.0f;      // game time from the finish to the payment
+    static constexpr float kReleaseAt = 4.0f;  // rivals go one second after "Go!!!" shows
+    static constexpr float kPayDelay = 2.0f;   // game time from the finish to the payment
     static constexpr float kFinishTimeScale = 0.5f;
     static constexpr int32_t kLaps = 3;
     static constexpr int32_t kRivals = 7;
@@ -79,7 +79,8 @@ class testtimer : public platform::Behaviour {
     void paintBody();
     void showTrophy();
     platform::Routine countdown();
-    bool finished_ = false;  // the finish was crossed (latched for the race)
+    bool finished_ = false;    // the finish was crossed (latched for the race)
+    int32_t finishRound_ = 0;  // the track's rounds when the finish counted
     bool paid_ = false;
     bool paintLogged_ = false;
     bool trophyLogged_ = false;

@@ -52,6 +52,7 @@ TEST(RacingTypes, FieldsAreRegisteredInDeclarationOrder) {
         {"finishposition", {"positioncounter"}},
         {"Lapcounter", {"positioncounter", "lapcounter"}},
         {"TrafficControler", {"Vehicles", "dist"}},
+        {"LapGates", {"gates", "next", "rounds"}},
     };
     for (const Case& c : cases) {
         ASSERT_NE(Registry::instance().find(c.type), nullptr) << c.type;
@@ -111,6 +112,18 @@ TEST_F(MissionClockTest, ASecondOrLessLosesTheMissionInTheFirstFrame) {
         w.frames(1);
         EXPECT_TRUE(w.panelOpen("Canvas/Lost")) << "the referee handles the loss";
         EXPECT_EQ(label(), "00:00");
+    }
+}
+
+TEST_F(MissionClockTest, TheLossComesInTheFrameThatBringsTheClockDownToOneSecond) {
+    constexpr float kStep = 1.0f / 64;  // exact in binary: the clock lands on 1.0 without rounding
+    for (int k : {1, 2, 3}) {
+        w.loadYaml(flow_support::missionScene(7) + "  - name: Clock\n    components: [Text: {}, Timer: {LevelTime: " +
+                   std::to_string(1.0f + k * kStep) + "}]\n");
+        for (int frame = 1; frame <= k; ++frame) {
+            w.frames(1, kStep);
+            EXPECT_EQ(GameManager::GameOver, frame == k) << k << " at frame " << frame;
+        }
     }
 }
 

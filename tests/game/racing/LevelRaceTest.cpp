@@ -51,14 +51,20 @@ TEST_F(LevelRaceTest, LevelsSevenAndEightGiveThreeMinutes) {
 }
 
 TEST_F(LevelRaceTest, TheLevelPlacesBothCarsAndShowsOnlyItsFinish) {
-    race(4);
-    const Vector3 start = w.at("Starts/PlayerStart4").transform().position();
-    EXPECT_LT(Vector3::distance(w.at("Player").transform().position(), start), 0.2f);
-    EXPECT_LT(Vector3::distance(w.at("Rival1").transform().position(),
-                                w.at("Track1/Path/RivalStart4").transform().position()),
-              0.2f);
-    for (int l = 1; l <= 10; ++l) EXPECT_EQ(w.shown("Levels/Level" + std::to_string(l)), l == 4) << l;
-    EXPECT_FALSE(w.shown("Rivals/Car1")) << "the track race's grid stays away";
+    // The first and the last level of each track, and one between.
+    for (int level : {1, 4, 5, 6, 10}) {
+        race(level);
+        const std::string n = std::to_string(level);
+        const Vector3 start = w.at("Starts/PlayerStart" + n).transform().position();
+        EXPECT_LT(Vector3::distance(w.at("Player").transform().position(), start), 0.2f) << level;
+        const std::string rivalStart = std::string(level <= 5 ? "Track1" : "Track2") + "/Path/RivalStart" + n;
+        const Vector3 rivalAt = w.at(rivalStart).transform().position();
+        // The rival may already have rolled a step along its line; other starts lie 60 m away or more.
+        EXPECT_LT(Vector3::distance(w.at("Rival1").transform().position(), rivalAt), 1.0f) << level;
+        for (int l = 1; l <= 10; ++l)
+            EXPECT_EQ(w.shown("Levels/Level" + std::to_string(l)), l == level) << level << ": " << l;
+        EXPECT_FALSE(w.shown("Rivals/Car1")) << "the track race's grid stays away";
+    }
 }
 
 TEST_F(LevelRaceTest, ALevelOutsideTheArraysLeavesTheSceneAndLogsOnce) {
@@ -152,6 +158,25 @@ TEST_F(LevelRaceTest, AFailZoneOrTheClockEndsTheRace) {
     enter("Levels/Level3/FinishLine");
     EXPECT_EQ(w.key("Level4"), 0) << "a lost race is not completed afterwards";
     EXPECT_FALSE(gameplan::compBox);
+}
+
+TEST_F(LevelRaceTest, LeavingBetweenTheFinishAndThePaymentPaysNothing) {
+    // The first and the last level; the pause panel's buttons and the complete screen's next.
+    for (int level : {1, 10})
+        for (void (gameplan::*leave)() : {&gameplan::next, &gameplan::restart, &gameplan::mainmenu}) {
+            Prefs::deleteAll();
+            race(level, {{"cash", 4}});
+            enter("Levels/Level" + std::to_string(level) + "/FinishLine");
+            w.seconds(5.9f);  // just short of the payment at half speed
+            EXPECT_EQ(w.key("cash"), 4) << level;
+            plan().Pause();
+            (plan().*leave)();
+            w.frames(1);
+            const std::string scene = SceneManager::activeSceneName();
+            w.seconds(8.0f);
+            EXPECT_EQ(w.key("cash"), 4) << level << " " << scene;
+            if (scene == "Game Play 1") EXPECT_FALSE(gameplan::compBox) << "a restart races afresh";
+        }
 }
 
 TEST_F(LevelRaceTest, LevelcompCalledByNamePaysOnceButNeverALostRace) {

@@ -12,6 +12,7 @@
 #include "platform/device/DeviceService.h"
 #include "platform/device/Intent.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
 using namespace platform;
@@ -60,6 +61,48 @@ TEST_F(MainMenuTest, LevelButtonsPickTheTrackAndModeButtonsTheMode) {
     menu().FreeRun(0);
     EXPECT_EQ(w.key("mode"), 3);
     EXPECT_TRUE(w.shown("Canvas/Tracks"));
+}
+
+TEST_F(MainMenuTest, BackOnTheLevelListHandsOverTrackOneAndModeOneWhateverLevelWasPicked) {
+    // The last level of track 1, the first and the last of track 2, over a mode left from before.
+    for (int level : {5, 6, 10}) {
+        Prefs::deleteAll();
+        w.open("MainMenu", {{"mode", 3}});
+        w.get<Button>("Canvas/Modes/SingleRace").onClick.invoke();
+        w.get<Button>("Canvas/Levels/List/Level" + std::to_string(level)).onClick.invoke();
+        EXPECT_EQ(w.key("Track"), level <= 5 ? 1 : 2) << level;
+        Prefs::setInt("mode", 2);  // as a championship start before would have left it
+        w.get<Button>("Canvas/Levels/Back").onClick.invoke();
+        EXPECT_EQ(w.key("Track"), 1) << level;
+        EXPECT_EQ(w.key("mode"), 1) << level;
+        EXPECT_EQ(w.key("level"), level) << level;
+        EXPECT_FALSE(w.shown("Canvas/Levels")) << level;
+    }
+}
+
+TEST_F(MainMenuTest, AGarageNoticeHidesTwoSecondsAfterTheFirstRefusalNotTheLast) {
+    struct Case {
+        const char* notice;
+        void (*refuse)(MainMenu&);
+    };
+    const Case cases[] = {
+        {"Canvas/LowCash", [](MainMenu& m) { m.BuyCar(); }},
+        {"Canvas/BuyFirst", [](MainMenu& m) { m.CarSelection(false); }},
+    };
+    for (const Case& c : cases) {
+        Prefs::deleteAll();
+        w.open("MainMenu", {{"cash", 4999}});
+        menu().counter = 1;
+        c.refuse(menu());
+        w.seconds(1.0f);
+        c.refuse(menu());  // a second refusal a second later starts no new two seconds
+        w.seconds(0.95f);
+        EXPECT_TRUE(w.at(c.notice).activeSelf()) << c.notice << " just before two seconds";
+        w.seconds(0.1f);
+        EXPECT_FALSE(w.at(c.notice).activeSelf()) << c.notice << " just after two seconds";
+        w.seconds(1.0f);
+        EXPECT_FALSE(w.at(c.notice).activeSelf()) << c.notice;
+    }
 }
 
 TEST_F(MainMenuTest, BuyingComparesTheBalanceWithThePriceFirst) {

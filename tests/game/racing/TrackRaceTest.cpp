@@ -1,8 +1,10 @@
 // The track race on the shipped race scene: the set-up table, the rivals per level, the countdown
-// and release, laps, trophies per position, the count-up and the single payment, the body paint,
-// and the listener pause its buttons leave behind.
+// and release (also under a pause), laps and the finish counted only forward after going round the
+// gates, trophies per position, the count-up and the single payment (none for a race left before
+// it), the body paint, and the listener pause its buttons leave behind.
 #include <gtest/gtest.h>
 
+#include "game/racing/LapGates.h"
 #include "game/racing/RaceWorld.h"
 #include "game/racing/testtimer.h"
 #include "platform/audio/AudioListener.h"
@@ -29,7 +31,29 @@ class TrackRaceTest : public ::testing::Test {
         w.open("Game Play 1", more);
     }
     testtimer& timer() { return w.get<testtimer>("Player"); }
-    void finish() { timer().onTriggerEnter(w.collider("Track2/Finish")); }
+    // The player's car through the track's gates in order, as a lap round the track takes it.
+    void goRound() {
+        for (const char* gate : {"Track2/Gates/Gate1", "Track2/Gates/Gate2", "Track2/Gates/Gate3"})
+            pass(gate);
+    }
+    void pass(const std::string& gate) { w.get<game::LapGate>(gate).onTriggerEnter(w.collider("Player")); }
+    // Puts the car `by` metres behind a line along its forward axis (negative: in front of it).
+    void placeBehind(const std::string& line, float by) {
+        const Transform& at = w.at(line).transform();
+        w.at("Player").transform().setPosition(at.position() - at.forward() * by + Vector3(0, 0.7f, 0));
+    }
+    void cross(const std::string& line, float by = 3.2f) {
+        placeBehind(line, by);
+        if (line == "Track2/Finish")
+            timer().onTriggerEnter(w.collider(line));
+        else
+            w.get<game::Lapcounter>(line).onTriggerEnter(w.collider("Player"));
+    }
+    // A legitimate finish: round the track, then over the finish from behind it.
+    void finish() {
+        goRound();
+        cross("Track2/Finish");
+    }
     int rivalsShown() {
         int n = 0;
         for (int i = 1; i <= 7; ++i) n += w.shown("Rivals/Car" + std::to_string(i));
@@ -112,6 +136,46 @@ TEST_F(TrackRaceTest, TheCountdownShowsTheControlsAtGoAndReleasesTheRivalsASecon
         << "the rivals drive off";
 }
 
+TEST_F(TrackRaceTest, APauseHoldsTheCountdownAndTheReleaseOfTheRivals) {
+    struct Case {
+        float pauseAt;  // game seconds into the countdown
+        const char* showing;
+    };
+    for (Case c : {Case{0.5f, "3"}, Case{1.5f, "2"}, Case{2.5f, "1"}}) {
+        race(2, 2);
+        auto& label = w.get<Text>("Canvas/HUD/Countdown");
+        w.seconds(c.pauseAt);
+        timer().Pause();
+        w.seconds(6.0f);
+        EXPECT_EQ(label.text, c.showing) << c.pauseAt;
+        EXPECT_TRUE(w.get<Rigidbody>("Rivals/Car1").isKinematic) << c.pauseAt;
+        timer().resume();
+        const float toGo = 3.0f - c.pauseAt;
+        w.seconds(toGo - 0.05f);
+        EXPECT_NE(label.text, "Go!!!") << c.pauseAt;
+        w.seconds(0.1f);
+        EXPECT_EQ(label.text, "Go!!!") << c.pauseAt;
+        EXPECT_TRUE(w.get<Rigidbody>("Rivals/Car1").isKinematic) << c.pauseAt;
+        w.seconds(1.0f);
+        EXPECT_FALSE(w.get<Rigidbody>("Rivals/Car1").isKinematic) << c.pauseAt;
+    }
+}
+
+TEST_F(TrackRaceTest, LeavingBetweenTheFinishAndThePaymentPaysNothing) {
+    for (void (testtimer::*leave)() : {&testtimer::next, &testtimer::restart, &testtimer::mainmenu}) {
+        race(2, 1, {{"cash", 9}, {"level", 4}});
+        finish();
+        w.seconds(3.9f);  // just short of the payment at half speed
+        EXPECT_EQ(w.key("cash"), 9);
+        (timer().*leave)();
+        w.frames(1);
+        const std::string scene = SceneManager::activeSceneName();
+        w.seconds(6.0f);
+        EXPECT_EQ(w.key("cash"), 9) << scene;
+        EXPECT_EQ(w.key("Level5"), 1) << scene << ": the finish itself unlocked the next level";
+    }
+}
+
 TEST_F(TrackRaceTest, RivalCrossingsAreNotLapsAndTheFinishOpensAtThreeOrMore) {
     race(2, 2);
     auto& lap = w.get<game::Lapcounter>("Track2/Lap");
@@ -120,8 +184,10 @@ TEST_F(TrackRaceTest, RivalCrossingsAreNotLapsAndTheFinishOpensAtThreeOrMore) {
     EXPECT_EQ(lap.lapcounter, 0);
     lap.onTriggerEnter(w.collider("Player/Body"));  // the body's collider is tagged "Vehicle"
     EXPECT_EQ(lap.lapcounter, 0);
-    lap.onTriggerEnter(w.collider("Player"));
-    lap.onTriggerEnter(w.collider("Player"));
+    for (int i = 0; i < 2; ++i) {
+        goRound();
+        cross("Track2/Lap");
+    }
     w.frames(1);
     EXPECT_EQ(w.get<Text>("Canvas/HUD/Laps/Count").text, "2");
     EXPECT_FALSE(w.shown("Track2/Finish"));
@@ -129,6 +195,74 @@ TEST_F(TrackRaceTest, RivalCrossingsAreNotLapsAndTheFinishOpensAtThreeOrMore) {
     w.frames(1);
     EXPECT_TRUE(w.shown("Track2/Finish"));
     EXPECT_EQ(w.get<Text>("Canvas/HUD/Laps/Count").text, "5");
+}
+
+TEST_F(TrackRaceTest, TheRaceTrackHasAChainOfTriggerGatesRoundItAndLinesFacingItsWay) {
+    race(2, 2);
+    const auto& track = w.get<game::LapGates>("Track2");
+    ASSERT_GE(track.gates.size(), 2u);
+    for (const auto& gate : track.gates) {
+        ASSERT_TRUE(gate);
+        EXPECT_NE(gate->getComponent<game::LapGate>(), nullptr) << gate->name();
+        ASSERT_NE(gate->getComponent<Collider>(), nullptr) << gate->name();
+        EXPECT_TRUE(gate->getComponent<Collider>()->isTrigger) << gate->name();
+        EXPECT_EQ(gate->getComponentInParent<game::LapGates>(), &track) << gate->name();
+    }
+    // The grid faces the way the lines count: a car on it is in front of both.
+    for (const char* line : {"Track2/Lap", "Track2/Finish"}) {
+        EXPECT_FALSE(game::LapGates::fromBehind(w.at(line), w.at("Player"))) << line;
+        EXPECT_GT(Vector3::dot(w.at("Player").transform().forward(), w.at(line).transform().forward()), 0.99f)
+            << line;
+    }
+    EXPECT_EQ(w.logCount("LapGates:"), 0);
+}
+
+// A script of what the player's car does: 1 to 3 passes that gate, F enters the line from behind
+// it, B from in front of it (reversing over it), R is a rival crossing the line.
+TEST_F(TrackRaceTest, ALapCountsOnlyDrivenForwardAfterGoingRoundThroughTheGatesInOrder) {
+    struct Case {
+        const char* script;
+        int laps, rivals;
+    };
+    const Case cases[] = {
+        {"F", 0, 0},          {"B", 0, 0},       {"123F", 1, 0},         {"123B", 0, 0},
+        {"12F", 0, 0},        {"321F", 0, 0},    {"132F", 0, 0},         {"123FBFBF", 1, 0},
+        {"1122333F", 1, 0},   {"123123F", 1, 0}, {"123F123F123F", 3, 0}, {"123BF", 1, 0},
+        {"RFRBR123FR", 1, 4}, {"R123R", 0, 2},
+    };
+    for (const Case& c : cases) {
+        race(2, 2);
+        for (const char* at = c.script; *at; ++at) {
+            if (*at >= '1' && *at <= '3') pass(std::string("Track2/Gates/Gate") + *at);
+            if (*at == 'F') cross("Track2/Lap");
+            if (*at == 'B') cross("Track2/Lap", -3.2f);
+            if (*at == 'R') w.get<game::Lapcounter>("Track2/Lap").onTriggerEnter(w.collider("Rivals/Car1"));
+        }
+        const auto& lap = w.get<game::Lapcounter>("Track2/Lap");
+        EXPECT_EQ(lap.lapcounter, c.laps) << c.script;
+        EXPECT_EQ(lap.positioncounter, c.rivals) << c.script;
+    }
+}
+
+TEST_F(TrackRaceTest, TheSprintFinishCountsOnlyDrivenForwardAfterGoingRound) {
+    struct Case {
+        const char* script;
+        bool finished;
+    };
+    for (Case c : {Case{"F", false}, Case{"B", false}, Case{"BF", false}, Case{"12F", false},
+                   Case{"123B", false}, Case{"123F", true}, Case{"123BF", true}}) {
+        race(2, 1, {{"level", 2}, {"cash", 5}});
+        for (const char* at = c.script; *at; ++at) {
+            if (*at >= '1' && *at <= '3') pass(std::string("Track2/Gates/Gate") + *at);
+            if (*at == 'F') cross("Track2/Finish");
+            if (*at == 'B') cross("Track2/Finish", -3.2f);
+        }
+        EXPECT_EQ(w.shown("Canvas/Complete"), c.finished) << c.script;
+        EXPECT_EQ(timer().complete, c.finished) << c.script;
+        w.seconds(4.5f);
+        EXPECT_EQ(w.key("cash"), c.finished ? 505 : 5) << c.script;
+        EXPECT_EQ(w.key("Level3"), c.finished ? 1 : 0) << c.script;
+    }
 }
 
 TEST_F(TrackRaceTest, TheTrophyFollowsTheRivalsThatFinishedFirst) {
