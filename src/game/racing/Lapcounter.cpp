@@ -1,6 +1,6 @@
 #include "game/racing/Lapcounter.h"
 
-#include "game/racing/LapGates.h"
+#include "game/racing/CrossingLine.h"
 #include "platform/physics/Collider.h"
 
 namespace game {
@@ -14,15 +14,14 @@ void Lapcounter::reflect(Reflect<Lapcounter>& r) {
 void Lapcounter::start() {
     positioncounter = 0;
     lapcounter = 0;
-    countedRound_ = 0;
 }
 
 void Lapcounter::onTriggerEnter(Collider& car) {
     if (car.compareTag("Rival"))
         ++positioncounter;
     else if (car.compareTag("Player")) {
-        if (const auto* track = gameObject().getComponentInParent<LapGates>())
-            if (!track->countCrossing(gameObject(), car.gameObject(), countedRound_)) return;
+        if (auto* line = gameObject().getComponent<CrossingLine>())
+            if (!line->enters(car.gameObject())) return;
         ++lapcounter;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Lapcounter: on a lap line, counts the rivals' crossings and the player's laps (a crossing by an
-// object tagged "Player" is one lap; on a track with gates only a crossing in the track's
-// direction after going round, see LapGates; the track race reads the count).
+// object tagged "Player" is one lap; on a line with a CrossingLine only a crossing in the track's
+// direction that was not given back; the track race reads the count).
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"
@@ -18,9 +18,6 @@ class Lapcounter : public platform::Behaviour {
 
     void start() override;
     void onTriggerEnter(platform::Collider& car) override;
-
-  private:
-    int32_t countedRound_ = 0;  // the track's rounds at the last lap counted
 };
 
 }  // namespace game

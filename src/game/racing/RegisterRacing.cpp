@@ -2,7 +2,7 @@
 
 #include "game/racing/CheckPoints.h"
 #include "game/racing/CheckPointsCleared.h"
-#include "game/racing/LapGates.h"
+#include "game/racing/CrossingLine.h"
 #include "game/racing/Lapcounter.h"
 #include "game/racing/MainMenu.h"
 #include "game/racing/Timer.h"
@@ -24,7 +24,6 @@ void registerRacing(platform::Registry& registry) {
     registry.component<CheckPoints>("CheckPoints");
     registry.component<CheckPointsCleared>("CheckPointsCleared");
     registry.component<TrafficControler>("TrafficControler");
-    registry.component<LapGates>("LapGates");
-    registry.component<LapGate>("LapGate");
+    registry.component<CrossingLine>("CrossingLine");
 }
 }  // namespace game

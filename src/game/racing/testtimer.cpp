@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/flow/ProgressKeys.h"
-#include "game/racing/LapGates.h"
+#include "game/racing/CrossingLine.h"
 #include "game/racing/RaceCommon.h"
 #include "kits/vehicles/TrafficCar.h"
 #include "platform/audio/AudioListener.h"
@@ -219,9 +219,9 @@ void testtimer::showTrophy() {
 
 void testtimer::onTriggerEnter(Collider& race) {
     if (!race.compareTag("complete") || finished_) return;  // one finish per race
-    // On a track with gates the finish counts only when driven through forward after going round.
-    if (const auto* track = race.gameObject().getComponentInParent<LapGates>())
-        if (!track->countCrossing(race.gameObject(), gameObject(), finishRound_)) return;
+    // A finish line that knows the track's direction counts only a forward crossing.
+    if (auto* line = race.gameObject().getComponent<CrossingLine>())
+        if (!line->enters(gameObject())) return;
     finished_ = true;
     lvlcomp->setActive(true);
     complete = true;

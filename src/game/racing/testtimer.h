@@ -79,8 +79,7 @@ class testtimer : public platform::Behaviour {
     void paintBody();
     void showTrophy();
     platform::Routine countdown();
-    bool finished_ = false;    // the finish was crossed (latched for the race)
-    int32_t finishRound_ = 0;  // the track's rounds when the finish counted
+    bool finished_ = false;  // the finish was crossed (latched for the race)
     bool paid_ = false;
     bool paintLogged_ = false;
     bool trophyLogged_ = false;

@@ -52,7 +52,7 @@ TEST(RacingTypes, FieldsAreRegisteredInDeclarationOrder) {
         {"finishposition", {"positioncounter"}},
         {"Lapcounter", {"positioncounter", "lapcounter"}},
         {"TrafficControler", {"Vehicles", "dist"}},
-        {"LapGates", {"gates", "next", "rounds"}},
+        {"CrossingLine", {"owed"}},
     };
     for (const Case& c : cases) {
         ASSERT_NE(Registry::instance().find(c.type), nullptr) << c.type;

@@ -1,10 +1,10 @@
 // The track race on the shipped race scene: the set-up table, the rivals per level, the countdown
-// and release (also under a pause), laps and the finish counted only forward after going round the
-// gates, trophies per position, the count-up and the single payment (none for a race left before
+// and release (also under a pause), laps and the finish counted only over the line the track's way,
+// trophies per position, the count-up and the single payment (none for a race left before
 // it), the body paint, and the listener pause its buttons leave behind.
 #include <gtest/gtest.h>
 
-#include "game/racing/LapGates.h"
+#include "game/racing/CrossingLine.h"
 #include "game/racing/RaceWorld.h"
 #include "game/racing/testtimer.h"
 #include "platform/audio/AudioListener.h"
@@ -31,29 +31,37 @@ class TrackRaceTest : public ::testing::Test {
         w.open("Game Play 1", more);
     }
     testtimer& timer() { return w.get<testtimer>("Player"); }
-    // The player's car through the track's gates in order, as a lap round the track takes it.
-    void goRound() {
-        for (const char* gate : {"Track2/Gates/Gate1", "Track2/Gates/Gate2", "Track2/Gates/Gate3"})
-            pass(gate);
-    }
-    void pass(const std::string& gate) { w.get<game::LapGate>(gate).onTriggerEnter(w.collider("Player")); }
     // Puts the car `by` metres behind a line along its forward axis (negative: in front of it).
     void placeBehind(const std::string& line, float by) {
         const Transform& at = w.at(line).transform();
         w.at("Player").transform().setPosition(at.position() - at.forward() * by + Vector3(0, 0.7f, 0));
     }
-    void cross(const std::string& line, float by = 3.2f) {
-        placeBehind(line, by);
+    // The player's car goes into a line from `in` metres behind it and comes out `out` metres
+    // behind it (negative: in front), as the physics reports the entry and the exit.
+    void through(const std::string& line, float in, float out) {
+        placeBehind(line, in);
+        w.get<game::CrossingLine>(line).onTriggerEnter(w.collider("Player"));
         if (line == "Track2/Finish")
             timer().onTriggerEnter(w.collider(line));
         else
             w.get<game::Lapcounter>(line).onTriggerEnter(w.collider("Player"));
+        placeBehind(line, out);
+        w.get<game::CrossingLine>(line).onTriggerExit(w.collider("Player"));
     }
-    // A legitimate finish: round the track, then over the finish from behind it.
-    void finish() {
-        goRound();
-        cross("Track2/Finish");
+    // Over a line the track's way: in from behind it, out in front.
+    void cross(const std::string& line) { through(line, 3.2f, -3.2f); }
+    // What the player's car does at a line, one letter a visit: F over it forward, B back over it,
+    // f in from behind and backing out again, b in from the front and out the front again.
+    void drive(const std::string& line, const char* script) {
+        for (const char* at = script; *at; ++at) {
+            if (*at == 'F') through(line, 3.2f, -3.2f);
+            if (*at == 'B') through(line, -3.2f, 3.2f);
+            if (*at == 'f') through(line, 3.2f, 3.2f);
+            if (*at == 'b') through(line, -3.2f, -3.2f);
+            if (*at == 'R') w.get<game::Lapcounter>(line).onTriggerEnter(w.collider("Rivals/Car1"));
+        }
     }
+    void finish() { cross("Track2/Finish"); }
     int rivalsShown() {
         int n = 0;
         for (int i = 1; i <= 7; ++i) n += w.shown("Rivals/Car" + std::to_string(i));
@@ -184,10 +192,7 @@ TEST_F(TrackRaceTest, RivalCrossingsAreNotLapsAndTheFinishOpensAtThreeOrMore) {
     EXPECT_EQ(lap.lapcounter, 0);
     lap.onTriggerEnter(w.collider("Player/Body"));  // the body's collider is tagged "Vehicle"
     EXPECT_EQ(lap.lapcounter, 0);
-    for (int i = 0; i < 2; ++i) {
-        goRound();
-        cross("Track2/Lap");
-    }
+    for (int i = 0; i < 2; ++i) cross("Track2/Lap");
     w.frames(1);
     EXPECT_EQ(w.get<Text>("Canvas/HUD/Laps/Count").text, "2");
     EXPECT_FALSE(w.shown("Track2/Finish"));
@@ -197,66 +202,49 @@ TEST_F(TrackRaceTest, RivalCrossingsAreNotLapsAndTheFinishOpensAtThreeOrMore) {
     EXPECT_EQ(w.get<Text>("Canvas/HUD/Laps/Count").text, "5");
 }
 
-TEST_F(TrackRaceTest, TheRaceTrackHasAChainOfTriggerGatesRoundItAndLinesFacingItsWay) {
+TEST_F(TrackRaceTest, TheRaceTrackLinesKnowTheTracksWayAndTheGridFacesIt) {
     race(2, 2);
-    const auto& track = w.get<game::LapGates>("Track2");
-    ASSERT_GE(track.gates.size(), 2u);
-    for (const auto& gate : track.gates) {
-        ASSERT_TRUE(gate);
-        EXPECT_NE(gate->getComponent<game::LapGate>(), nullptr) << gate->name();
-        ASSERT_NE(gate->getComponent<Collider>(), nullptr) << gate->name();
-        EXPECT_TRUE(gate->getComponent<Collider>()->isTrigger) << gate->name();
-        EXPECT_EQ(gate->getComponentInParent<game::LapGates>(), &track) << gate->name();
-    }
     // The grid faces the way the lines count: a car on it is in front of both.
     for (const char* line : {"Track2/Lap", "Track2/Finish"}) {
-        EXPECT_FALSE(game::LapGates::fromBehind(w.at(line), w.at("Player"))) << line;
+        EXPECT_NE(w.at(line).getComponent<game::CrossingLine>(), nullptr) << line;
+        EXPECT_FALSE(game::CrossingLine::behind(w.at(line), w.at("Player"))) << line;
         EXPECT_GT(Vector3::dot(w.at("Player").transform().forward(), w.at(line).transform().forward()), 0.99f)
             << line;
     }
-    EXPECT_EQ(w.logCount("LapGates:"), 0);
 }
 
-// A script of what the player's car does: 1 to 3 passes that gate, F enters the line from behind
-// it, B from in front of it (reversing over it), R is a rival crossing the line.
-TEST_F(TrackRaceTest, ALapCountsOnlyDrivenForwardAfterGoingRoundThroughTheGatesInOrder) {
+// The player's laps are its forward crossings less those given back: over the line backwards, or in
+// and out again on the side it came from. A rival's crossing is counted every time.
+TEST_F(TrackRaceTest, ALapCountsOnlyAForwardCrossingThatWasNotGivenBack) {
     struct Case {
         const char* script;
-        int laps, rivals;
+        int laps, rivals, owed;
     };
     const Case cases[] = {
-        {"F", 0, 0},          {"B", 0, 0},       {"123F", 1, 0},         {"123B", 0, 0},
-        {"12F", 0, 0},        {"321F", 0, 0},    {"132F", 0, 0},         {"123FBFBF", 1, 0},
-        {"1122333F", 1, 0},   {"123123F", 1, 0}, {"123F123F123F", 3, 0}, {"123BF", 1, 0},
-        {"RFRBR123FR", 1, 4}, {"R123R", 0, 2},
+        {"F", 1, 0, 0},   {"FFF", 3, 0, 0},   {"B", 0, 0, 1},       {"BF", 0, 0, 0},  {"BFBFBF", 0, 0, 0},
+        {"BFF", 1, 0, 0}, {"FBF", 1, 0, 0},   {"FBFBFBF", 1, 0, 0}, {"BB", 0, 0, 2},  {"BBFFF", 1, 0, 0},
+        {"f", 1, 0, 1},   {"ff", 1, 0, 1},    {"fF", 1, 0, 0},      {"fFF", 2, 0, 0}, {"b", 0, 0, 0},
+        {"bF", 1, 0, 0},  {"RFRBR", 1, 3, 1}, {"RBRFR", 0, 3, 0},
     };
     for (const Case& c : cases) {
         race(2, 2);
-        for (const char* at = c.script; *at; ++at) {
-            if (*at >= '1' && *at <= '3') pass(std::string("Track2/Gates/Gate") + *at);
-            if (*at == 'F') cross("Track2/Lap");
-            if (*at == 'B') cross("Track2/Lap", -3.2f);
-            if (*at == 'R') w.get<game::Lapcounter>("Track2/Lap").onTriggerEnter(w.collider("Rivals/Car1"));
-        }
+        drive("Track2/Lap", c.script);
         const auto& lap = w.get<game::Lapcounter>("Track2/Lap");
         EXPECT_EQ(lap.lapcounter, c.laps) << c.script;
         EXPECT_EQ(lap.positioncounter, c.rivals) << c.script;
+        EXPECT_EQ(w.get<game::CrossingLine>("Track2/Lap").owed, c.owed) << c.script;
     }
 }
 
-TEST_F(TrackRaceTest, TheSprintFinishCountsOnlyDrivenForwardAfterGoingRound) {
+TEST_F(TrackRaceTest, TheSprintFinishCountsOnlyAForwardCrossingThatWasNotGivenBack) {
     struct Case {
         const char* script;
         bool finished;
     };
-    for (Case c : {Case{"F", false}, Case{"B", false}, Case{"BF", false}, Case{"12F", false},
-                   Case{"123B", false}, Case{"123F", true}, Case{"123BF", true}}) {
+    for (Case c : {Case{"F", true}, Case{"B", false}, Case{"BF", false}, Case{"BFF", true}, Case{"BB", false},
+                   Case{"BBFF", false}, Case{"b", false}, Case{"bF", true}, Case{"f", true}}) {
         race(2, 1, {{"level", 2}, {"cash", 5}});
-        for (const char* at = c.script; *at; ++at) {
-            if (*at >= '1' && *at <= '3') pass(std::string("Track2/Gates/Gate") + *at);
-            if (*at == 'F') cross("Track2/Finish");
-            if (*at == 'B') cross("Track2/Finish", -3.2f);
-        }
+        drive("Track2/Finish", c.script);
         EXPECT_EQ(w.shown("Canvas/Complete"), c.finished) << c.script;
         EXPECT_EQ(timer().complete, c.finished) << c.script;
         w.seconds(4.5f);
