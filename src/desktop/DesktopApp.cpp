@@ -57,9 +57,7 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     for (const std::string& p : problems) platform::log("settings: " + p);
     if (!hadFile) {
         settings_ = withDefaultKeys(settings_);
-        std::string error;
-        if (options_.saveSettings && !settings_.save(settingsPath_, error))
-            platform::log("settings: " + error);
+        if (options_.saveSettings) saveSettings();
     }
     screenshotDir_ = options_.screenshotDir.empty() ? screenshotFolder() : options_.screenshotDir;
 
@@ -117,10 +115,7 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
 }
 
 DesktopApp::~DesktopApp() {
-    if (options_.saveSettings) {
-        std::string error;
-        if (!settings_.save(settingsPath_, error)) platform::log("settings: " + error);
-    }
+    if (options_.saveSettings) saveSettings();
     // GL objects go while the context is alive; the world (and its sound) after them.
     overlay_.reset();
     ui_.reset();
@@ -130,6 +125,14 @@ DesktopApp::~DesktopApp() {
     world_.reset();
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
+}
+
+void DesktopApp::saveSettings() {
+    std::string error, aside;
+    if (!settings_.save(settingsPath_, error, &aside)) platform::log("settings: " + error);
+    if (!aside.empty())
+        platform::log("settings: " + settingsPath_ + " could not be read as settings: kept as " + aside +
+                      ", and a new one written");
 }
 
 std::string DesktopApp::start() {
@@ -251,11 +254,13 @@ void DesktopApp::writeCaptures() {
         glDeleteRenderbuffers(1, &depth);
         glDeleteFramebuffers(1, &fbo);
         const std::string path = freePath(screenshotDir_, c.fileName);
-        if (ok && writePng(path, w, h, pixels)) {
+        std::string error = "the frame could not be drawn off screen";
+        if (ok && writePng(path, w, h, pixels, &error)) {
             screenshots_.push_back(path);
             platform::log("screenshot " + path);
         } else {
-            platform::log("screenshot " + c.fileName + " could not be written to " + screenshotDir_);
+            platform::log("screenshot " + c.fileName + " could not be written to " + screenshotDir_ + ": " +
+                          error);
         }
     }
 }
