@@ -12,7 +12,7 @@ class Log {
   public:
     using Sink = std::function<void(std::string_view line)>;
 
-    // Writes one line to every sink and to the capture buffer.
+    // Writes one line to every sink and to the capture buffer, with control characters escaped.
     static void write(std::string_view line);
 
     // Sinks are identified by the id returned here.
