@@ -299,7 +299,15 @@ int run(const Args& a) {
     engine::ScenarioRunner::Options o;
     if (a.options.count("--content")) o.contentRoot = a.options.at("--content");
     if (a.trace) o.echo = [](const std::string& line) { std::cout << line << '\n'; };
-    if (a.options.count("--save")) o.savePath = a.options.at("--save");
+    if (a.options.count("--save")) {
+        o.savePath = a.options.at("--save");
+        // What the save itself says (salvaged, moved aside, cannot be used, a write that failed)
+        // is shown also without --trace.
+        if (!a.trace)
+            o.echo = [](const std::string& line) {
+                if (line.find("] log: SqliteStore: ") != std::string::npos) std::cout << line << '\n';
+            };
+    }
     int failed = 0;
     for (const auto& file : a.positional) {
         const engine::ScenarioResult r = engine::ScenarioRunner::run(file, o);
