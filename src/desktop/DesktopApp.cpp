@@ -17,6 +17,7 @@
 #include "desktop/UiRenderer.h"
 #include "engine/Content.h"
 #include "engine/device/DeviceServices.h"
+#include "engine/device/HeadlessDevice.h"
 #include "engine/render/HeadlessRender.h"
 #include "platform/core/Log.h"
 
@@ -93,6 +94,9 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     worldOptions.screenHeight = height_;
     const std::string contentRoot = worldOptions.content->root();
     world_ = std::make_unique<engine::World>(std::move(worldOptions));
+    // The game's outside links (store and social pages) open in the desktop's browser, through
+    // xdg-open started with the link as its one argument (no shell).
+    if (engine::HeadlessDevice* device = engine::headlessDevice(*world_)) device->launchLinks = true;
     resized();
     // The game skips a screenshot number whose file is already in the folder (after a cleared save).
     if (engine::HeadlessRender* r = engine::headlessRender(*world_))
