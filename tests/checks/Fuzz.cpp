@@ -246,17 +246,16 @@ int fuzz(const Options& o) {
     const std::vector<std::string> saveTexts = {readAll(saveSeedPath)};
 
 #ifdef STREETLINE_HAS_DESKTOP
-    // Settings as the game writes them, and one with the odd key names a player may give.
-    desktop::Settings odd;
-    odd.keys = {{"Escape", {"Escape", "Backspace"}},
-                {"G", {"Left Shift"}},
-                {"a: b #c", {"\"q\" \\ \t"}},
-                {"- [x]", {"&a *a !t"}},
-                {"", {"\xc3\xa9\xe2\x82\xac"}}};
-    odd.masterVolume = 0.3f;
+    // Settings as the game writes them, and a file with the odd key names a player may give.
     desktop::Settings plain;
     plain.keys = {{"F10", {"F10"}}, {"R", {"R", "Keypad 1"}}};
-    const std::vector<std::string> settingsTexts = {plain.text(), odd.text()};
+    const std::vector<std::string> settingsTexts = {
+        plain.text(),
+        "window: {width: 1600, height: 900, fullscreen: true, vsync: false}\n"
+        "sound: {masterVolume: 0.3}\nfocusLoss: {pause: false, mute: true}\nshowFps: true\n"
+        "lookSensitivity: 2.5\nkeys:\n  Escape: [Escape, Backspace]\n  G: Left Shift\n"
+        "  \"a: b #c\": [\"\\\"q\\\" \\\\ \\t\"]\n  '- [x]': ['&a *a !t']\n  \"\": [\"\\xe9\\u20ac\\x1b\"]\n"
+        "  ? |\n    two\n    lines\n  : [\"\\u0085\"]\n"};
     constexpr size_t kTargets = 5;
 #else
     constexpr size_t kTargets = 4;
