@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -24,6 +23,7 @@
 #include "engine/yaml/Yaml.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -208,23 +208,16 @@ TEST(Settings, OnlyASmallRegularFileIsRead) {
     for (const Case& c : {Case{"pipe.yaml", "a named pipe"}, Case{"zero.yaml", "a character device"},
                           Case{"big.yaml", "more than the 65536"}}) {
         SCOPED_TRACE(c.file);
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            alarm(10);
+        const int code = testing_support::inChild(10, [&] {
             std::vector<std::string> problems;
             const Settings s = Settings::load(d.file(c.file), problems);
             const bool said = problems.size() == 1 && problems[0].find(c.reason) != std::string::npos &&
                               problems[0].find(d.file(c.file)) != std::string::npos;
             if (!said)
                 std::fprintf(stderr, "problems: %s\n", problems.empty() ? "none" : problems[0].c_str());
-            _exit(!said ? 3 : s.windowWidth == 1280 && s.keys.empty() ? 0 : 4);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << " (SIGALRM: it blocked)";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: not refused with the reason, 4: not the defaults";
+            return !said ? 3 : s.windowWidth == 1280 && s.keys.empty() ? 0 : 4;
+        });
+        EXPECT_EQ(code, 0) << "3: not refused with the reason, 4: not the defaults, -14: it blocked";
     }
 }
 
@@ -245,24 +238,16 @@ TEST(Screenshots, APictureCutShortIsNeverLeftUnderItsName) {
     uint32_t x = 1;
     for (unsigned char& b : noise) b = static_cast<unsigned char>((x = x * 1664525u + 1013904223u) >> 24);
     const std::string shot = d.file("ScreenShot-256X256-0.png");
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int code = testing_support::inChild(30, [&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit small{4096, 4096};
-        if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(5);
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 5;
         std::string error;
-        const bool written = writePng(shot, 256, 256, noise, &error);
-        if (written) _exit(2);
-        if (error.find("File too large") == std::string::npos) _exit(3);
-        _exit(std::filesystem::exists(shot) || std::filesystem::exists(shot + ".part") ? 4 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "2: reported as written, 3: no reason given, 4: a file was left behind";
+        if (writePng(shot, 256, 256, noise, &error)) return 2;
+        if (error.find("File too large") == std::string::npos) return 3;
+        return std::filesystem::exists(shot) || std::filesystem::exists(shot + ".part") ? 4 : 0;
+    });
+    EXPECT_EQ(code, 0) << "2: reported as written, 3: no reason given, 4: a file was left behind";
 
     std::string error;
     ASSERT_TRUE(writePng(shot, 256, 256, noise, &error)) << error;

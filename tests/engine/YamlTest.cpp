@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Child.h"
 #include "support/TempDir.h"
 
 namespace engine::yaml {
@@ -522,32 +522,23 @@ TEST(YamlFiles, OnlyRegularFilesOfBoundedSizeAreReadAndTheRefusalSaysWhy) {
                           Case{pipe, kMaxFileBytes, "this is a named pipe"},
                           Case{dir.file("big.yaml"), 4096, "has 5004 bytes, more than the 4096"}}) {
         SCOPED_TRACE(c.path);
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            alarm(10);
-            int code = 0;
+        const int code = testing_support::inChild(10, [&] {
             try {
                 parseFile(c.path, c.maxBytes);
-                code = 2;
+                return 2;
             } catch (const Error& e) {
                 const bool ok = e.file() == c.path && e.line() == 0 && e.column() == 0 &&
                                 e.message().find(c.reason) != std::string::npos &&
                                 std::string(e.what()) == c.path + ":0:0: " + e.message();
                 if (!ok) std::fprintf(stderr, "refused as: %s\n", e.what());
-                code = ok ? 0 : 3;
+                return ok ? 0 : 3;
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "failed with: %s\n", e.what());
-                code = 4;
+                return 4;
             }
-            _exit(code);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status))
-            << "the read ended by signal " << WTERMSIG(status) << " (SIGALRM: it blocked or never ended)";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: read without error, 3: refused for another reason";
+        });
+        EXPECT_EQ(code, 0) << "2: read without error, 3: refused for another reason, -14: it blocked or "
+                              "never ended";
     }
 }
 
