@@ -314,7 +314,7 @@ int run(const Args& a) {
         if (r.passed) {
             std::cout << "PASS " << file << '\n';
         } else {
-            std::cout << "FAIL " << r.failure << '\n';
+            std::cout << "FAIL " << platform::Log::escape(r.failure) << '\n';
             ++failed;
             break;  // the first failure is the one to look at
         }
@@ -445,7 +445,7 @@ int check(const Args& a) {
     std::set<std::string> shown;
     auto report = [&](const std::exception& e) {
         ++errors;
-        if (shown.insert(e.what()).second) std::cout << e.what() << '\n';
+        if (shown.insert(e.what()).second) std::cout << platform::Log::escape(e.what()) << '\n';
     };
     // A scene that builds is also held to what its mission rules need (each missing piece told).
     auto checkDoc = [&](const std::string& label, auto&& getDoc,
@@ -460,7 +460,7 @@ int check(const Args& a) {
             engine::SceneLoader::discard(world, *staged);
             if (!missing.empty()) ++errors;
             for (const std::string& m : missing)
-                if (shown.insert(m).second) std::cout << m << '\n';
+                if (shown.insert(m).second) std::cout << platform::Log::escape(m) << '\n';
         } catch (const std::exception& e) {
             report(e);
         }

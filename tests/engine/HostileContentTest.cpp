@@ -207,8 +207,9 @@ TEST(HostileContent, AnErrorInASharedTemplateIsReportedOnce) {
 TEST(HostileContent, RefusalsAreToldWhereTheCauseIsWritten) {
     testing_support::TempDir dir;
     const std::string content = dir.file("content");
-    write(content + "/scenes.yaml", "scenes:\n  - Home\n  - Gone\n");
+    write(content + "/scenes.yaml", "scenes:\n  - Home\n  - Gone\n  - Odd\n");
     write(content + "/scenes/Home.yaml", "objects:\n  - include: Out\n");
+    write(content + "/scenes/Odd.yaml", "objects: []\n\"\\e[2J\\x85\": 1\n");
     write(dir.file("elsewhere/Out.yaml"), "name: Out\n");
     std::filesystem::create_directories(content + "/parts");
     std::filesystem::create_symlink(dir.file("elsewhere/Out.yaml"), content + "/parts/Out.yaml");
@@ -224,6 +225,9 @@ TEST(HostileContent, RefusalsAreToldWhereTheCauseIsWritten) {
                  "folder"),
         std::string::npos)
         << out;
+    // Control characters of the file come out as escapes.
+    EXPECT_NE(out.find("Odd.yaml:2:1: unknown key \"\\x1B[2J\\u0085\""), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
 
     const std::string scenario = dir.file("long.yaml");
     write(scenario, "file: " + std::string(300, 'x') + ".yaml\nsteps: []\n");

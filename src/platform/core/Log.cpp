@@ -57,6 +57,10 @@ std::string escaped(std::string_view line) {
 }
 }  // namespace
 
+std::string Log::escape(std::string_view line) {
+    return escaped(line);
+}
+
 void Log::write(std::string_view raw) {
     bool clean = true;
     for (size_t i = 0; i < raw.size() && clean; ++i) clean = controlAt(raw, i) == 0;

@@ -19,6 +19,10 @@ class Log {
     static int addSink(Sink sink);
     static void removeSink(int id);
 
+    // `line` with its control characters written as escapes, as write() keeps and passes it on
+    // (for other text that reaches a terminal, such as the refusals `check` prints).
+    static std::string escape(std::string_view line);
+
     // Every line written since the last clear (tests and scenarios read it).
     static const std::vector<std::string>& lines();
     static void clear();
