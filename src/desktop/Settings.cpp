@@ -1,5 +1,6 @@
 #include "desktop/Settings.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -203,6 +204,15 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
+// A key name that reads back the same written plain (letters, digits and a few marks; blanks
+// only inside), else quoted.
+std::string keyText(const std::string& k) {
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    bool plain = !k.empty() && word(k.front()) && word(k.back());
+    for (char c : k) plain = plain && (word(c) || c == ' ' || c == '.' || c == '+' || c == '-');
+    return plain ? k : quoted(k);
+}
+
 // The shortest decimal text that reads back as the same float.
 std::string number(float v) {
     char buf[32];
@@ -228,7 +238,7 @@ std::string Settings::text() const {
     if (keys.empty()) o << " {}";
     o << "\n";
     for (const auto& [k, names] : keys) {
-        o << "  " << quoted(k) << ": [";
+        o << "  " << keyText(k) << ": [";
         for (size_t i = 0; i < names.size(); ++i) o << (i ? ", " : "") << quoted(names[i]);
         o << "]\n";
     }
