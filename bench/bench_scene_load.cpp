@@ -1,9 +1,12 @@
 // Loading a 5 000-object scene file: parse, build, wire refs, wake.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/Content.h"
+#include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "platform/core/Registry.h"
 
@@ -69,4 +72,45 @@ void BM_LeaveScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LeaveScene)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// Every shared template of a chain of `n` (each made from the next) built as `check` builds it, as
+// a scene of one copy: each build stops where the chain goes too deep, so the whole is linear in n.
+void BM_CheckTemplateChain(benchmark::State& state) {
+    Registry::instance().component<Prop>("BenchProp");
+    const int n = static_cast<int>(state.range(0));
+    const std::string root = "/tmp/streetline-bench-chain-" + std::to_string(n);
+    std::filesystem::create_directories(root + "/templates");
+    for (int k = 0; k < n; ++k)
+        std::ofstream(root + "/templates/t" + std::to_string(k) + ".yaml")
+            << "name: T" << k << "\n"
+            << (k + 1 < n ? "template: t" + std::to_string(k + 1) + "\n" : "")
+            << "components: [BenchProp: {value: " << k << "}]\n";
+    engine::WorldOptions o;
+    o.content = engine::Content::load(root);
+    engine::World world(std::move(o));
+    int refused = 0;
+    for (auto _ : state) {
+        refused = 0;
+        for (int k = 0; k < n; ++k) {
+            const engine::yaml::Document doc =
+                engine::yaml::parse("objects:\n  - template: t" + std::to_string(k) + "\n", "check.yaml");
+            try {
+                auto staged = engine::SceneLoader::build(world, doc, "check");
+                engine::SceneLoader::discard(world, *staged);
+            } catch (const engine::yaml::Error&) {
+                ++refused;
+            }
+        }
+    }
+    state.counters["refused"] = refused;
+    state.SetComplexityN(n);
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_CheckTemplateChain)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -154,4 +154,18 @@ void BM_ParseAndWalkScene(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndWalkScene)->Unit(benchmark::kMillisecond);
 
+// One mapping of `count` keys that are themselves lists (`? [k1, x]`): checking such keys for
+// duplicates must stay linear in the file.
+void BM_ParseManyComplexKeys(benchmark::State& state) {
+    std::string text = "keys:\n";
+    for (std::int64_t i = 0; i < state.range(0); ++i) text += "  ? [k" + std::to_string(i) + ", x]\n  : 1\n";
+    for (auto _ : state) {
+        engine::yaml::Document doc = engine::yaml::parse(text, "keys.yaml");
+        benchmark::DoNotOptimize(doc.nodeCount());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseManyComplexKeys)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN);
+
 }  // namespace

@@ -415,14 +415,22 @@ int run(const Args& a) {
     engine::ScenarioRunner::Options o;
     if (a.options.count("--content")) o.contentRoot = a.options.at("--content");
     if (a.trace) o.echo = [](const std::string& line) { std::cout << line << '\n'; };
-    if (a.options.count("--save")) o.savePath = a.options.at("--save");
+    if (a.options.count("--save")) {
+        o.savePath = a.options.at("--save");
+        // What the save itself says (salvaged, moved aside, cannot be used, a write that failed)
+        // is shown also without --trace.
+        if (!a.trace)
+            o.echo = [](const std::string& line) {
+                if (line.find("] log: SqliteStore: ") != std::string::npos) std::cout << line << '\n';
+            };
+    }
     int failed = 0;
     for (const auto& file : a.positional) {
         const engine::ScenarioResult r = engine::ScenarioRunner::run(file, o);
         if (r.passed) {
             std::cout << "PASS " << file << '\n';
         } else {
-            std::cout << "FAIL " << r.failure << '\n';
+            std::cout << "FAIL " << platform::Log::escape(r.failure) << '\n';
             ++failed;
             break;  // the first failure is the one to look at
         }
@@ -553,7 +561,7 @@ int check(const Args& a) {
     std::set<std::string> shown;
     auto report = [&](const std::exception& e) {
         ++errors;
-        if (shown.insert(e.what()).second) std::cout << e.what() << '\n';
+        if (shown.insert(e.what()).second) std::cout << platform::Log::escape(e.what()) << '\n';
     };
     // A scene that builds is also held to what its mission rules need (each missing piece told),
     // and every vehicle the player can drive in it must answer the keyboard.
@@ -570,7 +578,7 @@ int check(const Args& a) {
             engine::SceneLoader::discard(world, *staged);
             if (!missing.empty()) ++errors;
             for (const std::string& m : missing)
-                if (shown.insert(m).second) std::cout << m << '\n';
+                if (shown.insert(m).second) std::cout << platform::Log::escape(m) << '\n';
         } catch (const std::exception& e) {
             report(e);
         }

@@ -18,6 +18,7 @@
 #include "engine/Content.h"
 #include "engine/Paths.h"
 #include "engine/device/DeviceServices.h"
+#include "engine/device/HeadlessDevice.h"
 #include "engine/render/HeadlessRender.h"
 #include "platform/core/Log.h"
 
@@ -54,9 +55,7 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     for (const std::string& p : problems) platform::log("settings: " + p);
     if (!hadFile) {
         settings_ = withDefaultKeys(settings_);
-        std::string error;
-        if (options_.saveSettings && !settings_.save(settingsPath_, error))
-            platform::log("settings: " + error);
+        if (options_.saveSettings) saveSettings();
     }
     screenshotDir_ = options_.screenshotDir.empty() ? screenshotFolder() : options_.screenshotDir;
 
@@ -92,6 +91,9 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     worldOptions.screenHeight = height_;
     const std::string contentRoot = worldOptions.content->root();
     world_ = std::make_unique<engine::World>(std::move(worldOptions));
+    // The game's outside links (store and social pages) open in the desktop's browser, through
+    // xdg-open started with the link as its one argument (no shell).
+    if (engine::HeadlessDevice* device = engine::headlessDevice(*world_)) device->launchLinks = true;
     resized();
     // The game skips a screenshot number whose file is already in the folder (after a cleared save).
     if (engine::HeadlessRender* r = engine::headlessRender(*world_))
@@ -114,10 +116,7 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
 }
 
 DesktopApp::~DesktopApp() {
-    if (options_.saveSettings) {
-        std::string error;
-        if (!settings_.save(settingsPath_, error)) platform::log("settings: " + error);
-    }
+    if (options_.saveSettings) saveSettings();
     // GL objects go while the context is alive; the world (and its sound) after them.
     overlay_.reset();
     ui_.reset();
@@ -127,6 +126,14 @@ DesktopApp::~DesktopApp() {
     world_.reset();
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
+}
+
+void DesktopApp::saveSettings() {
+    std::string error, aside;
+    if (!settings_.save(settingsPath_, error, &aside)) platform::log("settings: " + error);
+    if (!aside.empty())
+        platform::log("settings: " + settingsPath_ + " could not be read as settings: kept as " + aside +
+                      ", and a new one written");
 }
 
 std::string DesktopApp::start() {
@@ -248,11 +255,13 @@ void DesktopApp::writeCaptures() {
         glDeleteRenderbuffers(1, &depth);
         glDeleteFramebuffers(1, &fbo);
         const std::string path = freePath(screenshotDir_, c.fileName);
-        if (ok && writePng(path, w, h, pixels)) {
+        std::string error = "the frame could not be drawn off screen";
+        if (ok && writePng(path, w, h, pixels, &error)) {
             screenshots_.push_back(path);
             platform::log("screenshot " + path);
         } else {
-            platform::log("screenshot " + c.fileName + " could not be written to " + screenshotDir_);
+            platform::log("screenshot " + c.fileName + " could not be written to " + screenshotDir_ + ": " +
+                          error);
         }
     }
 }

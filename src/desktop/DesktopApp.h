@@ -80,6 +80,8 @@ class DesktopApp {
     void toggleFullscreen();
     void render(int width, int height);
     void writeCaptures();
+    // Writes the settings file, saying where an unreadable one of the player was kept.
+    void saveSettings();
     void drawFps();
 
     DesktopOptions options_;

@@ -2,7 +2,13 @@
 
 #include <stb/stb_image_write.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace desktop {
@@ -30,21 +36,81 @@ std::string freePath(const std::string& folder, const std::string& fileName) {
     }
 }
 
-bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& pixels) {
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    // Written to a temporary name first, so a half-written picture never has the final name.
-    const std::string tmp = path + ".part";
-    const int stride = width * 4;
-    stbi_flip_vertically_on_write(1);
-    const bool ok = stbi_write_png(tmp.c_str(), width, height, 4, pixels.data(), stride) != 0;
-    stbi_flip_vertically_on_write(0);
-    if (!ok) {
-        fs::remove(tmp, ec);
+namespace {
+
+void collect(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+// Writes `bytes` to a new file at `path` and makes sure they reached it: every write and the close
+// checked, the data synced, the size read back.
+bool writeWhole(const std::string& path, const std::string& bytes, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
         return false;
     }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? std::strerror(errno) : "nothing more could be written";
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        error = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || static_cast<size_t>(st.st_size) != bytes.size()) {
+        error = "the file does not hold what was written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& pixels,
+              std::string* error) {
+    std::string why;
+    auto failed = [&](const std::string& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    if (width <= 0 || height <= 0 ||
+        pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return failed("no picture to write");
+    std::string png;
+    stbi_flip_vertically_on_write(1);
+    const bool encoded =
+        stbi_write_png_to_func(collect, &png, width, height, 4, pixels.data(), width * 4) != 0;
+    stbi_flip_vertically_on_write(0);
+    if (!encoded || png.empty()) return failed("the picture could not be encoded");
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    // Written to a temporary name first and renamed once it is known to be whole, so a picture cut
+    // short (a full disk) never has the final name.
+    const std::string tmp = path + ".part";
+    if (!writeWhole(tmp, png, why)) {
+        fs::remove(tmp, ec);
+        return failed("cannot write " + tmp + ": " + why);
+    }
     fs::rename(tmp, path, ec);
-    return !ec;
+    if (ec) {
+        fs::remove(tmp, ec);
+        return failed("cannot rename " + tmp + " to " + path + ": " + ec.message());
+    }
+    return true;
 }
 
 }  // namespace desktop

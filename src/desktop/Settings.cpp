@@ -1,5 +1,7 @@
 #include "desktop/Settings.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,10 +65,11 @@ struct Reader {
 
 Settings Settings::load(const std::string& path, std::vector<std::string>& problems) {
     Settings s;
-    if (!fs::exists(path)) return s;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return s;
     yaml::Document doc;
     try {
-        doc = yaml::parseFile(path);
+        doc = yaml::parseFile(path, kMaxFileBytes);
     } catch (const yaml::Error& e) {
         problems.push_back(std::string(e.what()) + " (all settings are the defaults)");
         return s;
@@ -116,6 +119,10 @@ Settings Settings::load(const std::string& path, std::vector<std::string>& probl
             r.number(v, "lookSensitivity", s.lookSensitivity, 0.01f, 100.0f);
         } else if (k == "keys" && v.isMapping()) {
             for (auto [gk, gv] : v.entries()) {
+                if (!gk.isScalar()) {
+                    r.bad(gk, "keys: expected a game key's name, got " + yaml::toString(gk));
+                    continue;
+                }
                 std::vector<std::string> names;
                 if (gv.isScalar()) {
                     names.emplace_back(gv.scalar());
@@ -141,14 +148,78 @@ Settings Settings::load(const std::string& path, std::vector<std::string>& probl
 }
 
 namespace {
+
+// Decodes the UTF-8 sequence at `i` (advancing it); 0xFFFFFFFF for a byte that starts none.
+std::uint32_t nextCodePoint(const std::string& s, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+        ++i;
+        return 0xFFFFFFFFu;
+    }
+    std::uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFFFFFFu;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+// A double-quoted YAML scalar that reads back as `s`: quotes and backslashes escaped, and every
+// character the reader would refuse or take as a line break written as an escape.
 std::string quoted(const std::string& s) {
     std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t start = i;
+        const std::uint32_t cp = nextCodePoint(s, i);
+        char esc[16] = {};
+        if (cp == '"' || cp == '\\') {
+            out += '\\';
+            out += static_cast<char>(cp);
+        } else if (cp == '\n') {
+            out += "\\n";
+        } else if (cp == '\t') {
+            out += "\\t";
+        } else if (cp == '\r') {
+            out += "\\r";
+        } else if (cp == 0xFFFFFFFFu) {
+            // Not UTF-8: kept as the character of the same number.
+            std::snprintf(esc, sizeof esc, "\\x%02X", unsigned(static_cast<unsigned char>(s[start])));
+            out += esc;
+        } else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+            std::snprintf(esc, sizeof esc, "\\x%02X", unsigned(cp));
+            out += esc;
+        } else if (cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF || cp == 0xFFFE || cp == 0xFFFF) {
+            std::snprintf(esc, sizeof esc, "\\u%04X", unsigned(cp));
+            out += esc;
+        } else {
+            out.append(s, start, i - start);
+        }
     }
     return out + "\"";
 }
+
+// A key name that reads back the same written plain (letters, digits and a few marks; blanks
+// only inside), else quoted.
+std::string keyText(const std::string& k) {
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    bool plain = !k.empty() && word(k.front()) && word(k.back());
+    for (char c : k) plain = plain && (word(c) || c == ' ' || c == '.' || c == '+' || c == '-');
+    return plain ? k : quoted(k);
+}
+
+// The shortest decimal text that reads back as the same float.
+std::string number(float v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
 }  // namespace
 
 std::string Settings::text() const {
@@ -157,26 +228,50 @@ std::string Settings::text() const {
     o << "window: {width: " << windowWidth << ", height: " << windowHeight
       << ", fullscreen: " << (fullscreen ? "true" : "false") << ", vsync: " << (vsync ? "true" : "false")
       << "}\n";
-    o << "sound: {masterVolume: " << masterVolume << "}\n";
+    o << "sound: {masterVolume: " << number(masterVolume) << "}\n";
     o << "focusLoss: {pause: " << (pauseOnFocusLoss ? "true" : "false")
       << ", mute: " << (muteOnFocusLoss ? "true" : "false") << "}\n";
     o << "showFps: " << (showFps ? "true" : "false") << "\n";
-    o << "lookSensitivity: " << lookSensitivity << "\n";
+    o << "lookSensitivity: " << number(lookSensitivity) << "\n";
     o << "# Game key: the keyboard keys that press it (SDL key names: \"Left Shift\", \"Up\", \"F10\").\n";
     o << "keys:";
     if (keys.empty()) o << " {}";
     o << "\n";
     for (const auto& [k, names] : keys) {
-        o << "  " << k << ": [";
+        o << "  " << keyText(k) << ": [";
         for (size_t i = 0; i < names.size(); ++i) o << (i ? ", " : "") << quoted(names[i]);
         o << "]\n";
     }
     return o.str();
 }
 
-bool Settings::save(const std::string& path, std::string& error) const {
+bool Settings::readable(const std::string& path) {
+    try {
+        const yaml::Document doc = yaml::parseFile(path, kMaxFileBytes);
+        const yaml::Node root = doc.root();
+        return root.isMapping() || root.isNullScalar();
+    } catch (const yaml::Error&) {
+        return false;
+    }
+}
+
+bool Settings::save(const std::string& path, std::string& error, std::string* keptAside) const {
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
+    // A file the reader cannot take is the player's, not the game's: it is kept under a free name
+    // beside it (settings.yaml.unread, .unread-1, ...) before the new one takes its place.
+    if (fs::exists(fs::symlink_status(path, ec)) && !readable(path)) {
+        std::string aside = path + ".unread";
+        for (int i = 1; fs::exists(fs::symlink_status(aside, ec)); ++i)
+            aside = path + ".unread-" + std::to_string(i);
+        fs::rename(path, aside, ec);
+        if (ec) {
+            error =
+                "cannot keep " + path + " aside as " + aside + " (" + ec.message() + "); it is left as it is";
+            return false;
+        }
+        if (keptAside) *keptAside = aside;
+    }
     const std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);

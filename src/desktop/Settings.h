@@ -11,8 +11,11 @@
 //
 // A file that is missing gives the defaults (and is written with them). A bad value (wrong type,
 // out of range, unknown key) is reported with its line and column and replaced by its default;
-// a file that does not parse at all is reported and left alone. Saving writes a temporary file
-// and renames it over the old one, so a crash never leaves half a file.
+// a file that cannot be read as settings (it does not parse, it is not a regular file, it is over
+// kMaxFileBytes) is reported, and kept aside as settings.yaml.unread (or .unread-1, ...) when the
+// game next writes its settings. Saving writes a temporary file and renames it over the old one,
+// so a crash never leaves half a file; what it writes reads back as the same settings.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,13 +34,19 @@ struct Settings {
     float lookSensitivity = 1.0f;
     std::map<std::string, std::vector<std::string>> keys;
 
+    // A settings file is a few hundred bytes; one far larger is not read.
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
     static std::string defaultPath();
     // Reads `path`; problems ("FILE:LINE:COLUMN: message") go to `problems`.
     static Settings load(const std::string& path, std::vector<std::string>& problems);
     // The settings as YAML text.
     std::string text() const;
-    // Atomic write; false (with the reason in `error`) on failure.
-    bool save(const std::string& path, std::string& error) const;
+    // Whether the file at `path` reads as a settings file (a mapping, or empty).
+    static bool readable(const std::string& path);
+    // Atomic write; false (with the reason in `error`) on failure. A file at `path` that does not
+    // read as settings is first moved aside; its new name goes to `keptAside`.
+    bool save(const std::string& path, std::string& error, std::string* keptAside = nullptr) const;
 };
 
 }  // namespace desktop

@@ -37,8 +37,9 @@ std::shared_ptr<Content> Content::empty(const std::string& root) {
 
 std::shared_ptr<Content> Content::load(const std::string& root) {
     auto c = std::shared_ptr<Content>(new Content(root));
-    if (!fs::is_directory(root)) throw yaml::Error(root, 0, 0, "the content folder does not exist");
-    if (fs::exists(fs::path(root) / "scenes.yaml")) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) throw yaml::Error(root, 0, 0, "the content folder does not exist");
+    if (fs::exists(fs::path(root) / "scenes.yaml", ec)) {
         const yaml::Document& doc = c->document("scenes.yaml");
         const yaml::Node top = doc.root();
         if (!top.isMapping()) top.fail("scenes.yaml: expected a mapping with `scenes:`");
@@ -76,6 +77,8 @@ std::shared_ptr<Content> Content::load(const std::string& root) {
                     } catch (const std::exception& ex) {
                         item.fail(ex.what());
                     }
+                    // A scene file that cannot be read is told at the entry that names it.
+                    c->listedAt_.emplace(e.file, Listed{doc.fileName(), item.mark(), e.name});
                     if (c->sceneIndex_.count(e.name)) item.fail("scenes: \"" + e.name + "\" is listed twice");
                     for (const auto& a : e.aliases)
                         if (c->sceneIndex_.count(a) || a == e.name)
@@ -94,7 +97,7 @@ std::shared_ptr<Content> Content::load(const std::string& root) {
             }
         }
     }
-    if (fs::exists(fs::path(root) / "assets.yaml")) c->loadAssets(c->document("assets.yaml"));
+    if (fs::exists(fs::path(root) / "assets.yaml", ec)) c->loadAssets(c->document("assets.yaml"));
     return c;
 }
 
@@ -208,12 +211,23 @@ const yaml::Document& Content::document(const std::string& relativePath) {
     auto it = documents_.find(relativePath);
     if (it != documents_.end()) return *it->second;
     std::string full;
+    std::unique_ptr<yaml::Document> doc;
     try {
-        full = resolve(relativePath);
-    } catch (const std::exception& e) {
-        throw yaml::Error(relativePath, 0, 0, e.what());
+        try {
+            full = resolve(relativePath);
+        } catch (const std::exception& e) {
+            throw yaml::Error(relativePath, 0, 0, e.what());
+        }
+        doc = std::make_unique<yaml::Document>(yaml::parseFile(full));
+    } catch (const yaml::Error& e) {
+        // A file that could not be read at all has no place of its own: the scene list's entry
+        // that named it is the place.
+        auto listed = listedAt_.find(relativePath);
+        if (e.line() != 0 || listed == listedAt_.end()) throw;
+        const Listed& l = listed->second;
+        throw yaml::Error(l.list, l.at.line, l.at.column,
+                          "scene \"" + l.scene + "\": " + relativePath + ": " + e.message());
     }
-    auto doc = std::make_unique<yaml::Document>(yaml::parseFile(full));
     return *documents_.emplace(relativePath, std::move(doc)).first->second;
 }
 

@@ -69,6 +69,13 @@ class Content {
     std::vector<std::unique_ptr<platform::Asset, void (*)(platform::Asset*)>> assets_;
     std::unordered_map<std::string, std::vector<platform::Asset*>> assetsByName_;
     std::map<std::string, std::unique_ptr<yaml::Document>> documents_;
+    // Scene files by the scene list entry that names them (the list's file and the entry's place).
+    struct Listed {
+        std::string list;
+        yaml::Mark at;
+        std::string scene;
+    };
+    std::unordered_map<std::string, Listed> listedAt_;
     std::map<std::string, int, std::less<>> layers_;
 };
 

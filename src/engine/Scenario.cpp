@@ -370,7 +370,7 @@ void ScenarioRun::fail(const yaml::Node& node, const std::string& message) const
 
 void ScenarioRun::trace(const std::string& line) {
     std::ostringstream s;
-    s << "[" << world_->timeState().frameCount << "] " << line;
+    s << "[" << (world_ ? world_->timeState().frameCount : 0) << "] " << line;
     if (traceOut_) traceOut_->push_back(s.str());
     if (echo_) echo_(s.str());
     if (echoWorld_ && world_) echoWorld_(*world_, line);
@@ -535,6 +535,12 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
             if (!content.isScalar()) content.fail("content: expected a folder");
             root = std::string(content.scalar());
         }
+        // The log is read from here on, so what the save says while it opens (a salvage, a file
+        // moved aside, a save it cannot use) is in the trace and in the first `expect`.
+        sink = platform::Log::addSink([&run](std::string_view line) {
+            run.recentLog_.emplace_back(line);
+            run.trace("log: " + std::string(line));
+        });
         WorldOptions wo;
         wo.content = Content::load(root);
         if (options.savePath.empty()) {
@@ -567,11 +573,6 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         run.world_->setBackgroundLoadFrames(backgroundLoadFrames);
         run.frameBudget_ = options.frameBudget;
         if (options.setup) options.setup(*run.world_);
-        sink = platform::Log::addSink([&run](std::string_view line) {
-            run.recentLog_.emplace_back(line);
-            run.trace("log: " + std::string(line));
-        });
-
         run.stepName_ = "start";
         std::optional<std::string> err;
         if (scene.valid()) {
@@ -579,9 +580,12 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
             err = run.world_->loadSceneNow(ScenarioRun::text(scene));
         } else {
             std::string f = ScenarioRun::text(file);
-            if (!fs::exists(f)) {
+            // Looked up without throwing: a name the system cannot take (too long, say) is
+            // refused by the load below, at the `file:` line.
+            std::error_code ec;
+            if (!fs::exists(f, ec)) {
                 const fs::path beside = fs::path(path).parent_path() / f;
-                if (fs::exists(beside)) f = beside.string();
+                if (fs::exists(beside, ec)) f = beside.string();
             }
             run.trace("start file " + ScenarioRun::text(file));
             err = run.world_->loadSceneFile(f);

@@ -18,6 +18,19 @@ using platform::Transform;
 
 namespace {
 
+// Templates may be made of templates (or name them in fields) this many deep; a longer chain is
+// refused where it goes past, before it could exhaust the stack.
+constexpr size_t kMaxTemplateDepth = 32;
+// Copies of templates may add at most this many objects to one scene: a template of two copies of
+// a template of two copies of ... stands for more objects than memory holds.
+constexpr size_t kMaxCopiedObjects = 100000;
+
+size_t objectCount(GameObject& o) {
+    size_t n = 1;
+    for (Transform* c : o.transform().children()) n += objectCount(c->gameObject());
+    return n;
+}
+
 const std::set<std::string_view> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
                                                 "rotation", "scale", "components", "children", "template"};
 
@@ -100,7 +113,8 @@ class SceneLoader::Builder {
         if (!name.isScalar()) name.fail("include: expected the name of a scene part");
         const auto file = content_.partFile(name.scalar());
         if (!file) name.fail("include: unknown scene part \"" + std::string(name.scalar()) + "\"");
-        const yaml::Node part = content_.document(*file).root();
+        const yaml::Node part =
+            sharedDocument(*file, name, "include: scene part \"" + std::string(name.scalar()) + "\"").root();
         if (part.isMapping()) {
             out_.roots.reserve(out_.roots.size() + 1);
             out_.roots.push_back(&object(part, nullptr, nullptr, false));
@@ -121,6 +135,12 @@ class SceneLoader::Builder {
         if (yaml::Node t = spec.get("template"); t.valid()) {
             if (!t.isScalar()) t.fail("template: expected a template name");
             const platform::Template tpl = templateNamed(std::string(t.scalar()), t);
+            const size_t size = objectCount(tpl.root.require());
+            copiedObjects_ += size;
+            if (copiedObjects_ > kMaxCopiedObjects)
+                t.fail("template \"" + std::string(t.scalar()) + "\" (" + std::to_string(size) +
+                       " objects) takes the copies of templates in this scene past " +
+                       std::to_string(kMaxCopiedObjects) + " objects");
             o = &w_.cloneStaged(tpl.root.require());
             try {
                 markCloned(*o, t);
@@ -325,14 +345,35 @@ class SceneLoader::Builder {
         return at;
     }
 
+    // A shared file read for the node `at` that names it: a file that cannot be read at all (it
+    // leaves the content folder, it is not a regular file) is told at `at`, the place that chose it.
+    const yaml::Document& sharedDocument(const std::string& file, const yaml::Node& at,
+                                         const std::string& what) {
+        try {
+            return content_.document(file);
+        } catch (const yaml::Error& e) {
+            if (e.line() != 0) throw;
+            const bool named = e.message().find(file) != std::string::npos;
+            at.fail(what + ": " + (named ? "" : file + ": ") + e.message());
+        }
+    }
+
     platform::Template templateNamed(const std::string& name, const yaml::Node& at) {
         if (auto it = out_.templates.find(name); it != out_.templates.end()) return it->second;
         if (building_.count(name)) at.fail("template \"" + name + "\" contains itself");
+        if (chain_.size() >= kMaxTemplateDepth)
+            at.fail("template \"" + name + "\" goes past " + std::to_string(kMaxTemplateDepth) +
+                    " templates inside templates (the chain starts at \"" + chain_.front() + "\")");
+        chain_.push_back(name);
+        struct Pop {
+            std::vector<std::string>& chain;
+            ~Pop() { chain.pop_back(); }
+        } pop{chain_};
         yaml::Node spec;
         if (auto it = localTemplates_.find(name); it != localTemplates_.end()) {
             spec = it->second;
         } else if (auto file = content_.templateFile(name)) {
-            spec = content_.document(*file).root();
+            spec = sharedDocument(*file, at, "template \"" + name + "\"").root();
             if (!spec.isMapping()) spec.fail("a template file holds one object");
         } else {
             at.fail("unknown template \"" + name + "\"");
@@ -384,6 +425,9 @@ class SceneLoader::Builder {
     std::vector<FieldJob> jobs_;
     std::map<std::string, yaml::Node> localTemplates_;
     std::set<std::string> building_;
+    // The templates being built, outermost first (also while their fields name further ones).
+    std::vector<std::string> chain_;
+    size_t copiedObjects_ = 0;
     std::set<const Component*> cloned_;
     ComponentPlaces* places_;
 };

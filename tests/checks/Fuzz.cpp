@@ -1,8 +1,9 @@
 // A deterministic mutation fuzzer over what the game reads from files: scene files, scenarios,
-// animator controllers and saves. Each input is a seed file of the repository with a few random
-// edits (bytes flipped, YAML tokens and hostile numbers inserted, lines deleted, repeated or taken
-// from another seed). Every input must be taken or refused with its place (file:line:column), in
-// bounded time, without a crash (run under ASan and UBSan, any memory error ends the run).
+// animator controllers, saves and (in a build with the desktop front end) settings files. Each input is a
+// seed file of the repository with a few random edits (bytes flipped, YAML tokens and hostile numbers
+// inserted, lines deleted, repeated or taken from another seed). Every input must be taken or refused with
+// its place (file:line:column), in bounded time, without a crash (run under ASan and UBSan, any memory error
+// ends the run).
 #include "checks/Checks.h"
 
 #include <sqlite3.h>
@@ -25,6 +26,10 @@
 #include "engine/anim/ControllerLoader.h"
 #include "engine/yaml/Yaml.h"
 #include "platform/core/Log.h"
+
+#ifdef STREETLINE_HAS_DESKTOP
+#include "desktop/Settings.h"
+#endif
 
 namespace checks {
 
@@ -240,8 +245,24 @@ int fuzz(const Options& o) {
     }
     const std::vector<std::string> saveTexts = {readAll(saveSeedPath)};
 
+#ifdef STREETLINE_HAS_DESKTOP
+    // Settings as the game writes them, and a file with the odd key names a player may give.
+    desktop::Settings plain;
+    plain.keys = {{"F10", {"F10"}}, {"R", {"R", "Keypad 1"}}};
+    const std::vector<std::string> settingsTexts = {
+        plain.text(),
+        "window: {width: 1600, height: 900, fullscreen: true, vsync: false}\n"
+        "sound: {masterVolume: 0.3}\nfocusLoss: {pause: false, mute: true}\nshowFps: true\n"
+        "lookSensitivity: 2.5\nkeys:\n  Escape: [Escape, Backspace]\n  G: Left Shift\n"
+        "  \"a: b #c\": [\"\\\"q\\\" \\\\ \\t\"]\n  '- [x]': ['&a *a !t']\n  \"\": [\"\\xe9\\u20ac\\x1b\"]\n"
+        "  ? |\n    two\n    lines\n  : [\"\\u0085\"]\n"};
+    constexpr size_t kTargets = 5;
+#else
+    constexpr size_t kTargets = 4;
+#endif
+
     Mutator m(o.seed);
-    Tally scenes{"scene"}, scenarios{"scenario"}, animators{"animator"}, saves{"save"};
+    Tally scenes{"scene"}, scenarios{"scenario"}, animators{"animator"}, saves{"save"}, settings{"settings"};
     int failures = 0;
     auto fail = [&](const char* target, size_t i, const std::string& input, const std::string& why) {
         ++failures;
@@ -267,7 +288,7 @@ int fuzz(const Options& o) {
 
     for (size_t i = 0; i < o.iterations && timeLeft() && failures == 0; ++i) {
         platform::Log::clear();
-        switch (i % 4) {
+        switch (i % kTargets) {
             case 0: {  // a scene file, built and run for a few frames
                 const std::string name = "fuzz_scene.yaml";
                 const std::string input = m.mutate(sceneTexts[m.below(sceneTexts.size())], sceneTexts, false);
@@ -341,6 +362,34 @@ int fuzz(const Options& o) {
                 if (s > 10) fail("animator", i, input, "took " + std::to_string(s) + " s");
                 break;
             }
+#ifdef STREETLINE_HAS_DESKTOP
+            case 4: {  // a settings file: read (every problem at its place), written, read back the same
+                const std::string path = dir.file("settings.yaml");
+                const std::string input =
+                    m.mutate(settingsTexts[m.below(settingsTexts.size())], settingsTexts, false);
+                writeAll(path, input);
+                std::string problem;
+                const double s = timed(settings, [&] {
+                    std::vector<std::string> problems;
+                    const desktop::Settings first = desktop::Settings::load(path, problems);
+                    (problems.empty() ? settings.taken : settings.refused)++;
+                    for (const std::string& p : problems)
+                        if (!located(p, path)) problem = "a problem without its place: " + p;
+                    std::string error;
+                    if (!first.save(path, error)) problem = "not saved: " + error;
+                    problems.clear();
+                    const desktop::Settings again = desktop::Settings::load(path, problems);
+                    if (!problems.empty()) problem = "what was saved does not read back: " + problems[0];
+                    if (again.text() != first.text()) problem = "read back other settings:\n" + again.text();
+                });
+                if (!problem.empty()) fail("settings", i, input, problem);
+                if (s > 10) fail("settings", i, input, "took " + std::to_string(s) + " s");
+                std::error_code ec;
+                for (const auto& e : fs::directory_iterator(dir.path(), ec))
+                    if (e.path().filename().string().rfind("settings.yaml", 0) == 0) fs::remove(e.path(), ec);
+                break;
+            }
+#endif
             default: {  // a save file with damaged bytes: read, written, reopened
                 const std::string path = dir.file("fuzz_save_" + std::to_string(i) + ".sqlite");
                 const std::string input = m.mutate(saveTexts[0], saveTexts, true);
@@ -374,8 +423,9 @@ int fuzz(const Options& o) {
     scenarios.print();
     animators.print();
     saves.print();
+    if (settings.runs) settings.print();
     std::printf("fuzz: %zu inputs from seed %llu, %d failures\n",
-                scenes.runs + scenarios.runs + animators.runs + saves.runs,
+                scenes.runs + scenarios.runs + animators.runs + saves.runs + settings.runs,
                 static_cast<unsigned long long>(o.seed), failures);
     return failures ? 1 : 0;
 }

@@ -1,12 +1,19 @@
 // The desktop front end's parts that need no window: settings, screenshot names, the synthesised
 // clips, the input mapping and the sound mixer (into SDL's disk audio driver).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
+
+#include <stb/stb_image.h>
 
 #include "desktop/ClipSynth.h"
 #include "desktop/DesktopAudio.h"
@@ -16,6 +23,7 @@
 #include "engine/yaml/Yaml.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -92,12 +100,165 @@ TEST(Settings, AFileThatDoesNotParseIsReportedAndLeftAlone) {
     EXPECT_EQ(s.windowWidth, 1280);
 }
 
+// Game keys and key names as a player (or a file edited by hand) may write them: each is saved
+// and read back as it was.
+TEST(Settings, OddKeysAndNamesReadBackAsTheyWereSaved) {
+    const std::vector<std::string> odd = {"",
+                                          "plain",
+                                          "Left Shift",
+                                          "a: b",
+                                          "#hash",
+                                          "key # comment",
+                                          "- dash",
+                                          "? question",
+                                          "[bracket",
+                                          "{brace}",
+                                          "&anchor",
+                                          "*alias",
+                                          "!tag",
+                                          "%percent",
+                                          "@at",
+                                          "`tick",
+                                          "|pipe",
+                                          ">fold",
+                                          "'single'",
+                                          "\"double\"",
+                                          "back\\slash",
+                                          " lead and trail ",
+                                          "true",
+                                          "null",
+                                          "~",
+                                          "12",
+                                          "0x1F",
+                                          "tab\there",
+                                          "line\nbreak",
+                                          "cr\rhere",
+                                          std::string("nul\0byte", 8),
+                                          "\x1b[31mred",
+                                          "del\x7f",
+                                          "\xc2\x85next line",
+                                          "\xc2\x9b"
+                                          "csi",
+                                          "\xe2\x80\xa8line separator",
+                                          "\xef\xbb\xbf"
+                                          "bom",
+                                          "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x97"};
+    TempDir d;
+    for (const std::string& text : odd) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        Settings s;
+        s.keys[text] = {text, "Escape"};
+        s.keys["G"] = {text};
+        s.masterVolume = 0.123456789f;
+        s.lookSensitivity = 1.0f / 3.0f;
+        std::string error;
+        ASSERT_TRUE(s.save(d.file("settings.yaml"), error)) << error;
+        std::vector<std::string> problems;
+        const Settings back = Settings::load(d.file("settings.yaml"), problems);
+        EXPECT_TRUE(problems.empty()) << problems.front() << "\n" << s.text();
+        EXPECT_EQ(back.keys, s.keys) << s.text();
+        EXPECT_EQ(back.masterVolume, s.masterVolume);
+        EXPECT_EQ(back.lookSensitivity, s.lookSensitivity);
+        EXPECT_FALSE(std::filesystem::exists(d.file("settings.yaml.unread")));
+    }
+}
+
+// A file the reader cannot take is moved aside (not overwritten) when the game writes its settings.
+TEST(Settings, AnUnreadableFileIsKeptAsideBeforeANewOneIsWritten) {
+    TempDir d;
+    const std::string path = d.file("settings.yaml");
+    const std::vector<std::string> unreadable = {
+        "window:\n\twidth: 1600\n", "showFps: true\nshowFps: false\n", "- a list\n- of things\n"};
+    for (size_t i = 0; i < unreadable.size(); ++i) {
+        SCOPED_TRACE(unreadable[i]);
+        write(path, unreadable[i]);
+        std::vector<std::string> problems;
+        const Settings s = Settings::load(path, problems);
+        EXPECT_EQ(problems.size(), 1u);
+        std::string error, aside;
+        ASSERT_TRUE(s.save(path, error, &aside)) << error;
+        const std::string expected = path + ".unread" + (i ? "-" + std::to_string(i) : "");
+        EXPECT_EQ(aside, expected);
+        std::ifstream kept(expected);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), unreadable[i]);
+        EXPECT_TRUE(Settings::readable(path));
+    }
+    // A readable file is simply replaced.
+    std::string error, aside;
+    ASSERT_TRUE(Settings().save(path, error, &aside)) << error;
+    EXPECT_EQ(aside, "");
+    EXPECT_FALSE(std::filesystem::exists(path + ".unread-3"));
+}
+
+// A settings file that is a device, a named pipe or far too large gives the defaults and says why,
+// at once: each case runs in a child under an alarm, so a read that blocks fails instead of hanging.
+TEST(Settings, OnlyASmallRegularFileIsRead) {
+    TempDir d;
+    ASSERT_EQ(mkfifo(d.file("pipe.yaml").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", d.file("zero.yaml"));
+    {
+        std::ofstream big(d.file("big.yaml"));
+        big << "keys:\n";
+        for (int i = 0; big.tellp() < 1400 * 1024; ++i) big << "  ? [k" << i << "]\n  : [x]\n";
+    }
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"pipe.yaml", "a named pipe"}, Case{"zero.yaml", "a character device"},
+                          Case{"big.yaml", "more than the 65536"}}) {
+        SCOPED_TRACE(c.file);
+        const int code = testing_support::inChild(10, [&] {
+            std::vector<std::string> problems;
+            const Settings s = Settings::load(d.file(c.file), problems);
+            const bool said = problems.size() == 1 && problems[0].find(c.reason) != std::string::npos &&
+                              problems[0].find(d.file(c.file)) != std::string::npos;
+            if (!said)
+                std::fprintf(stderr, "problems: %s\n", problems.empty() ? "none" : problems[0].c_str());
+            return !said ? 3 : s.windowWidth == 1280 && s.keys.empty() ? 0 : 4;
+        });
+        EXPECT_EQ(code, 0) << "3: not refused with the reason, 4: not the defaults, -14: it blocked";
+    }
+}
+
 TEST(Screenshots, ATakenNameIsNeverOverwritten) {
     TempDir d;
     EXPECT_EQ(freePath(d.path(), "ScreenShot-1280X720-0.png"), d.file("ScreenShot-1280X720-0.png"));
     write(d.file("ScreenShot-1280X720-0.png"), "x");
     write(d.file("ScreenShot-1280X720-0-1.png"), "x");
     EXPECT_EQ(freePath(d.path(), "ScreenShot-1280X720-0.png"), d.file("ScreenShot-1280X720-0-2.png"));
+}
+
+// A disk that fills up while a picture is written (a file size limit, as a full disk does): the
+// write fails, and neither the final name nor the temporary one is left. The same picture
+// without the limit is written whole.
+TEST(Screenshots, APictureCutShortIsNeverLeftUnderItsName) {
+    TempDir d;
+    std::vector<unsigned char> noise(256 * 256 * 4);
+    uint32_t x = 1;
+    for (unsigned char& b : noise) b = static_cast<unsigned char>((x = x * 1664525u + 1013904223u) >> 24);
+    const std::string shot = d.file("ScreenShot-256X256-0.png");
+    const int code = testing_support::inChild(30, [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 5;
+        std::string error;
+        if (writePng(shot, 256, 256, noise, &error)) return 2;
+        if (error.find("File too large") == std::string::npos) return 3;
+        return std::filesystem::exists(shot) || std::filesystem::exists(shot + ".part") ? 4 : 0;
+    });
+    EXPECT_EQ(code, 0) << "2: reported as written, 3: no reason given, 4: a file was left behind";
+
+    std::string error;
+    ASSERT_TRUE(writePng(shot, 256, 256, noise, &error)) << error;
+    int w = 0, h = 0, n = 0;
+    unsigned char* back = stbi_load(shot.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(h, 256);
+    EXPECT_EQ(back[0], noise[255 * 256 * 4]);  // the bottom row given first is the picture's last
+    stbi_image_free(back);
+    EXPECT_FALSE(std::filesystem::exists(shot + ".part"));
 }
 
 TEST(Screenshots, FolderFollowsTheDesktopsFolders) {

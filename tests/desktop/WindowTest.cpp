@@ -279,6 +279,34 @@ TEST_F(Window, GTakesANumberedScreenshotIntoTheFolder) {
     EXPECT_EQ(text, "taken");
 }
 
+// A link button of the window starts the system's opener with the link: here a stand-in
+// `xdg-open`, first on PATH, that writes down what it was given.
+TEST_F(Window, ALinkButtonStartsTheSystemOpenerWithItsLink) {
+    testing_support::TempDir bin;
+    const std::string opened = bin.file("opened.txt");
+    {
+        std::ofstream script(bin.file("xdg-open"));
+        script << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << opened << ".part\" && mv \"" << opened
+               << ".part\" \"" << opened << "\"\n";
+    }
+    std::filesystem::permissions(bin.file("xdg-open"), std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.path() + ":" + path).c_str(), 1);
+    WindowFixture f("Menu");
+    ASSERT_EQ(f.startError, "");
+    f.frames(60);  // the panel fades in
+    const auto more = boxOf("Canvas/Main/MoreApps");
+    ASSERT_GT(more.w, 0);
+    f.click(more.x + more.w / 2, more.y + more.h / 2);
+    f.frames(2);
+    for (int i = 0; i < 500 && !std::filesystem::exists(opened); ++i) SDL_Delay(10);
+    setenv("PATH", path.c_str(), 1);
+    std::ifstream in(opened);
+    std::string got;
+    std::getline(in, got);
+    EXPECT_EQ(got, "1|https://play.streetline-game.example/store/apps/dev?id=streetline|");
+}
+
 TEST_F(Window, HoveredAndPressedButtonsAreTinted) {
     WindowFixture f("SampleScene");
     ASSERT_EQ(f.startError, "");

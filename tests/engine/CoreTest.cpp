@@ -339,3 +339,40 @@ TEST(Core, ABrokenSceneFileIsRefusedWholeWithItsPlace) {
         EXPECT_EQ(SceneManager::activeSceneName(), "Menu");
     }
 }
+
+namespace {
+
+// Text from files (key names, scene names, a save's rows) reaches log lines: its control characters
+// come out as escapes, in the kept lines and at every sink, so a line cannot be split or drive the
+// terminal that shows it.
+TEST(Log, ControlCharactersAreEscapedInEveryLine) {
+    struct Case {
+        std::string written;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"plain line", "plain line"},
+        {"two\nlines", "two\\nlines"},
+        {"tab\tand\rreturn", "tab\\tand\\rreturn"},
+        {"\x1b[2J\x1b[31mred", "\\x1B[2J\\x1B[31mred"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"del\x7f", "del\\x7F"},
+        {"c1 \xc2\x9b"
+         "csi and \xc2\x85nel",
+         "c1 \\u009Bcsi and \\u0085nel"},
+        {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac kept", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac kept"},
+    };
+    std::vector<std::string> sunk;
+    const int sink = Log::addSink([&sunk](std::string_view line) { sunk.emplace_back(line); });
+    Log::clear();
+    for (const Case& c : cases) log(c.written);
+    Log::removeSink(sink);
+    ASSERT_EQ(Log::lines().size(), cases.size());
+    ASSERT_EQ(sunk.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(Log::lines()[i], cases[i].logged);
+        EXPECT_EQ(sunk[i], cases[i].logged);
+    }
+}
+
+}  // namespace

@@ -200,3 +200,92 @@ TEST(HostileContent, AnErrorInASharedTemplateIsReportedOnce) {
     EXPECT_EQ(code, 1) << out;
     EXPECT_EQ(count(out, "unknown component \"NoSuchThing\""), 1u) << out;
 }
+
+// Every refusal names the file and line that caused it: the scene list's entry for a scene file
+// that is not there, the include of a part that leads out of the content folder, the `file:` of a
+// scenario whose name the system cannot take.
+TEST(HostileContent, RefusalsAreToldWhereTheCauseIsWritten) {
+    testing_support::TempDir dir;
+    const std::string content = dir.file("content");
+    write(content + "/scenes.yaml", "scenes:\n  - Home\n  - Gone\n  - Odd\n");
+    write(content + "/scenes/Home.yaml", "objects:\n  - include: Out\n");
+    write(content + "/scenes/Odd.yaml", "objects: []\n\"\\e[2J\\x85\": 1\n");
+    write(dir.file("elsewhere/Out.yaml"), "name: Out\n");
+    std::filesystem::create_directories(content + "/parts");
+    std::filesystem::create_symlink(dir.file("elsewhere/Out.yaml"), content + "/parts/Out.yaml");
+    int code = 0;
+    const std::string out = runBinary("check --content " + content, code);
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find(content + "/scenes.yaml:3:5: scene \"Gone\": scenes/Gone.yaml: cannot read file"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(
+        out.find(content +
+                 "/scenes/Home.yaml:2:14: include: scene part \"Out\": \"parts/Out.yaml\" leaves the content "
+                 "folder"),
+        std::string::npos)
+        << out;
+    // Control characters of the file come out as escapes.
+    EXPECT_NE(out.find("Odd.yaml:2:1: unknown key \"\\x1B[2J\\u0085\""), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+
+    const std::string scenario = dir.file("long.yaml");
+    write(scenario, "file: " + std::string(300, 'x') + ".yaml\nsteps: []\n");
+    const std::string ran = runBinary("run " + scenario, code);
+    EXPECT_EQ(code, 1) << ran;
+    EXPECT_NE(ran.find(scenario + ":1:7: "), std::string::npos) << ran;
+    EXPECT_NE(ran.find("File name too long"), std::string::npos) << ran;
+    EXPECT_EQ(ran.find("filesystem error"), std::string::npos) << ran;
+}
+
+// A chain of 8000 shared templates, each made from the next: `check` refuses each file where the
+// chain goes too deep, and does not run out of stack.
+TEST(HostileContent, ALongChainOfTemplatesIsRefusedWhereItGoesTooDeep) {
+    testing_support::TempDir dir;
+    constexpr int kLinks = 8000;
+    for (int k = 0; k < kLinks; ++k)
+        write(dir.file("templates/t" + std::to_string(k) + ".yaml"),
+              "name: T" + std::to_string(k) + "\n" +
+                  (k + 1 < kLinks ? "template: t" + std::to_string(k + 1) + "\n" : "") +
+                  "components: [Camera]\n");
+    int code = 0;
+    const std::string out = runBinary("check --content " + dir.path(), code);
+    EXPECT_EQ(code, 1) << out.substr(0, 2000);
+    EXPECT_NE(out.find("8000 files checked, 7968 with errors"), std::string::npos)
+        << out.substr(out.size() - 500);
+    EXPECT_NE(out.find(dir.file("templates/t32.yaml") +
+                       ":2:11: template \"t33\" goes past 32 templates inside templates (the chain starts at "
+                       "\"t1\")"),
+              std::string::npos)
+        << out.substr(0, 2000);
+}
+
+// Templates of two copies of templates of two copies of ... would stand for 2^30 objects: the scene is
+// refused at the copy that passes the limit.
+TEST(HostileContent, TemplatesThatMultiplyAreRefusedAtTheCopyThatPassesTheLimit) {
+    std::string text = "templates:\n  - {name: L0}\n";
+    for (int k = 1; k <= 30; ++k)
+        text += "  - {name: L" + std::to_string(k) + ", children: [{template: L" + std::to_string(k - 1) +
+                "}, {template: L" + std::to_string(k - 1) + "}]}\n";
+    text += "objects:\n  - template: L30\n";
+    TestWorld w;
+    const size_t live = platform::HandleTable::liveCount();
+    const auto err = w.tryLoadYaml(text, "many.yaml");
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("many.yaml:"), std::string::npos) << *err;
+    EXPECT_NE(err->find("takes the copies of templates in this scene past 100000 objects"), std::string::npos)
+        << *err;
+    EXPECT_EQ(platform::HandleTable::liveCount(), live);
+}
+
+// `run --save` shows what the save said while it opened (here: not a store, moved aside).
+TEST(HostileContent, RunOnASaveShowsWhatTheSaveSaidAsItOpened) {
+    testing_support::TempDir dir;
+    const std::string save = dir.file("progress.sqlite");
+    write(save, "this is not a save\x1b[2J\n");
+    int code = 0;
+    const std::string out =
+        runBinary("run " + sourcePath("tests/scenarios/launch.yaml") + " --save " + save, code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("log: SqliteStore: " + save + " is not a readable store"), std::string::npos) << out;
+}

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "support/Child.h"
+#include "support/TempDir.h"
 
 namespace engine::yaml {
 
@@ -364,6 +369,13 @@ std::string manyKeysThenDuplicate() {
     return text + "k37: again\n";  // line 61
 }
 
+// 10000 distinct keys that are mappings, then the 4712th again (at line 20001).
+std::string manyComplexKeysThenDuplicate() {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += "? {k: [k" + std::to_string(i) + ", x]}\n: 1\n";
+    return text + "? {k: [k4711, x]}\n: 2\n";
+}
+
 TEST(YamlErrors, DuplicateKeysAndAliases) {
     const std::vector<ErrorCase> cases = {
         {"block mapping", "a: 1\nb:\n  c: 2\n  c: 3\n", 4, 3, "duplicate key \"c\""},
@@ -371,15 +383,25 @@ TEST(YamlErrors, DuplicateKeysAndAliases) {
         {"quoted and plain spell the same key", "a: 1\n\"a\": 2\n", 2, 1, "duplicate key \"a\""},
         {"large mapping", manyKeysThenDuplicate(), 61, 1, "duplicate key \"k37\""},
         {"complex keys", "? [1, 2]\n: a\n? [1, 2]\n: b\n", 3, 3, "duplicate key [1, 2]"},
+        {"many complex keys, then one again", manyComplexKeysThenDuplicate(), 20001, 3,
+         "duplicate key {k: [k4711, x]}"},
+        {"a complex key spelled again through an alias",
+         "a: &l [1, 2]\nm:\n  ? *l\n  : 1\n  ? [1, 2]\n  : 2\n", 5, 5, "duplicate key [1, 2]"},
         {"unknown alias", "a: 1\nb: *nope\n", 2, 4, "unknown alias *nope"},
         {"alias inside its own anchor", "a: &x [1, *x]\n", 1, 11, "unknown alias *x"},
         {"alias before its anchor", "a: *x\nb: &x 1\n", 1, 4, "unknown alias *x"},
     };
     for (const ErrorCase& c : cases) expectError(c);
 
-    // The same key in different mappings is fine.
+    // The same key in different mappings is fine, and so are complex keys that differ only in their
+    // quoting, their tag, their kind or the order of their items.
     Document doc = parse("a: {x: 1}\nb: {x: 2}\n", "t.yaml");
     EXPECT_EQ(doc.root()["b"]["x"].asInt(), 2);
+    Document near = parse(
+        "? [1, 2]\n: a\n? [\"1\", 2]\n: b\n? !t [1, 2]\n: c\n? {1: 2}\n: d\n? [2, 1]\n: e\n"
+        "? [1, [2]]\n: f\n? [[1], 2]\n: g\n",
+        "near.yaml");
+    EXPECT_EQ(near.root().size(), 7u);
 }
 
 // The positions below are the problem marks libyaml gives for these inputs (its 0-based line and column
@@ -479,24 +501,44 @@ TEST(YamlFiles, ParseFileReadsAndNamesTheFile) {
     EXPECT_EQ(doc.root()["scene"].scalar(), "Menu");
 }
 
-TEST(YamlFiles, UnreadableFilesGiveTheOsReason) {
+// Each case runs in a child process under an alarm: a read that blocks (a named pipe) or never
+// ends (a device) fails the case instead of holding up the suite.
+TEST(YamlFiles, OnlyRegularFilesOfBoundedSizeAreReadAndTheRefusalSaysWhy) {
+    testing_support::TempDir dir;
+    const std::string pipe = dir.file("scene.yaml");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    {
+        std::ofstream big(dir.file("big.yaml"));
+        big << "a: " << std::string(5000, 'x') << "\n";
+    }
     struct Case {
         std::string path;
+        std::size_t maxBytes;
         const char* reason;
     };
-    for (const Case& c :
-         {Case{"/nonexistent-dir/scene.yaml", "No such file or directory"}, Case{"/tmp", "Is a directory"}}) {
+    for (const Case& c : {Case{"/nonexistent-dir/scene.yaml", kMaxFileBytes, "No such file or directory"},
+                          Case{"/tmp", kMaxFileBytes, "this is a folder"},
+                          Case{"/dev/zero", kMaxFileBytes, "this is a character device"},
+                          Case{pipe, kMaxFileBytes, "this is a named pipe"},
+                          Case{dir.file("big.yaml"), 4096, "has 5004 bytes, more than the 4096"}}) {
         SCOPED_TRACE(c.path);
-        try {
-            parseFile(c.path);
-            ADD_FAILURE() << "parsed without error";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.file(), c.path);
-            EXPECT_EQ(e.line(), 0);
-            EXPECT_EQ(e.column(), 0);
-            EXPECT_NE(e.message().find(c.reason), std::string::npos) << e.message();
-            EXPECT_EQ(std::string(e.what()), c.path + ":0:0: " + e.message());
-        }
+        const int code = testing_support::inChild(10, [&] {
+            try {
+                parseFile(c.path, c.maxBytes);
+                return 2;
+            } catch (const Error& e) {
+                const bool ok = e.file() == c.path && e.line() == 0 && e.column() == 0 &&
+                                e.message().find(c.reason) != std::string::npos &&
+                                std::string(e.what()) == c.path + ":0:0: " + e.message();
+                if (!ok) std::fprintf(stderr, "refused as: %s\n", e.what());
+                return ok ? 0 : 3;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "failed with: %s\n", e.what());
+                return 4;
+            }
+        });
+        EXPECT_EQ(code, 0) << "2: read without error, 3: refused for another reason, -14: it blocked or "
+                              "never ended";
     }
 }
 

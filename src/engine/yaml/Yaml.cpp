@@ -427,12 +427,21 @@ struct KeyEqual {
     }
 };
 using KeySet = std::unordered_set<std::uint32_t, KeyHash, KeyEqual>;
+// Keys that are sequences or mappings, by a hash of their structure (equal hashes are compared node
+// by node), so that a mapping with many such keys is checked in time linear in the file.
+using ComplexKeys = std::unordered_multimap<std::uint64_t, std::uint32_t>;
 
 struct Frame {
     std::uint32_t node;
     std::uint32_t firstPending;
     std::unique_ptr<KeySet> keys;
+    std::unique_ptr<ComplexKeys> complexKeys;
 };
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
+}
 
 class Builder {
   public:
@@ -464,6 +473,7 @@ class Builder {
         }
         doc_.nodes.push_back(n);
         expanded_.push_back(1);
+        hashes_.push_back(mix(std::uint64_t(kind), std::hash<std::string_view>()(tagOf(n))));
         countExpanded(1, m);
         return std::uint32_t(doc_.nodes.size() - 1);
     }
@@ -488,6 +498,10 @@ class Builder {
         return std::uint32_t(offset);
     }
 
+    std::string_view tagOf(const NodeData& n) const { return {doc_.strings.data() + n.tagOffset, n.tagSize}; }
+    // Whether two nodes are the same value (kind, tag, quoting, text and items, in order).
+    bool sameValue(std::uint32_t a, std::uint32_t b) const;
+
     void anchor(const yaml_char_t* name, std::uint32_t index) {
         if (name) anchors_[reinterpret_cast<const char*>(name)] = index;
     }
@@ -505,6 +519,8 @@ class Builder {
     std::unordered_map<std::string, std::uint32_t> anchors_;
     // Per node: how many nodes it stands for with its aliases written out (1 for a scalar).
     std::vector<std::uint64_t> expanded_ = std::vector<std::uint64_t>(1, 1);
+    // Per node: a hash of its value (see sameValue).
+    std::vector<std::uint64_t> hashes_ = std::vector<std::uint64_t>(1, 0);
     std::uint64_t totalExpanded_ = 1;
     std::uint64_t expandedLimit_ = kExpandedNodesBase;
     // Anchor names of open containers, registered when they close (an alias inside its own anchored
@@ -541,14 +557,13 @@ void Builder::checkKey(Frame& frame, std::uint32_t keyIndex, Mark m) {
     const std::uint32_t* first = pending_.data() + frame.firstPending;
     const std::uint32_t count = std::uint32_t(pending_.size() - frame.firstPending) / 2;  // keys so far
     if (key.kind != NodeKind::Scalar) {
-        // Complex keys are rare; compare their renderings.
-        std::string text = toString(doc_.node(keyIndex));
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const NodeData& other = doc_.nodes[first[2 * i]];
-            if (other.kind == key.kind && toString(doc_.node(first[2 * i])) == text) {
-                failAt(m, "duplicate key " + text);
-            }
-        }
+        if (!frame.complexKeys) frame.complexKeys = std::make_unique<ComplexKeys>();
+        const std::uint64_t h = hashes_[keyIndex];
+        auto [from, to] = frame.complexKeys->equal_range(h);
+        for (; from != to; ++from)
+            if (sameValue(from->second, keyIndex))
+                failAt(m, "duplicate key " + toString(doc_.node(keyIndex)));
+        frame.complexKeys->emplace(h, keyIndex);
         return;
     }
     std::string_view text = doc_.scalarOf(key);
@@ -571,12 +586,29 @@ void Builder::checkKey(Frame& frame, std::uint32_t keyIndex, Mark m) {
     if (duplicate) failAt(m, "duplicate key \"" + std::string(text) + "\"");
 }
 
+bool Builder::sameValue(std::uint32_t a, std::uint32_t b) const {
+    if (a == b) return true;
+    if (hashes_[a] != hashes_[b]) return false;
+    const NodeData& x = doc_.nodes[a];
+    const NodeData& y = doc_.nodes[b];
+    if (x.kind != y.kind || (x.flags & detail::kQuoted) != (y.flags & detail::kQuoted) ||
+        tagOf(x) != tagOf(y) || x.size != y.size)
+        return false;
+    if (x.kind == NodeKind::Scalar) return doc_.scalarOf(x) == doc_.scalarOf(y);
+    if (x.kind == NodeKind::Null) return true;
+    const std::size_t count = x.kind == NodeKind::Mapping ? 2 * std::size_t(x.size) : x.size;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!sameValue(doc_.children[x.offset + i], doc_.children[y.offset + i])) return false;
+    return true;
+}
+
 void Builder::add(std::uint32_t index, Mark m) {
     if (frames_.empty()) {
         // The root scalar of the document moves into slot 0.
         doc_.nodes[0] = doc_.nodes[index];
         doc_.nodes.pop_back();
         expanded_.pop_back();
+        hashes_.pop_back();
         return;
     }
     Frame& frame = frames_.back();
@@ -594,8 +626,13 @@ void Builder::close() {
     n.size = std::uint32_t(n.kind == NodeKind::Mapping ? count / 2 : count);
     // The expanded size of a container: itself and its items as aliases write them out.
     std::uint64_t size = 1;
-    for (auto it = pending_.begin() + frame.firstPending; it != pending_.end(); ++it) size += expanded_[*it];
+    std::uint64_t h = hashes_[frame.node];
+    for (auto it = pending_.begin() + frame.firstPending; it != pending_.end(); ++it) {
+        size += expanded_[*it];
+        h = mix(h, hashes_[*it]);
+    }
     expanded_[frame.node] = size;
+    hashes_[frame.node] = h;
     doc_.children.insert(doc_.children.end(), pending_.begin() + frame.firstPending, pending_.end());
     pending_.resize(frame.firstPending);
     std::uint32_t index = frame.node;
@@ -647,6 +684,8 @@ void Builder::run() {
                     e.data.scalar.style != YAML_ANY_SCALAR_STYLE) {
                     n.flags |= detail::kQuoted;
                 }
+                hashes_[index] = mix(mix(hashes_[index], n.flags & detail::kQuoted),
+                                     std::hash<std::string_view>()(doc_.scalarOf(n)));
                 anchor(e.data.scalar.anchor, index);
                 add(index, toMark(e.start_mark));
                 break;
@@ -676,6 +715,8 @@ void Builder::run() {
                     doc_.nodes[0] = doc_.nodes[index];
                     doc_.nodes.pop_back();
                     expanded_.pop_back();
+                    hashes_[0] = hashes_.back();
+                    hashes_.pop_back();
                     index = 0;
                 }
                 frames_.push_back(Frame{index, std::uint32_t(pending_.size()), nullptr});
@@ -714,12 +755,36 @@ Document parse(std::string_view text, std::string fileName) {
     return doc;
 }
 
-Document parseFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Document parseFile(const std::string& path, std::size_t maxBytes) {
+    // Opened without blocking, so that a named pipe nobody writes to is refused instead of waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) throw Error(path, 0, 0, std::string("cannot read file: ") + std::strerror(errno));
-    std::string text;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) text.reserve(std::size_t(st.st_size));
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw Error(path, 0, 0, std::string("cannot read file: ") + std::strerror(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        const char* what = S_ISDIR(st.st_mode)    ? "a folder"
+                           : S_ISFIFO(st.st_mode) ? "a named pipe"
+                           : S_ISCHR(st.st_mode)  ? "a character device"
+                           : S_ISBLK(st.st_mode)  ? "a block device"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "not a plain file";
+        throw Error(path, 0, 0,
+                    std::string("not read: this is ") + what + ", and only regular files are read");
+    }
+    auto tooLarge = [&](std::size_t size) {
+        ::close(fd);
+        throw Error(path, 0, 0,
+                    "not read: the file has " + std::to_string(size) + " bytes, more than the " +
+                        std::to_string(maxBytes) + " such a file may have");
+    };
+    if (std::uint64_t(st.st_size) > maxBytes) tooLarge(std::size_t(st.st_size));
+    std::string text;
+    text.reserve(std::size_t(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -730,6 +795,8 @@ Document parseFile(const std::string& path) {
             throw Error(path, 0, 0, std::string("cannot read file: ") + std::strerror(err));
         }
         if (got == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (text.size() + std::size_t(got) > maxBytes) tooLarge(text.size() + std::size_t(got));
         text.append(buffer, std::size_t(got));
     }
     ::close(fd);

@@ -222,8 +222,12 @@ class Document {
 // Parses the first (and only) document of `text`. Throws Error on syntax errors, duplicate keys, unknown
 // aliases, a second document or input that is not UTF-8.
 Document parse(std::string_view text, std::string fileName);
-// Reads and parses a file; an unreadable file gives an Error at 0:0 naming the OS reason.
-Document parseFile(const std::string& path);
+// The most bytes parseFile reads by default: far above any scene, far below what would exhaust memory.
+inline constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+// Reads and parses a file. Only regular files are read (a device, a folder or a named pipe is refused
+// without waiting on it), of at most `maxBytes`; an unreadable or refused file gives an Error at 0:0
+// saying why.
+Document parseFile(const std::string& path, std::size_t maxBytes = kMaxFileBytes);
 
 // Throws an Error at the node's mark in the document's file.
 [[noreturn]] void fail(const Document& doc, Node node, std::string message);

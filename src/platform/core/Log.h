@@ -12,12 +12,16 @@ class Log {
   public:
     using Sink = std::function<void(std::string_view line)>;
 
-    // Writes one line to every sink and to the capture buffer.
+    // Writes one line to every sink and to the capture buffer, with control characters escaped.
     static void write(std::string_view line);
 
     // Sinks are identified by the id returned here.
     static int addSink(Sink sink);
     static void removeSink(int id);
+
+    // `line` with its control characters written as escapes, as write() keeps and passes it on
+    // (for other text that reaches a terminal, such as the refusals `check` prints).
+    static std::string escape(std::string_view line);
 
     // Every line written since the last clear (tests and scenarios read it).
     static const std::vector<std::string>& lines();
