@@ -442,6 +442,40 @@ TEST(SqliteStore, ASecondGameOnTheSameSaveReadsItAndSavesNothing) {
     EXPECT_EQ(rawRows(path), (std::vector<std::string>{"Cash=150"}));
     // Once the first game has gone, a game owns the save again.
     EXPECT_TRUE(SqliteStore::open(path)->isPersistent());
+
+    // The same with the first game in a process of its own.
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        close(done[1]);
+        auto game = SqliteStore::open(path);
+        game->setInt("Cash", 200);
+        char c = game->isPersistent() ? 'y' : 'n';
+        if (write(ready[1], &c, 1) != 1) _exit(3);
+        (void)read(done[0], &c, 1);  // until the parent closes its end
+        _exit(0);
+    }
+    close(ready[1]);
+    close(done[0]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    platform::Log::clear();
+    {
+        auto other = SqliteStore::open(path);
+        EXPECT_TRUE(other->readOnly());
+        EXPECT_FALSE(other->isPersistent());
+        EXPECT_EQ(other->getInt("Cash"), 200);
+        EXPECT_TRUE(logHasLineContaining("is in use by another running game"));
+    }
+    close(done[1]);
+    close(ready[0]);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    EXPECT_TRUE(SqliteStore::open(path)->isPersistent());
 }
 
 // A save the game may not write is read, said once, played on in memory and left byte for byte.
