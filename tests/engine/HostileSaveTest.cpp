@@ -30,31 +30,18 @@ using testing_support::TempDir;
 
 using testing_support::rawExec;
 
-// The rows of sqlite_schema as "type name", and the number of prefs rows, read as a foreign program.
+using testing_support::rawColumn;
+
+// The rows of sqlite_schema as "type name", read as a foreign program.
 std::vector<std::string> schemaOf(const std::string& path) {
-    std::vector<std::string> out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return {"unopenable"};
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT type || ' ' || name FROM sqlite_schema ORDER BY 1", -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return out;
+    return rawColumn(path, "SELECT type || ' ' || name FROM sqlite_schema ORDER BY 1");
 }
 
+// The row of `key` as "type:value", or "<none>".
 std::string rawValue(const std::string& path, const std::string& key) {
-    sqlite3* db = nullptr;
-    std::string out = "<none>";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT type || ':' || quote(value) FROM prefs WHERE key = ?1", -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(s) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return out;
+    const std::vector<std::string> rows =
+        rawColumn(path, "SELECT type || ':' || quote(value) FROM prefs WHERE key = ?1", key);
+    return rows.empty() || rows[0] == "unopenable" ? "<none>" : rows[0];
 }
 
 bool logged(const std::string& part) {
@@ -210,40 +197,21 @@ INSTANTIATE_TEST_SUITE_P(SqliteStore, HostileSaveFile, ::testing::ValuesIn(kSave
 
 // The rows of `key` in the file, as "rowid:value", in the order the table holds them.
 std::vector<std::string> rawRows(const std::string& path, const std::string& key) {
-    std::vector<std::string> out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return {"unopenable"};
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid || ':' || value FROM prefs NOT INDEXED WHERE key = ?1", -1, &s,
-                       nullptr);
-    sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return out;
+    return rawColumn(path, "SELECT rowid || ':' || value FROM prefs NOT INDEXED WHERE key = ?1", key);
 }
 
 // A save whose key index lost track of rows: `sql` runs while the table's schema has no key (so the
 // index is not kept up to date), then the index comes back as it was, without those rows.
 void damageTheKeyIndex(const std::string& path, const std::string& sql) {
-    const std::string root = [&] {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1'",
-                           -1, &s, nullptr);
-        std::string page = sqlite3_step(s) == SQLITE_ROW ? std::to_string(sqlite3_column_int(s, 0)) : "0";
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return page;
-    }();
+    const std::vector<std::string> root =
+        rawColumn(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1'");
+    ASSERT_EQ(root.size(), 1u);
     rawSteps(path,
              "PRAGMA writable_schema=ON; DELETE FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1';" +
                  underLooserRules(
                      "CREATE TABLE prefs(key TEXT NOT NULL, type INTEGER NOT NULL, value ANY) STRICT", sql) +
-                 "; INSERT INTO sqlite_schema VALUES('index', 'sqlite_autoindex_prefs_1', 'prefs', " + root +
-                 ", NULL)");
+                 "; INSERT INTO sqlite_schema VALUES('index', 'sqlite_autoindex_prefs_1', 'prefs', " +
+                 root[0] + ", NULL)");
 }
 
 struct DamagedIndexCase {

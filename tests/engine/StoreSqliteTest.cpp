@@ -347,16 +347,7 @@ TEST(SqliteStore, ADirectoryAtThePathIsLeftAloneAndTheStoreRunsInMemory) {
 
 // The prefs rows as a foreign program reads them, "key=value" in key order.
 std::vector<std::string> rawRows(const std::string& path) {
-    std::vector<std::string> out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return {"unopenable"};
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key || '=' || value FROM prefs ORDER BY key", -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return out;
+    return testing_support::rawColumn(path, "SELECT key || '=' || value FROM prefs ORDER BY key");
 }
 
 // Another program (a backup tool) holding the write lock: a short hold is waited for; through a
