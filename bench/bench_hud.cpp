@@ -1,6 +1,6 @@
 // The HUD's per-frame work: one mini-map update (player icon, turn and scroll, and 50 tracked
 // targets placed and pinned), and one dashboard frame (speed, gear, needle and power-shift bar of
-// the driven car, the control groups swapped).
+// the driven car, the control groups swapped), and the rank label polling its key.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,9 +10,11 @@
 #include "engine/yaml/Yaml.h"
 #include "game/hud/GameUI.h"
 #include "game/hud/MiniMapNox.h"
+#include "game/hud/SetRankText.h"
 #include "kits/vehicles/VehicleController.h"
 #include "kits/vehicles/VehicleKitManager.h"
 #include "platform/core/Registry.h"
+#include "platform/store/KeyValueStore.h"
 
 using namespace platform;
 
@@ -99,6 +101,15 @@ objects:
           - {name: Gear, components: [RectTransform: {}, Text: {}]}
 )";
 
+const char* kRankScene = R"(
+scene: Bench
+objects:
+  - name: Canvas
+    components: [Canvas]
+    children:
+      - {name: Rank, components: [RectTransform: {}, Text: {text: "Rookie"}, SetRankText]}
+)";
+
 void BM_MiniMapUpdate50Targets(benchmark::State& state) {
     bench_support::registerAll();
     engine::World world;
@@ -140,5 +151,22 @@ void BM_DashboardFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DashboardFrame)->Unit(benchmark::kNanosecond);
+
+// The rank label's frame with "Rank" at the longest string a store keeps: the label polls the key
+// every frame, so its cost must not grow with a copy of the value.
+void BM_RankLabelFrameLongestRank(benchmark::State& state) {
+    bench_support::registerAll();
+    engine::World world;
+    if (auto err = world.loadSceneDocument(engine::yaml::parse(kRankScene, "bench.yaml"))) {
+        state.SkipWithError(err->c_str());
+        return;
+    }
+    world.store().setString("Rank", std::string(platform::kMaxStringBytes, 'r'));
+    world.frame(1.0f / 60.0f);
+    auto* label = findObjectOfType<game::SetRankText>();
+    for (auto _ : state) label->update();
+    state.counters["bytes"] = static_cast<double>(platform::kMaxStringBytes);
+}
+BENCHMARK(BM_RankLabelFrameLongestRank)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
+
 namespace engine {
 
 using platform::KeyType;
@@ -24,6 +26,20 @@ std::string MemoryStore::getString(std::string_view key, std::string_view defaul
     return s ? *s : std::string(defaultValue);
 }
 
+std::string_view MemoryStore::viewString(std::string_view key) const {
+    const Value* v = find(key);
+    const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? std::string_view(*s) : std::string_view();
+}
+
+bool MemoryStore::fits(const char* what, std::string_view key, const platform::StoredValue& value) {
+    const std::string refused = platform::sizeRefusal(key, value);
+    if (refused.empty()) return true;
+    platform::log(std::string("MemoryStore: ") + what + " '" + platform::shownInLog(key) +
+                  "' refused: " + refused);
+    return false;
+}
+
 template <class T>
 void MemoryStore::put(std::string_view key, T&& value) {
     auto it = values_.find(key);
@@ -35,13 +51,16 @@ void MemoryStore::put(std::string_view key, T&& value) {
 }
 
 void MemoryStore::setInt(std::string_view key, int32_t value) {
-    put(key, value);
+    if (fits("setInt", key, {.type = platform::KeyType::Int, .intValue = value, .stringValue = {}}))
+        put(key, value);
 }
 void MemoryStore::setFloat(std::string_view key, float value) {
-    put(key, value);
+    if (fits("setFloat", key, {.type = platform::KeyType::Float, .floatValue = value, .stringValue = {}}))
+        put(key, value);
 }
 
 void MemoryStore::setString(std::string_view key, std::string_view value) {
+    if (!fits("setString", key, {.type = platform::KeyType::String, .stringValue = value})) return;
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), Value(std::in_place_type<std::string>, value));

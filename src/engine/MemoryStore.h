@@ -19,6 +19,7 @@ class MemoryStore final : public platform::KeyValueStore {
     int32_t getInt(std::string_view key, int32_t defaultValue = 0) const override;
     float getFloat(std::string_view key, float defaultValue = 0.0f) const override;
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const override;
+    std::string_view viewString(std::string_view key) const override;
 
     void setInt(std::string_view key, int32_t value) override;
     void setFloat(std::string_view key, float value) override;
@@ -47,6 +48,8 @@ class MemoryStore final : public platform::KeyValueStore {
     }
     template <class T>
     void put(std::string_view key, T&& value);
+    // False (with a log line) when the key or value is longer than a store keeps.
+    static bool fits(const char* what, std::string_view key, const platform::StoredValue& value);
 
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
 };

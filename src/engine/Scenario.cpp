@@ -204,7 +204,7 @@ void expectPrefs(ScenarioRun& run, const yaml::Node& v) {
         } else if (x.isScalar()) {
             ok = (type == platform::KeyType::String ||
                   (type == platform::KeyType::None && x.scalar().empty())) &&
-                 store.getString(key) == x.scalar();
+                 store.viewString(key) == x.scalar();
         } else {
             run.fail(x, "prefs: expected a number or a text");
         }

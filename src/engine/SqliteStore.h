@@ -1,12 +1,20 @@
 #pragma once
 // The default key-value store: one SQLite file in WAL mode. Reads come from an in-memory copy loaded
-// at open; every write is its own committed statement, and the copy changes only once the write has
-// committed. WAL checkpoints run in checkpoint() (scene loads) and at close; while playing, only when
-// the WAL grows very large, and then on a background thread. Not thread-safe: one thread owns a store.
+// at open; every write is its own committed statement. A write the file does not take (another
+// program holds its write lock past the busy timeout, the disk is full) is kept and committed with
+// the next write that gets through, at the next checkpoint or at close; the copy shows it at once,
+// and the log says so. WAL checkpoints run in checkpoint() (scene loads) and at close; while
+// playing, only when the WAL grows very large, and then on a background thread. Not thread-safe:
+// one thread owns a store.
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "engine/MemoryStore.h"
@@ -21,7 +29,9 @@ class SqliteStore final : public platform::KeyValueStore {
   public:
     // Opens (or creates) the store at `path`; ":memory:" gives a store that is never saved. Never
     // returns null: a file that is not a readable store is moved aside and an empty store started in
-    // its place; if that is impossible the store runs in memory and the log says so.
+    // its place; if that is impossible the store runs in memory and the log says so. A save that is
+    // write-protected, in use by another running game, or written by a later version is read (the
+    // later version's is not) and left untouched: the store plays on in memory, and says so once.
     static std::unique_ptr<SqliteStore> open(const std::string& path);
     ~SqliteStore() override;
 
@@ -37,6 +47,7 @@ class SqliteStore final : public platform::KeyValueStore {
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const override {
         return cache_.getString(key, defaultValue);
     }
+    std::string_view viewString(std::string_view key) const override { return cache_.viewString(key); }
     bool hasKey(std::string_view key) const override { return cache_.hasKey(key); }
     platform::KeyType typeOf(std::string_view key) const override { return cache_.typeOf(key); }
     std::vector<std::string> keys() const override { return cache_.keys(); }
@@ -47,7 +58,8 @@ class SqliteStore final : public platform::KeyValueStore {
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
 
-    // Copies the WAL back into the database file and empties it.
+    // Commits the writes kept so far (waiting for the file's lock up to the busy timeout), then
+    // copies the WAL back into the database file and empties it.
     void checkpoint() override;
 
     // If a background checkpoint was ever started: has it copy whatever the WAL holds now and waits
@@ -59,36 +71,71 @@ class SqliteStore final : public platform::KeyValueStore {
     // True when an unreadable file was found at the path and moved to asidePath().
     bool movedAside() const { return !asidePath_.empty(); }
     const std::string& asidePath() const { return asidePath_; }
-    // True when rows or schema objects the store cannot use were removed from the file at open;
-    // copyPath() is the copy of the file as it was.
+    // True when rows or schema objects the store cannot use were removed from the file at open, or
+    // the table was rebuilt from its readable rows; copyPath() is the copy of the file as it was.
     bool salvaged() const { return !copyPath_.empty(); }
     const std::string& copyPath() const { return copyPath_; }
-    // False when the store runs in memory (":memory:", or the file could not be used).
+    // False when the store runs in memory (":memory:", or the file could not be used or written).
     bool isPersistent() const { return persistent_; }
+    // True when a save was found but is only read and left untouched (write-protected, in use by
+    // another game, or of a later version).
+    bool readOnly() const { return readOnly_; }
+    // Writes made but not yet committed to the file (kept because it did not take them).
+    size_t unsavedWrites() const { return pending_.keys.size() + (pending_.clearAll ? 1 : 0); }
+
+    // The save layout's version, PRAGMA user_version.
+    static constexpr int kSchemaVersion = 1;
+    // One step of the save layout: the SQL that turns a save of version `from` into one of
+    // version from + 1.
+    struct Migration {
+        int from;
+        const char* sql;
+    };
+    // Brings the save open on `db` from `version` up to `target` through `steps` (one per version),
+    // in one transaction with the new user_version; on failure nothing changes and `error` says why.
+    // Returns SQLITE_OK, SQLITE_NOTFOUND when a step is missing, or the failing step's result code.
+    static int migrate(sqlite3* db, int version, int target, std::span<const Migration> steps,
+                       std::string& error);
 
   private:
-    enum class OpenResult { Ok, Unreadable, Failed };
+    enum class OpenResult { Ok, Unreadable, Failed, Newer };
     class Checkpointer;
     struct Dropped {
         int64_t rowid;
         std::string key;
         std::string reason;
     };
+    using Value = std::variant<int32_t, float, std::string>;
+    // The writes not yet committed: an erase of everything (before the rest), then the last write of
+    // each key (nullopt: deleted).
+    struct Pending {
+        bool clearAll = false;
+        std::map<std::string, std::optional<Value>, std::less<>> keys;
+        bool empty() const { return !clearAll && keys.empty(); }
+    };
 
     SqliteStore() = default;
 
-    OpenResult openDatabase(const std::string& file, std::string& reason);
+    OpenResult openDatabase(const std::string& file, std::string& reason, bool readOnly = false);
     OpenResult validateAndLoad(bool& fresh, std::string& reason);
     OpenResult salvage(const std::vector<Dropped>& dropped,
-                       std::vector<std::pair<std::string, std::string>> extras, std::string& reason);
+                       std::vector<std::pair<std::string, std::string>> extras, const std::string& damage,
+                       const MemoryStore& rows, std::string& reason);
     int prepareStatements();
     bool configure(bool fresh, bool memory, std::string& reason);
     void closeDatabase();
     bool openInMemory();
+    bool lockSave();
 
-    // Binds the key and type of the upsert statement; the caller binds the value.
-    sqlite3_stmt* bindUpsert(std::string_view key, int type);
-    bool step(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+    // One write: committed at once when nothing is waiting, else kept; the copy takes it either way.
+    void write(std::string_view what, std::string_view key, std::optional<Value> value,
+               bool clearAll = false);
+    // Runs one statement of a write, retrying while the file is busy; the SQLite result code.
+    int commit(sqlite3_stmt* stmt);
+    // The upsert (or, for nullopt, the delete) of `key` with its values bound.
+    sqlite3_stmt* bindWrite(std::string_view key, const std::optional<Value>& value);
+    // Commits the kept writes in one transaction; `wait` allows waiting for the lock.
+    bool flushPending(bool wait);
     void checkpointIfWalLarge();
     static int onWalCommit(void* self, sqlite3* db, const char* dbName, int walPages);
 
@@ -96,6 +143,9 @@ class SqliteStore final : public platform::KeyValueStore {
     std::string asidePath_;
     std::string copyPath_;
     bool persistent_ = false;
+    bool readOnly_ = false;
+    bool writable_ = true;  // false while loading a save that is only read
+    int lockFd_ = -1;       // the lock file held while this store owns the save
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
@@ -105,7 +155,10 @@ class SqliteStore final : public platform::KeyValueStore {
     int walSafetyPages_ = 0;      // the WAL size (in frames) that triggers a checkpoint during play
     int walCheckpointPages_ = 0;  // the next such trigger
     std::unique_ptr<Checkpointer> checkpointer_;  // started the first time the WAL grows too large
+    Pending pending_;
+    std::string pendingError_;  // why the oldest kept write was not committed
     MemoryStore cache_;
+    MemoryStore rescued_;  // the readable rows of a save that has to be moved aside after all
 };
 
 }  // namespace engine

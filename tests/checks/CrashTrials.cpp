@@ -54,6 +54,8 @@ constexpr int kChildCouldNotOpen = 4;
         store->setInt("Cash", base + i);
         if (i % 7 == 0) store->setString("Note" + std::to_string(i % 50), std::to_string(base + i));
         if (i % 64 == 0) store->checkpoint();
+        // A write the file did not take at once is kept, not committed: only committed ones count.
+        if (store->unsavedWrites() != 0) continue;
         const int32_t committed = base + i;
         if (write(fd, &committed, sizeof committed) != sizeof committed) _exit(3);
     }

@@ -1,9 +1,9 @@
 // A deterministic mutation fuzzer over what the game reads from files: scene files, scenarios,
-// animator controllers, saves and (in a build with the desktop front end) settings files. Each input is a
-// seed file of the repository with a few random edits (bytes flipped, YAML tokens and hostile numbers
-// inserted, lines deleted, repeated or taken from another seed). Every input must be taken or refused with
-// its place (file:line:column), in bounded time, without a crash (run under ASan and UBSan, any memory error
-// ends the run).
+// animator controllers, saves (among them saves with a damaged key index) and (in a build with the
+// desktop front end) settings files. Each input is a seed file of the repository with a few random edits
+// (bytes flipped, YAML tokens and hostile numbers inserted, lines deleted, repeated or taken from another
+// seed). Every input must be taken or refused with its place (file:line:column), in bounded time, without a
+// crash (run under ASan and UBSan, any memory error ends the run).
 #include "checks/Checks.h"
 
 #include <sqlite3.h>
@@ -243,7 +243,53 @@ int fuzz(const Options& o) {
         store->setFloat("Energy", 0.5f);
         for (int i = 0; i < 40; ++i) store->setInt("Level" + std::to_string(i), i % 2);
     }
-    const std::vector<std::string> saveTexts = {readAll(saveSeedPath)};
+    // Hostile saves made from it, as seeds too: a key index that lost track of a second "Cash" row,
+    // and rows against the table's declared types (a NULL key, text in the type column).
+    auto hostileSave = [&](const std::string& name, const std::vector<std::string>& steps) {
+        const std::string path = dir.file(name);
+        fs::copy_file(saveSeedPath, path);
+        for (const std::string& sql : steps) {  // a connection per step: a new one rereads the schema
+            sqlite3* db = nullptr;
+            if (sqlite3_open(path.c_str(), &db) == SQLITE_OK)
+                sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        return readAll(path);
+    };
+    const std::string own =
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value ANY) STRICT";
+    auto loosened = [&](const std::string& looser) {
+        return "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = '" + looser +
+               "' WHERE name = 'prefs'";
+    };
+    const std::string restored = loosened(own);
+    std::string indexRoot = "0";
+    {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_open(saveSeedPath.c_str(), &db) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'index'", -1, &s,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            indexRoot = std::to_string(sqlite3_column_int(s, 0));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    const std::vector<std::string> saveTexts = {
+        readAll(saveSeedPath),
+        hostileSave(
+            "seed-index.sqlite",
+            {"PRAGMA writable_schema=ON; DELETE FROM sqlite_schema WHERE type = 'index'; " +
+                 loosened("CREATE TABLE prefs(key TEXT NOT NULL, type INTEGER NOT NULL, value ANY) STRICT"),
+             "INSERT INTO prefs VALUES('Cash', 1, 300); DELETE FROM prefs WHERE key = 'Level3'",
+             restored + "; INSERT INTO sqlite_schema VALUES('index', 'sqlite_autoindex_prefs_1', 'prefs', " +
+                 indexRoot + ", NULL)"}),
+        hostileSave(
+            "seed-types.sqlite",
+            {loosened("CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value ANY)"),
+             "INSERT INTO prefs VALUES(NULL, 1, 5); UPDATE prefs SET type = 'one' WHERE key = 'Level4'",
+             restored}),
+    };
 
 #ifdef STREETLINE_HAS_DESKTOP
     // Settings as the game writes them, and a file with the odd key names a player may give.
@@ -392,7 +438,7 @@ int fuzz(const Options& o) {
 #endif
             default: {  // a save file with damaged bytes: read, written, reopened
                 const std::string path = dir.file("fuzz_save_" + std::to_string(i) + ".sqlite");
-                const std::string input = m.mutate(saveTexts[0], saveTexts, true);
+                const std::string input = m.mutate(saveTexts[m.below(saveTexts.size())], saveTexts, true);
                 writeAll(path, input);
                 std::string problem;
                 const double s = timed(saves, [&] {

@@ -19,6 +19,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/SqliteStore.h"
@@ -206,10 +207,10 @@ const std::vector<UnreadableCase>& unreadableCases() {
              makeStore(path);
              rawExec(path, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT, type INTEGER, value ANY);");
          }},
-        {"NewerSchemaVersion",
+        {"OlderVersionWithoutAStep",
          [](const std::string& path) {
              makeStore(path);
-             rawExec(path, "PRAGMA user_version = 2;");
+             rawExec(path, "PRAGMA user_version = 0;");
          }},
         {"DamagedPages",
          [](const std::string& path) {
@@ -344,9 +345,14 @@ TEST(SqliteStore, ADirectoryAtThePathIsLeftAloneAndTheStoreRunsInMemory) {
     EXPECT_EQ(store->getString("k"), "v");
 }
 
-// Another connection holding the write lock makes every write fail: each logs a line and the reads
-// keep showing what the file holds.
-TEST(SqliteStore, AFailedWriteLeavesTheCopyUnchanged) {
+// The prefs rows as a foreign program reads them, "key=value" in key order.
+std::vector<std::string> rawRows(const std::string& path) {
+    return testing_support::rawColumn(path, "SELECT key || '=' || value FROM prefs ORDER BY key");
+}
+
+// Another program (a backup tool) holding the write lock: a short hold is waited for; through a
+// long one the writes are kept, shown by the reads, said in the log and saved once the lock goes.
+TEST(SqliteStore, AWriteWaitsForAShortLockAndIsKeptThroughALongOne) {
     TempDir dir;
     const std::string path = dir.file("progress.sqlite");
     auto store = SqliteStore::open(path);
@@ -356,32 +362,190 @@ TEST(SqliteStore, AFailedWriteLeavesTheCopyUnchanged) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-
+    std::thread release([other] {
+        usleep(100 * 1000);
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
     platform::Log::clear();
     store->setInt("coins", 11);
-    EXPECT_EQ(store->addInt("coins", 5), 10);
-    store->setFloat("name", 1.0f);
+    release.join();
+    EXPECT_TRUE(platform::Log::lines().empty()) << platform::Log::lines()[0];
+    EXPECT_EQ(store->unsavedWrites(), 0u);
+    EXPECT_EQ(rawRows(path), (std::vector<std::string>{"coins=11", "name=Rider"}));
+
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setInt("coins", 12);
+    EXPECT_EQ(store->addInt("coins", 5), 17);
     store->setString("new", "x");
     store->deleteKey("name");
-    store->deleteAll();
-    EXPECT_EQ(platform::Log::lines().size(), 6u);
+    EXPECT_EQ(platform::Log::lines().size(), 4u);
     for (const std::string& line : platform::Log::lines())
-        EXPECT_NE(line.find("failed"), std::string::npos) << line;
-    EXPECT_EQ(store->getInt("coins"), 10);
-    EXPECT_EQ(store->typeOf("name"), platform::KeyType::String);
-    EXPECT_EQ(store->getString("name"), "Rider");
-    EXPECT_FALSE(store->hasKey("new"));
-    EXPECT_EQ(store->keys(), (std::vector<std::string>{"coins", "name"}));
+        EXPECT_NE(line.find("is not saved yet (database is locked)"), std::string::npos) << line;
+    EXPECT_EQ(store->unsavedWrites(), 3u);
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"coins", "new"}));
+    EXPECT_EQ(rawRows(path), (std::vector<std::string>{"coins=11", "name=Rider"}));
 
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
-    store->setInt("coins", 12);
-    EXPECT_EQ(store->getInt("coins"), 12);
+    platform::Log::clear();
+    store->checkpoint();  // a scene load
+    EXPECT_TRUE(logHasLineContaining("saved the 3 writes kept while the file did not take them"));
+    EXPECT_EQ(rawRows(path), (std::vector<std::string>{"coins=17", "new=x"}));
+
+    // Still locked at exit: the log names every write that is lost.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setInt("coins", 20);
+    store->deleteAll();
+    store->setInt("Cash", 1);
+    platform::Log::clear();
     store.reset();
-    store = SqliteStore::open(path);
-    EXPECT_EQ(store->getInt("coins"), 12);
-    EXPECT_EQ(store->getString("name"), "Rider");
-    EXPECT_FALSE(store->hasKey("new"));
+    EXPECT_TRUE(
+        logHasLineContaining("2 writes could not be saved before closing (database is locked): the erase "
+                             "of every key and 'Cash'"));
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(rawRows(path), (std::vector<std::string>{"coins=17", "new=x"}));
+}
+
+// A second game on the same save reads it, says so once and saves nothing; the first plays on.
+TEST(SqliteStore, ASecondGameOnTheSameSaveReadsItAndSavesNothing) {
+    TempDir dir;
+    const std::string path = dir.file("progress.sqlite");
+    auto first = SqliteStore::open(path);
+    first->setInt("Cash", 100);
+
+    platform::Log::clear();
+    auto second = SqliteStore::open(path);
+    EXPECT_FALSE(second->isPersistent());
+    EXPECT_TRUE(second->readOnly());
+    EXPECT_FALSE(second->movedAside() || second->salvaged());
+    ASSERT_EQ(platform::Log::lines().size(), 1u);
+    EXPECT_NE(platform::Log::lines()[0].find(path + " is in use by another running game"), std::string::npos);
+    EXPECT_EQ(second->getInt("Cash"), 100);
+    second->setInt("Cash", 5);
+    second->setString("Rank", "Boss");
+    EXPECT_EQ(second->getInt("Cash"), 5);
+    EXPECT_EQ(platform::Log::lines().size(), 1u);
+
+    first->setInt("Cash", 150);
+    EXPECT_EQ(first->unsavedWrites(), 0u);
+    second.reset();
+    first.reset();
+    EXPECT_EQ(rawRows(path), (std::vector<std::string>{"Cash=150"}));
+    // Once the first game has gone, a game owns the save again.
+    EXPECT_TRUE(SqliteStore::open(path)->isPersistent());
+
+    // The same with the first game in a process of its own.
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        close(done[1]);
+        auto game = SqliteStore::open(path);
+        game->setInt("Cash", 200);
+        char c = game->isPersistent() ? 'y' : 'n';
+        if (write(ready[1], &c, 1) != 1) _exit(3);
+        (void)read(done[0], &c, 1);  // until the parent closes its end
+        _exit(0);
+    }
+    close(ready[1]);
+    close(done[0]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    platform::Log::clear();
+    {
+        auto other = SqliteStore::open(path);
+        EXPECT_TRUE(other->readOnly());
+        EXPECT_FALSE(other->isPersistent());
+        EXPECT_EQ(other->getInt("Cash"), 200);
+        EXPECT_TRUE(logHasLineContaining("is in use by another running game"));
+    }
+    close(done[1]);
+    close(ready[0]);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    EXPECT_TRUE(SqliteStore::open(path)->isPersistent());
+}
+
+// A save the game may not write is read, said once, played on in memory and left byte for byte.
+TEST(SqliteStore, AWriteProtectedSaveIsReadAndLeftUntouched) {
+    TempDir dir;
+    const std::string path = dir.file("progress.sqlite");
+    makeStore(path);
+    const std::optional<std::string> before = readFile(path);
+    ImmutableGuard guard(path);
+    if (!guard.ok()) GTEST_SKIP() << "cannot make a file immutable here";
+
+    platform::Log::clear();
+    {
+        auto store = SqliteStore::open(path);
+        EXPECT_FALSE(store->isPersistent());
+        EXPECT_TRUE(store->readOnly());
+        EXPECT_FALSE(store->movedAside() || store->salvaged());
+        EXPECT_EQ(store->getInt("n"), 3);
+        store->setInt("n", 4);
+        store->setString("key1", "changed");
+        store->deleteKey("key2");
+        store->checkpoint();
+        EXPECT_EQ(store->getInt("n"), 4);
+        EXPECT_EQ(store->getString("key1"), "changed");
+    }
+    ASSERT_EQ(platform::Log::lines().size(), 1u);
+    EXPECT_NE(platform::Log::lines()[0].find(path + " is write-protected"), std::string::npos);
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    EXPECT_FALSE(fs::exists(path + "-shm"));
+}
+
+// The steps of the save layout run in order from the save's version, in one transaction: a missing
+// or failing step leaves the file as it was.
+TEST(SqliteStore, MigrationsRunOneStepPerVersionOrNotAtAll) {
+    const SqliteStore::Migration steps[] = {
+        {1, "ALTER TABLE prefs ADD COLUMN note TEXT"},
+        {2, "UPDATE prefs SET note = 'from 2'"},
+        {3, "UPDATE no_such_table SET x = 1"},
+    };
+    struct Case {
+        int from, to;
+        int rc;
+        int versionAfter;
+        const char* notes;  // the note column after, "-" when there is none
+    };
+    const Case cases[] = {
+        {1, 3, SQLITE_OK, 3, "from 2"},  // both steps
+        {2, 3, SQLITE_OK, 3, "from 2"},  // only the second (the column is there already)
+        {1, 2, SQLITE_OK, 2, ""},        // only the first
+        {1, 4, SQLITE_ERROR, 1, "-"},    // the third fails: nothing stays
+        {4, 5, SQLITE_NOTFOUND, 4, ""},  // no step from 4
+        {3, 3, SQLITE_OK, 3, ""},        // already there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        const std::string setup =
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY, value ANY); INSERT INTO prefs "
+            "VALUES('Cash', 5); PRAGMA user_version = " +
+            std::to_string(c.from) + (c.from >= 2 ? "; ALTER TABLE prefs ADD COLUMN note TEXT" : "");
+        ASSERT_EQ(sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        std::string error;
+        EXPECT_EQ(SqliteStore::migrate(db, c.from, c.to, steps, error) & 0xff, c.rc) << error;
+        EXPECT_EQ(error.empty(), c.rc == SQLITE_OK) << error;
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+        sqlite3_step(s);
+        EXPECT_EQ(sqlite3_column_int(s, 0), c.versionAfter);
+        sqlite3_finalize(s);
+        std::string notes = "-";
+        if (sqlite3_prepare_v2(db, "SELECT coalesce(note, '') FROM prefs", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            notes = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        EXPECT_EQ(notes, c.notes);
+        sqlite3_close(db);
+    }
 }
 
 // Writes never trigger the usual automatic checkpoint; only a very large WAL is checkpointed during

@@ -14,6 +14,7 @@
 
 #include "engine/MemoryStore.h"
 #include "engine/SqliteStore.h"
+#include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
 #include "support/TempDir.h"
 
@@ -229,7 +230,7 @@ TYPED_TEST(StoreTest, UnicodeEmptyAndBinaryStringsRoundTrip) {
         {"empty", ""},
         {"nul", std::string("a\0b\0", 4)},
         {std::string("key\0with nul", 12), "v"},
-        {"long", std::string(200000, 'x') + "end"},
+        {"long", std::string(platform::kMaxStringBytes - 3, 'x') + "end"},
         {"quote'", "it's \"quoted\""},
         {"'); DROP TABLE prefs;--", "'); DROP TABLE prefs;--"},
         {"Robert'); DELETE FROM prefs WHERE ('1'='1", "x' OR '1'='1"},
@@ -247,6 +248,24 @@ TYPED_TEST(StoreTest, UnicodeEmptyAndBinaryStringsRoundTrip) {
         EXPECT_EQ(s.getInt("'; DROP TABLE prefs; --int"), 9);
         EXPECT_EQ(s.getFloat("\"; DELETE FROM prefs; --float"), 0.5f);
         EXPECT_EQ(s.keys().size(), cases.size() + 2);
+    });
+}
+
+// A value or key longer than a store keeps is refused with a log line; what was there stays.
+TYPED_TEST(StoreTest, AStringOrKeyOverTheCapIsRefusedWithALogLine) {
+    const std::string longKey(platform::kMaxKeyBytes + 1, 'k');
+    this->store->setString("Rank", "Boss");
+    platform::Log::clear();
+    this->store->setString("Rank", std::string(platform::kMaxStringBytes + 1, 'x'));
+    this->store->setInt(longKey, 1);
+    this->store->setString(longKey, "v");
+    EXPECT_EQ(platform::Log::lines().size(), 3u);
+    for (const std::string& line : platform::Log::lines())
+        EXPECT_NE(line.find("refused"), std::string::npos) << line;
+    this->checkNowAndAfterReopen([&](const KeyValueStore& s) {
+        EXPECT_EQ(s.getString("Rank"), "Boss");
+        EXPECT_EQ(s.viewString("Rank"), "Boss");
+        EXPECT_EQ(s.keys(), std::vector<std::string>{"Rank"});
     });
 }
 

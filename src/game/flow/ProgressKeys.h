@@ -43,6 +43,11 @@ class Key {
             platform::Prefs::setString(name_, value);
     }
     bool present() const { return platform::Prefs::hasKey(name_); }
+    // String keys only: the value without a copy, valid until the next write to the store (for
+    // readers that poll every frame).
+    std::string_view view() const requires std::is_same_v<T, std::string> {
+        return platform::Prefs::viewString(name_);
+    }
 
     // Integer keys only: read, add (saturating at the 32-bit bounds), write back; returns the
     // stored result.

@@ -15,8 +15,9 @@ void SetRankText::start() {
 }
 
 void SetRankText::update() {
-    std::string rank = keys::Rank.get();
-    if (!rank.empty()) RankText->text = std::move(rank);
+    // Polled every frame: compared in place and copied only when it changed.
+    const std::string_view rank = keys::Rank.view();
+    if (!rank.empty() && RankText->text != rank) RankText->text.assign(rank);
 }
 
 }  // namespace game

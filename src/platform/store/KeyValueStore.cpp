@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace platform {
 
@@ -28,6 +29,33 @@ void setSaveRules(SaveRules rules) {
 std::string checkSaved(std::string_view key, const StoredValue& value) {
     const SaveRules& rules = saveRules();
     return rules ? rules(key, value) : std::string();
+}
+
+std::string shownInLog(std::string_view text, size_t limit) {
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < limit; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            static const char* const kHex = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += text[i];
+        }
+    }
+    if (text.size() > limit) out += "...";
+    return out;
+}
+
+std::string sizeRefusal(std::string_view key, const StoredValue& value) {
+    if (key.size() > kMaxKeyBytes)
+        return "the key is " + std::to_string(key.size()) + " bytes, over the " +
+               std::to_string(kMaxKeyBytes) + " a key may have";
+    if (value.type == KeyType::String && value.stringValue.size() > kMaxStringBytes)
+        return "the string is " + std::to_string(value.stringValue.size()) + " bytes, over the " +
+               std::to_string(kMaxStringBytes) + " a value may hold";
+    return {};
 }
 
 KeyValueStore::~KeyValueStore() = default;

@@ -1,6 +1,7 @@
 #pragma once
 // The persistent key-value store the game keeps its progress in. Keys are case-sensitive strings;
 // each key holds exactly one value, a 32-bit signed integer, a 32-bit float or a string.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,18 @@ void setSaveRules(SaveRules rules);
 // The reason `value` is refused under `key` by the rules set, or an empty string.
 std::string checkSaved(std::string_view key, const StoredValue& value);
 
+// The longest key and the longest string value a store keeps, in bytes. A longer one is refused
+// on write and dropped on read, each with a log line: no value the game shows every frame can grow
+// without bound.
+constexpr size_t kMaxKeyBytes = 1024;
+constexpr size_t kMaxStringBytes = 65536;
+// Why `key` with `value` is too long to keep, or an empty string.
+std::string sizeRefusal(std::string_view key, const StoredValue& value);
+
+// A key or other text read from a save, for a log line: control bytes shown as \xNN (so that a
+// key cannot write lines of its own into the log), cut after `limit` bytes.
+std::string shownInLog(std::string_view text, size_t limit = 80);
+
 // a + b clamped to the int32 range (never wraps).
 int32_t saturatingAdd(int32_t a, int64_t b);
 
@@ -38,6 +51,9 @@ class KeyValueStore {
     virtual int32_t getInt(std::string_view key, int32_t defaultValue = 0) const = 0;
     virtual float getFloat(std::string_view key, float defaultValue = 0.0f) const = 0;
     virtual std::string getString(std::string_view key, std::string_view defaultValue = {}) const = 0;
+    // The string the key holds without copying it (empty for an absent key or another type); valid
+    // until the next write to the store. For readers that poll a key every frame.
+    virtual std::string_view viewString(std::string_view key) const = 0;
 
     // A write replaces the key's value and its type.
     virtual void setInt(std::string_view key, int32_t value) = 0;

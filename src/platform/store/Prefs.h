@@ -16,6 +16,8 @@ class Prefs {
     static std::string getString(std::string_view key, std::string_view def = {}) {
         return store().getString(key, def);
     }
+    // Valid until the next write (see KeyValueStore::viewString).
+    static std::string_view viewString(std::string_view key) { return store().viewString(key); }
     static void setInt(std::string_view key, int32_t v) { store().setInt(key, v); }
     static void setFloat(std::string_view key, float v) { store().setFloat(key, v); }
     static void setString(std::string_view key, std::string_view v) { store().setString(key, v); }
