@@ -97,7 +97,9 @@ TEST_F(CameraTest, ACameraHandsBackEvenWhenThePlayerWasRemoved) {
 // The manager holds its pause in every frame, here after the camera (listed first); the camera
 // still runs out in slow time, hands back, and the pause then holds the game again.
 TEST_F(CameraTest, ASlowMotionCameraOverridesAPauseAndStillHandsBack) {
-    for (const char* camera : {"AnimatedCamera: {}", "CarCameraAnimation: {}"}) {
+    const std::pair<const char*, double> cameras[] = {{"AnimatedCamera: {}", 3.0},
+                                                      {"CarCameraAnimation: {}", 1.2}};
+    for (const auto& [camera, holds] : cameras) {
         SCOPED_TRACE(camera);
         std::string scene = flow_support::missionScene("Level5");
         scene.insert(scene.find("objects:\n") + 9,
@@ -109,8 +111,12 @@ TEST_F(CameraTest, ASlowMotionCameraOverridesAPauseAndStillHandsBack) {
         EXPECT_TRUE(GameManager::GamePaused);
         EXPECT_EQ(Time::timeScale(), 0.1f);
         EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.002f);
-        w.gameSeconds(3.05);
+        // Frames until the hand-back (after it the pause freezes game time again, so counting game
+        // seconds past it would take for ever).
+        const double from = Time::time();
+        for (int i = 0; i < 3000 && w.exists("Cam"); ++i) w.frames(1);
         EXPECT_FALSE(w.exists("Cam"));
+        EXPECT_NEAR(Time::time() - from, holds, 0.01) << "the camera's hold in slow game time";
         EXPECT_EQ(Time::fixedDeltaTime(), 0.02f);
         w.frames(1);
         EXPECT_EQ(Time::timeScale(), GameManager::kPausedTimeScale);
