@@ -16,7 +16,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/HookGuard.h"
+#include "engine/ObjectIndex.h"
+#include "engine/Routines.h"
+#include "engine/SceneLoads.h"
 #include "engine/Scheduler.h"
+#include "engine/Staging.h"
 #include "engine/yaml/Yaml.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -31,8 +36,8 @@
 namespace engine {
 
 class Content;
+class ScriptedInput;
 class World;
-struct StagedScene;
 
 // A runtime service that takes part in the frame (physics, animation, audio, drawing). Every
 // method is optional.
@@ -53,52 +58,6 @@ class System {
     virtual void beginFrame(World& world) {}
 };
 
-// Scripted input: keys that go down in the next frame, touches, the pointer. A pressed key is
-// down and held in the next frame and goes up in the one after; a held key stays held from the
-// next frame until it is released (it goes up in the frame after the release).
-class ScriptedInput final : public platform::InputBackend {
-  public:
-    void pressKey(platform::KeyCode key) { nextKeys_.push_back(key); }
-    void holdKey(platform::KeyCode key) { nextHolds_.push_back(key); }
-    void releaseKey(platform::KeyCode key) { nextReleases_.push_back(key); }
-    // A tap: the touch begins in the next frame and ends in the one after.
-    void tap(platform::Vector2 position, int fingerId = 0);
-    void addTouch(const platform::Touch& touch) { nextTouches_.push_back(touch); }
-    // A finger put down at a point: it begins in the next frame and stays down (stationary) in
-    // every frame after until it is lifted; it ends in the frame after the lift.
-    void pressTouch(platform::Vector2 position, int fingerId);
-    void liftTouch(int fingerId);
-    // The finger held at a point, or -1.
-    int heldFingerAt(platform::Vector2 position) const {
-        for (const auto& t : heldTouches_)
-            if (t.position == position) return t.fingerId;
-        return -1;
-    }
-    // The lowest finger id from 1 that is not held.
-    int freeFinger() const {
-        int id = 1;
-        while (std::any_of(heldTouches_.begin(), heldTouches_.end(),
-                           [&](const auto& t) { return t.fingerId == id; }))
-            ++id;
-        return id;
-    }
-    void setPointer(platform::Vector2 p) { pointer_ = p; }
-    void poll(platform::InputState& state) override;
-
-  private:
-    std::vector<platform::KeyCode> nextKeys_;
-    std::vector<platform::KeyCode> nextHolds_;
-    std::vector<platform::KeyCode> nextReleases_;
-    std::vector<platform::KeyCode> held_;     // held until released
-    std::vector<platform::KeyCode> pressed_;  // pressed last frame: they go up now
-    bool pointerWasHeld_ = false;
-    std::vector<platform::Touch> nextTouches_;
-    std::vector<platform::Touch> endingTouches_;
-    std::vector<platform::Touch> heldTouches_;  // pressed and not lifted yet
-    platform::Vector2 pointer_;
-    bool pointerDownNext_ = false;
-};
-
 struct WorldOptions {
     std::shared_ptr<Content> content;                // scene list, assets, templates
     std::unique_ptr<platform::KeyValueStore> store;  // default: a MemoryStore
@@ -108,7 +67,7 @@ struct WorldOptions {
     int screenHeight = 720;
 };
 
-class World final : public platform::Runtime {
+class World final : public platform::Runtime, private SceneLoads::Host {
   public:
     explicit World(WorldOptions options = {});
     ~World() override;
@@ -127,8 +86,8 @@ class World final : public platform::Runtime {
     Content& content() { return *content_; }
     // How many frames a background load builds over before it switches in (2 or more; 3 unless
     // set): its progress climbs in even steps to 0.9, and the scene switches in the frame after.
-    void setBackgroundLoadFrames(int frames) { loadFrames_ = frames < 2 ? 2 : frames; }
-    int backgroundLoadFrames() const { return loadFrames_; }
+    void setBackgroundLoadFrames(int frames) { sceneLoads_.setFrames(frames); }
+    int backgroundLoadFrames() const { return sceneLoads_.frames(); }
     ScriptedInput* scriptedInput() { return scripted_; }
     void addSystem(System* system) { systems_.push_back(system); }
     // Takes ownership of a system and adds it (systems go after the scene, in reverse order).
@@ -153,12 +112,12 @@ class World final : public platform::Runtime {
     // components go without any further callbacks.
     bool freeingWholeScene() const { return freeingAll_; }
     // Live objects of the running scene, in creation order.
-    std::vector<platform::GameObject*> objects() const;
+    std::vector<platform::GameObject*> objects() const { return index_.objects(); }
     const std::vector<platform::GameObject*>& roots() const { return roots_; }
     // A template of the running scene (scene file or shared), by name.
     const platform::Template* findTemplate(std::string_view name) const;
     // Resolves "Parent/Child" from the scene root, active or not.
-    platform::GameObject* resolvePath(std::string_view path) const;
+    platform::GameObject* resolvePath(std::string_view path) const { return index_.resolvePath(path); }
     platform::InputState& inputState() { return input_; }
     size_t pendingTimedCalls() const { return scheduler_.size(); }
 
@@ -225,33 +184,12 @@ class World final : public platform::Runtime {
     // Calls `fn` as hook `hook` of `c`, logging any exception as one line.
     template <class F>
     void guard(const platform::Component& c, const char* hook, F&& fn) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            reportHookError(c, hook, e.what());
-        } catch (...) {
-            reportHookError(c, hook, "unknown exception");
-        }
+        guardHook(c, hook, std::forward<F>(fn));
     }
 
   private:
-    struct RoutineState {
-        platform::Routine::Handle handle;
-        platform::Handle owner;
-        platform::Behaviour* ownerPtr = nullptr;
-        bool dead = false;
-    };
-    struct PendingLoad {
-        std::string name;
-        int index = -1;
-        std::string file;
-        std::shared_ptr<platform::AsyncOperation> op;  // null for an immediate load
-        int stage = 0;
-        std::unique_ptr<StagedScene> staged;
-    };
     friend class SceneLoader;
 
-    void reportHookError(const platform::Component& c, const char* hook, const char* what);
     void registerLive(platform::GameObject& root);
     void registerComponent(platform::Component& c);
     void awaken(platform::Component& c);
@@ -265,23 +203,18 @@ class World final : public platform::Runtime {
     void freeObject(platform::GameObject& object);
     void freeComponent(platform::Component& c);
     void unindex(platform::GameObject& object);
-    void killRoutinesOf(platform::Component& c);
-    void resumeRoutine(platform::RoutineId id);
     bool scheduleDestroy(platform::Handle target, float delay);
     void flushDestroys();
     void runTimed();
     void runPhysicsSteps();
     void compactLists();
     void reap();
-    void processSceneLoads();
-    std::optional<std::string> buildStaged(PendingLoad& load);
-    void switchTo(PendingLoad& load);
     void unloadScene();
-    std::optional<int> sceneIndexOf(std::string_view name) const;
-    std::optional<int> listed(const char* what, std::string_view name) const;
-    std::optional<int> listed(const char* what, int index) const;
-    std::shared_ptr<platform::AsyncOperation> queueLoad(int index, bool async);
     bool fire(const Scheduler::Entry& e);
+    // SceneLoads::Host
+    std::optional<std::string> build(SceneLoads::Load& load) override;
+    void discard(StagedScene& staged) override;
+    void switchTo(SceneLoads::Load& load) override;
 
     std::shared_ptr<Content> content_;
     std::unique_ptr<platform::KeyValueStore> store_;
@@ -306,21 +239,8 @@ class World final : public platform::Runtime {
     std::vector<platform::GameObject*> roots_;
     std::vector<platform::GameObject*> templateRoots_;
     std::unordered_map<std::string, platform::Template> templates_;
-    uint64_t nextCreationId_ = 1;
-
-    // Indices of live objects and components, in creation order.
-    std::vector<platform::GameObject*> allObjects_;
-    using ObjectIndex = std::unordered_map<std::string, std::vector<platform::GameObject*>,
-                                           platform::StringHash, std::equal_to<>>;
-    ObjectIndex byName_;  // searched with string_views, no copies
-    ObjectIndex byTag_;
-    std::unordered_map<const platform::TypeInfo*, std::vector<platform::Component*>> byType_;
-    std::unordered_map<bool (*)(platform::Component*), std::unordered_map<const platform::TypeInfo*, bool>>
-        typeMatches_;
-    // Calls fn with the component list of every type `accepts` takes (its verdict on each type is
-    // kept).
-    template <class F>
-    void forEachAcceptedBucket(bool (*accepts)(platform::Component*), F&& fn);
+    Staging staging_;
+    ObjectIndex index_;
 
     // Dispatch lists (null where a behaviour went; compacted at the end of the frame).
     std::vector<platform::Behaviour*> updateList_, lateList_, fixedList_, guiList_;
@@ -334,13 +254,8 @@ class World final : public platform::Runtime {
     std::vector<platform::Component*> deadComponents_;
     bool freeingAll_ = false;  // a scene goes whole: frees skip the per-entry index upkeep
     Scheduler scheduler_;
-    std::unordered_map<platform::RoutineId, RoutineState> routines_;
-    std::vector<std::pair<uint64_t, platform::RoutineId>> nextFrameRoutines_;
-    platform::RoutineId nextRoutineId_ = 1;
-    platform::RoutineId runningRoutine_ = 0;
-
-    std::vector<PendingLoad> loads_;
-    int loadFrames_ = 3;
+    Routines routines_{scheduler_, time_};
+    SceneLoads sceneLoads_{*this, *content_};
 };
 
 }  // namespace engine

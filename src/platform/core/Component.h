@@ -10,6 +10,8 @@
 namespace engine {
 class World;
 class SceneLoader;
+class ObjectIndex;
+class Staging;
 }  // namespace engine
 
 namespace platform {
@@ -55,6 +57,7 @@ class Component : public Object {
   private:
     friend class engine::World;
     friend class engine::SceneLoader;
+    friend class engine::Staging;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
