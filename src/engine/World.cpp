@@ -78,70 +78,34 @@ void World::frame(float dt) {
     input_.cursorLock = cursorLock;
 
     // 2. Time.
-    time_.unscaledDeltaTime = std::min(dt, time_.maximumDeltaTime);
-    time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
-    recentDeltas_.push_back(time_.deltaTime);
-    if (recentDeltas_.size() > 8) recentDeltas_.erase(recentDeltas_.begin());
-    float sum = 0.0f;
-    for (float d : recentDeltas_) sum += d;
-    time_.smoothDeltaTime = sum / static_cast<float>(recentDeltas_.size());
-    time_.time += time_.deltaTime;
-    time_.unscaledTime += time_.unscaledDeltaTime;
-    ++time_.frameCount;
+    clock_.advance(dt);
 
     for (System* s : systems_) s->beginFrame(*this);
 
     // 3. Start.
-    {
-        std::vector<Behaviour*> waiting;
-        const std::vector<Behaviour*> due = std::move(pendingStart_);
-        pendingStart_.clear();
-        for (Behaviour* b : due) {
-            if (!b) continue;
-            if ((b->flags_ & Component::kRunnable) != Component::kRunnable) {
-                if (!(b->flags_ & Component::kDestroying)) waiting.push_back(b);
-                continue;
-            }
-            b->flags_ |= Component::kStarted;
-            guard(*b, "start", [b] { b->start(); });
-        }
-        // Behaviours that are still switched off keep waiting, ahead of those queued meanwhile.
-        waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
-        pendingStart_ = std::move(waiting);
-    }
+    dispatch_.start();
 
     // 4. Physics steps.
-    runPhysicsSteps();
+    clock_.fixedSteps([this] {
+        dispatch_.fixedUpdate();
+        for (System* s : systems_) s->physicsStep(*this, clock_.state().fixedDeltaTime);
+    });
 
     // 5. Per-frame.
-    for (size_t i = 0, n = updateList_.size(); i < n; ++i) {
-        Behaviour* b = updateList_[i];
-        if (b && (b->flags_ & Component::kReady) == Component::kReady)
-            guard(*b, "update", [b] { b->update(); });
-    }
+    dispatch_.update();
 
     // 6. Timed calls and routines.
     runTimed();
 
     // 7. Animation.
-    for (System* s : systems_) s->animate(*this, time_.deltaTime);
+    for (System* s : systems_) s->animate(*this, clock_.state().deltaTime);
 
     // 8. Late frame.
-    for (size_t i = 0, n = lateList_.size(); i < n; ++i) {
-        Behaviour* b = lateList_[i];
-        if (b && (b->flags_ & Component::kReady) == Component::kReady)
-            guard(*b, "lateUpdate", [b] { b->lateUpdate(); });
-    }
+    dispatch_.lateUpdate();
 
     // 9. Draw and the immediate-mode pass.
     for (System* s : systems_) s->draw(*this);
-    if (gui_) {
-        for (size_t i = 0, n = guiList_.size(); i < n; ++i) {
-            Behaviour* b = guiList_[i];
-            if (b && (b->flags_ & Component::kReady) == Component::kReady)
-                guard(*b, "onGui", [&] { b->onGui(*gui_); });
-        }
-    }
+    if (gui_) dispatch_.onGui(*gui_);
 
     // 10. End of frame.
     flushDestroys();
@@ -149,43 +113,12 @@ void World::frame(float dt) {
     sceneLoads_.advance();
 }
 
-void World::runPhysicsSteps() {
-    if (time_.timeScale <= 0.0f || time_.fixedDeltaTime <= 0.0f) return;
-    fixedAccumulator_ =
-        std::min(fixedAccumulator_ + time_.deltaTime, static_cast<double>(time_.maximumDeltaTime));
-    const float frameDelta = time_.deltaTime;
-    // A small tolerance keeps 0.02 s frames from skipping steps through rounding.
-    while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
-        fixedAccumulator_ -= time_.fixedDeltaTime;
-        time_.inFixedStep = true;
-        time_.deltaTime = time_.fixedDeltaTime;
-        for (size_t i = 0, n = fixedList_.size(); i < n; ++i) {
-            Behaviour* b = fixedList_[i];
-            if (b && (b->flags_ & Component::kReady) == Component::kReady)
-                guard(*b, "fixedUpdate", [b] { b->fixedUpdate(); });
-        }
-        for (System* s : systems_) s->physicsStep(*this, time_.fixedDeltaTime);
-        ++time_.physicsSteps;
-        time_.inFixedStep = false;
-        time_.deltaTime = frameDelta;
-    }
-    if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
-}
-
 void World::setTimeScale(float scale) {
-    if (!std::isfinite(scale) || scale < 0.0f) {
-        log("timeScale: refused " + std::to_string(scale) + " (must be 0 or more)");
-        return;
-    }
-    time_.timeScale = scale;
+    clock_.setTimeScale(scale);
 }
 
 void World::setFixedDeltaTime(float seconds) {
-    if (!std::isfinite(seconds) || seconds <= 0.0f) {
-        log("fixedDeltaTime: refused " + std::to_string(seconds) + " (must be above 0)");
-        return;
-    }
-    time_.fixedDeltaTime = seconds;
+    clock_.setFixedDeltaTime(seconds);
 }
 
 // ---- timed calls ----------------------------------------------------------------------------
@@ -199,7 +132,7 @@ void World::schedule(Component& owner, const platform::OpKey& key, platform::Cal
         return;
     }
     Scheduler::Entry e;
-    e.due = time_.time + std::max(0.0f, delay);
+    e.due = clock_.state().time + std::max(0.0f, delay);
     e.kind = Scheduler::Kind::Call;
     e.owner = owner.handle();
     e.key = key;
@@ -249,7 +182,7 @@ bool World::fire(const Scheduler::Entry& e) {
 void World::runTimed() {
     // Routines waiting for a frame resume first.
     routines_.resumeWaitingForFrame();
-    scheduler_.runDue(time_.time, [this](const Scheduler::Entry& e) { return fire(e); });
+    scheduler_.runDue(clock_.state().time, [this](const Scheduler::Entry& e) { return fire(e); });
 }
 
 // ---- routines -------------------------------------------------------------------------------
@@ -291,7 +224,7 @@ Component& World::addComponent(GameObject& object, const platform::TypeInfo& typ
     Component& c = addStagedComponent(object, type);
     if (!object.live_) return c;
     registerComponent(c);
-    if (object.activeInHierarchy_) awaken(c);
+    if (object.activeInHierarchy_) Dispatch::awaken(c);
     return c;
 }
 
@@ -303,24 +236,7 @@ void World::registerComponent(Component& c) {
         c.flags_ |= Component::kStarted;
         return;
     }
-    auto* b = static_cast<Behaviour*>(&c);
-    const uint32_t hooks = c.type_->hooks;
-    if (hooks & platform::kHookUpdate) updateList_.push_back(b);
-    if (hooks & platform::kHookLateUpdate) lateList_.push_back(b);
-    if (hooks & platform::kHookFixedUpdate) fixedList_.push_back(b);
-    if (hooks & platform::kHookGui) guiList_.push_back(b);
-    if (!(c.flags_ & Component::kStarted)) pendingStart_.push_back(b);
-}
-
-// awake, then onEnable if the behaviour is still there and running.
-void World::awaken(Component& c) {
-    c.flags_ |= Component::kAwoken;
-    if (!c.type_->isBehaviour) return;
-    auto* b = static_cast<Behaviour*>(&c);
-    const Handle h = c.handle();
-    guard(c, "awake", [b] { b->awake(); });
-    if (HandleTable::resolve(h) == &c && (c.flags_ & Component::kRunnable) == Component::kRunnable)
-        guard(c, "onEnable", [b] { b->onEnable(); });
+    dispatch_.add(static_cast<Behaviour&>(c));
 }
 
 void World::collectPreorder(GameObject& root, std::vector<GameObject*>& out) const {
@@ -354,7 +270,8 @@ void World::wake(GameObject& root) {
         for (Component* c : o->components_) handles.push_back(c->handle());
     for (Handle h : handles) {
         auto* c = static_cast<Component*>(HandleTable::resolve(h));
-        if (c && c->gameObject_->activeInHierarchy_ && !(c->flags_ & Component::kAwoken)) awaken(*c);
+        if (c && c->gameObject_->activeInHierarchy_ && !(c->flags_ & Component::kAwoken))
+            Dispatch::awaken(*c);
     }
 }
 
@@ -508,7 +425,7 @@ bool World::scheduleDestroy(Handle target, float delay) {
     if (!(delay > 0.0f) || !std::isfinite(delay)) return false;
     Scheduler::Entry e;
     e.kind = Scheduler::Kind::Destroy;
-    e.due = time_.time + delay;
+    e.due = clock_.state().time + delay;
     e.owner = target;
     scheduler_.add(e);
     return true;
@@ -564,7 +481,7 @@ void World::destroyNow(GameObject& object, bool hooks) {
             handles.push_back(c->handle());
         }
     }
-    if (hooks && object.live_) destroyHooks(handles);
+    if (hooks && object.live_) Dispatch::destroyHooks(handles);
     // A hook may have destroyed the object already (through a scene change it cannot, so only the
     // handle check matters).
     if (HandleTable::resolve(object.handle()) != &object) return;
@@ -578,31 +495,10 @@ void World::destroyNow(GameObject& object, bool hooks) {
     freeObject(object);
 }
 
-// onDisable for every running behaviour, then onDestroy for every awake one. A behaviour gets
-// each at most once, also when its object is destroyed again from a hook.
-void World::destroyHooks(const std::vector<Handle>& handles) {
-    for (Handle h : handles) {
-        auto* c = static_cast<Component*>(HandleTable::resolve(h));
-        if (!c || !c->type_->isBehaviour) continue;
-        auto* b = static_cast<Behaviour*>(c);
-        if ((c->flags_ & Component::kRunnable) == Component::kRunnable) {
-            c->flags_ &= ~Component::kEnabled;
-            guard(*c, "onDisable", [b] { b->onDisable(); });
-        }
-    }
-    for (Handle h : handles) {
-        auto* c = static_cast<Component*>(HandleTable::resolve(h));
-        if (!c || !c->type_->isBehaviour || !(c->flags_ & Component::kAwoken)) continue;
-        c->flags_ &= ~Component::kAwoken;
-        auto* b = static_cast<Behaviour*>(c);
-        guard(*c, "onDestroy", [b] { b->onDestroy(); });
-    }
-}
-
 void World::destroyComponentNow(Component& c, bool hooks) {
     if (hooks && c.gameObject_->live_) {
         const Handle h = c.handle();
-        destroyHooks({h});
+        Dispatch::destroyHooks({h});
         if (HandleTable::resolve(h) != &c) return;
     }
     eraseOne(c.gameObject_->components_, &c);
@@ -660,9 +556,7 @@ void World::freeObject(GameObject& object) {
 
 void World::compactLists() {
     if (!listsDirty_) return;
-    auto goneBehaviour = [](const Behaviour* b) { return !b || (b->flags_ & Component::kDead); };
-    for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_, &pendingStart_})
-        std::erase_if(*list, goneBehaviour);
+    dispatch_.compact();
     index_.compact(deadObjects_);
     if (!deadObjects_.empty()) std::erase_if(roots_, [](const GameObject* o) { return !o || o->dead_; });
     listsDirty_ = false;
@@ -816,7 +710,7 @@ void World::unloadScene() {
                 std::vector<Handle> handles;
                 for (GameObject* o : all)
                     for (Component* c : o->components_) handles.push_back(c->handle());
-                destroyHooks(handles);
+                Dispatch::destroyHooks(handles);
             }
         }
         flushDestroys();
@@ -835,8 +729,7 @@ void World::unloadScene() {
         freeingAll_ = false;
         if (everything) {
             index_.clear();
-            for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_, &pendingStart_})
-                list->clear();
+            dispatch_.clear();
         }
     }
     std::vector<Handle> templates;

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Dispatch.h"
+#include "engine/FrameClock.h"
 #include "engine/HookGuard.h"
 #include "engine/ObjectIndex.h"
 #include "engine/Routines.h"
@@ -122,7 +124,7 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     size_t pendingTimedCalls() const { return scheduler_.size(); }
 
     // platform::Runtime
-    const platform::TimeState& timeState() const override { return time_; }
+    const platform::TimeState& timeState() const override { return clock_.state(); }
     void setTimeScale(float scale) override;
     void setFixedDeltaTime(float seconds) override;
     platform::GameObject& createObject(std::string name) override;
@@ -192,13 +194,11 @@ class World final : public platform::Runtime, private SceneLoads::Host {
 
     void registerLive(platform::GameObject& root);
     void registerComponent(platform::Component& c);
-    void awaken(platform::Component& c);
     void wake(platform::GameObject& root);
     void commit(platform::GameObject& root, bool asRoot);
     void refreshActive(platform::GameObject& object);
     void collectPreorder(platform::GameObject& root, std::vector<platform::GameObject*>& out) const;
     void destroyNow(platform::GameObject& object, bool hooks);
-    void destroyHooks(const std::vector<platform::Handle>& components);
     void destroyComponentNow(platform::Component& c, bool hooks);
     void freeObject(platform::GameObject& object);
     void freeComponent(platform::Component& c);
@@ -206,7 +206,6 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     bool scheduleDestroy(platform::Handle target, float delay);
     void flushDestroys();
     void runTimed();
-    void runPhysicsSteps();
     void compactLists();
     void reap();
     void unloadScene();
@@ -222,9 +221,7 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     ScriptedInput* scripted_ = nullptr;
     platform::InputState input_;
     platform::RandomSource random_;
-    platform::TimeState time_;
-    double fixedAccumulator_ = 0.0;
-    std::vector<float> recentDeltas_;
+    FrameClock clock_;
     int screenWidth_;
     int screenHeight_;
     bool quitRequested_ = false;
@@ -242,10 +239,8 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     Staging staging_;
     ObjectIndex index_;
 
-    // Dispatch lists (null where a behaviour went; compacted at the end of the frame).
-    std::vector<platform::Behaviour*> updateList_, lateList_, fixedList_, guiList_;
-    std::vector<platform::Behaviour*> pendingStart_;
-    bool listsDirty_ = false;
+    Dispatch dispatch_;
+    bool listsDirty_ = false;  // something went: the lists and indices need their upkeep
 
     std::vector<platform::Handle> destroyQueue_;
     // Objects and components that went this frame: their handles are released at once, their
@@ -254,7 +249,7 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     std::vector<platform::Component*> deadComponents_;
     bool freeingAll_ = false;  // a scene goes whole: frees skip the per-entry index upkeep
     Scheduler scheduler_;
-    Routines routines_{scheduler_, time_};
+    Routines routines_{scheduler_, clock_.state()};
     SceneLoads sceneLoads_{*this, *content_};
 };
 

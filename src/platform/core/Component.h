@@ -10,6 +10,7 @@
 namespace engine {
 class World;
 class SceneLoader;
+class Dispatch;
 class ObjectIndex;
 class Staging;
 }  // namespace engine
@@ -58,6 +59,7 @@ class Component : public Object {
     friend class engine::World;
     friend class engine::SceneLoader;
     friend class engine::Staging;
+    friend class engine::Dispatch;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
