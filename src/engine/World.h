@@ -8,6 +8,13 @@
 //
 // Every hook call is isolated: an exception (a MissingReference or any other) logs one line naming
 // the object, the component and the hook, and the frame goes on.
+//
+// The world keeps the scene's hierarchy, the active and enabled states and the destroying of
+// objects itself; the rest lives in parts it owns and uses one way (none of them knows the world):
+// FrameClock (time and the fixed steps), Dispatch (the per-frame hook lists and the lifecycle
+// hooks), Routines, ObjectIndex (the name, tag and type buckets and the look-ups), Staging (new
+// objects and copies outside the scene), SceneLoads (scene changes asked for and not made yet) and
+// the Scheduler. Scripted input (ScriptedInput.h) is only the default input backend.
 #include <algorithm>
 #include <functional>
 #include <memory>
