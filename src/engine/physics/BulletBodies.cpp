@@ -1,3 +1,6 @@
+// The physics backend's shapes and bodies: a collider's shape from its values, static colliders
+// and triggers as collision objects, bodies (one shape or a compound of their colliders) with their
+// settings and constraints, rebuilt when they are marked dirty.
 #include <algorithm>
 
 #include "engine/physics/BulletState.h"

@@ -1,3 +1,6 @@
+// The physics backend's pairs and events: trigger overlaps tested in the near callback, contacts
+// read from Bullet's manifolds, compared with the last step's pairs and delivered in a fixed order;
+// the step itself.
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>

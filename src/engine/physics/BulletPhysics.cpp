@@ -18,6 +18,8 @@ BulletPhysics::Impl::Impl(World& w, BulletPhysics& o) : world(w), owner(o) {
     dispatcher.setNearCallback(&Impl::nearCallback);
 }
 
+// ---- registration ------------------------------------------------------------------------------
+
 void BulletPhysics::Impl::enableCollider(Collider& c) {
     if (colliders.count(&c)) return;
     auto e = std::make_unique<ColliderEntry>();
@@ -133,6 +135,8 @@ void BulletPhysics::Impl::clearAll() {
     bodyList.clear();
     anyDirty = false;
 }
+
+// ---- poses -------------------------------------------------------------------------------------
 
 void BulletPhysics::Impl::refuse(GameObject& o) {
     platform::log(o.path() + ": physics: refused a non-finite pose; the object keeps its last pose");

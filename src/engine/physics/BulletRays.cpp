@@ -1,3 +1,5 @@
+// The physics backend's ray casts: a walk over the broadphase trees, nearer child first, with exact
+// tests for boxes, spheres, capsules and planes and Bullet's for height fields.
 #include <algorithm>
 
 #include "engine/physics/BulletState.h"
