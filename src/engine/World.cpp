@@ -113,14 +113,6 @@ void World::frame(float dt) {
     sceneLoads_.advance();
 }
 
-void World::setTimeScale(float scale) {
-    clock_.setTimeScale(scale);
-}
-
-void World::setFixedDeltaTime(float seconds) {
-    clock_.setFixedDeltaTime(seconds);
-}
-
 // ---- timed calls ----------------------------------------------------------------------------
 
 void World::schedule(Component& owner, const platform::OpKey& key, platform::CallThunk thunk,
@@ -183,24 +175,6 @@ void World::runTimed() {
     // Routines waiting for a frame resume first.
     routines_.resumeWaitingForFrame();
     scheduler_.runDue(clock_.state().time, [this](const Scheduler::Entry& e) { return fire(e); });
-}
-
-// ---- routines -------------------------------------------------------------------------------
-
-platform::RoutineId World::startRoutine(Behaviour& owner, platform::Routine routine) {
-    return routines_.start(owner, std::move(routine));
-}
-
-void World::suspendRoutine(platform::RoutineId id, float seconds, bool nextFrame) {
-    routines_.suspend(id, seconds, nextFrame);
-}
-
-void World::stopRoutine(Behaviour& owner, platform::RoutineId id) {
-    routines_.stop(owner, id);
-}
-
-void World::stopAllRoutines(Behaviour& owner) {
-    routines_.stopAllOf(owner);
 }
 
 // ---- objects --------------------------------------------------------------------------------
@@ -574,30 +548,6 @@ void World::reap() {
 }
 
 // ---- look-ups -------------------------------------------------------------------------------
-
-GameObject* World::find(std::string_view nameOrPath) {
-    return index_.find(nameOrPath);
-}
-
-GameObject* World::findWithTag(std::string_view tag) {
-    return index_.findWithTag(tag);
-}
-
-std::vector<GameObject*> World::findAllWithTag(std::string_view tag) {
-    return index_.findAllWithTag(tag);
-}
-
-platform::Component* World::findObjectOfType(bool (*accepts)(Component*)) {
-    return index_.findObjectOfType(accepts);
-}
-
-std::vector<platform::Component*> World::findObjectsOfType(bool (*accepts)(Component*)) {
-    return index_.findObjectsOfType(accepts);
-}
-
-size_t World::countWithTag(std::string_view tag) {
-    return index_.countWithTag(tag);
-}
 
 const platform::Template* World::findTemplate(std::string_view name) const {
     auto it = templates_.find(std::string(name));

@@ -132,8 +132,8 @@ class World final : public platform::Runtime, private SceneLoads::Host {
 
     // platform::Runtime
     const platform::TimeState& timeState() const override { return clock_.state(); }
-    void setTimeScale(float scale) override;
-    void setFixedDeltaTime(float seconds) override;
+    void setTimeScale(float scale) override { clock_.setTimeScale(scale); }
+    void setFixedDeltaTime(float seconds) override { clock_.setFixedDeltaTime(seconds); }
     platform::GameObject& createObject(std::string name) override;
     platform::Component& addComponent(platform::GameObject& object, const platform::TypeInfo& type) override;
     void setActive(platform::GameObject& object, bool active) override;
@@ -143,12 +143,18 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     void setTag(platform::GameObject& object, std::string tag) override;
     void destroy(platform::GameObject& object, float delay) override;
     void destroy(platform::Component& component, float delay) override;
-    platform::GameObject* find(std::string_view nameOrPath) override;
-    platform::GameObject* findWithTag(std::string_view tag) override;
-    std::vector<platform::GameObject*> findAllWithTag(std::string_view tag) override;
-    platform::Component* findObjectOfType(bool (*accepts)(platform::Component*)) override;
-    std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*)) override;
-    size_t countWithTag(std::string_view tag) override;
+    platform::GameObject* find(std::string_view nameOrPath) override { return index_.find(nameOrPath); }
+    platform::GameObject* findWithTag(std::string_view tag) override { return index_.findWithTag(tag); }
+    std::vector<platform::GameObject*> findAllWithTag(std::string_view tag) override {
+        return index_.findAllWithTag(tag);
+    }
+    platform::Component* findObjectOfType(bool (*accepts)(platform::Component*)) override {
+        return index_.findObjectOfType(accepts);
+    }
+    std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*)) override {
+        return index_.findObjectsOfType(accepts);
+    }
+    size_t countWithTag(std::string_view tag) override { return index_.countWithTag(tag); }
     platform::GameObject& instantiate(const platform::GameObject& source, const platform::Vector3* position,
                                       const platform::Quaternion* rotation,
                                       platform::Transform* parent) override;
@@ -156,10 +162,16 @@ class World final : public platform::Runtime, private SceneLoads::Host {
                   const platform::OpInfo* op, float delay, float every) override;
     void cancel(platform::Component& owner, const platform::OpKey* key) override;
     bool isScheduled(const platform::Component& owner, const platform::OpKey* key) const override;
-    platform::RoutineId startRoutine(platform::Behaviour& owner, platform::Routine routine) override;
-    void stopRoutine(platform::Behaviour& owner, platform::RoutineId id) override;
-    void stopAllRoutines(platform::Behaviour& owner) override;
-    void suspendRoutine(platform::RoutineId id, float seconds, bool nextFrame) override;
+    platform::RoutineId startRoutine(platform::Behaviour& owner, platform::Routine routine) override {
+        return routines_.start(owner, std::move(routine));
+    }
+    void stopRoutine(platform::Behaviour& owner, platform::RoutineId id) override {
+        routines_.stop(owner, id);
+    }
+    void stopAllRoutines(platform::Behaviour& owner) override { routines_.stopAllOf(owner); }
+    void suspendRoutine(platform::RoutineId id, float seconds, bool nextFrame) override {
+        routines_.suspend(id, seconds, nextFrame);
+    }
     void loadScene(std::string_view name) override;
     void loadScene(int index) override;
     std::shared_ptr<platform::AsyncOperation> loadSceneAsync(std::string_view name) override;
