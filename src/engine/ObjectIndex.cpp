@@ -106,14 +106,6 @@ GameObject* ObjectIndex::find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-GameObject* ObjectIndex::findWithTag(std::string_view tag) const {
-    auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return nullptr;
-    for (GameObject* o : it->second)
-        if (o->activeInHierarchy_) return o;
-    return nullptr;
-}
-
 std::vector<GameObject*> ObjectIndex::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     auto it = byTag_.find(tag);

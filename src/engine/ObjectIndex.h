@@ -54,4 +54,13 @@ class ObjectIndex {
         typeMatches_;
 };
 
+// The look-up game code makes most (the player, the camera), here so that it inlines.
+inline platform::GameObject* ObjectIndex::findWithTag(std::string_view tag) const {
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return nullptr;
+    for (platform::GameObject* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
 }  // namespace engine
