@@ -11,6 +11,7 @@
 
 #include "BenchSupport.h"
 #include "engine/Content.h"
+#include "engine/ScriptedInput.h"
 #include "engine/World.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/device/DeviceServices.h"

@@ -7,6 +7,7 @@
 
 #include "BenchSupport.h"
 #include "engine/Content.h"
+#include "engine/ScriptedInput.h"
 #include "engine/World.h"
 #include "platform/core/Registry.h"
 #include "platform/store/Prefs.h"

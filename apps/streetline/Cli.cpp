@@ -25,6 +25,7 @@
 #include "engine/Scenario.h"
 #include "engine/SceneLoader.h"
 #include "engine/SceneNeeds.h"
+#include "engine/ScriptedInput.h"
 #include "engine/SqliteStore.h"
 #include "engine/Values.h"
 #include "engine/World.h"

@@ -6,6 +6,7 @@
 
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
+#include "engine/ScriptedInput.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
 #include "engine/Values.h"

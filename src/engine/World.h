@@ -8,6 +8,13 @@
 //
 // Every hook call is isolated: an exception (a MissingReference or any other) logs one line naming
 // the object, the component and the hook, and the frame goes on.
+//
+// The world keeps the scene's hierarchy, the active and enabled states and the destroying of
+// objects itself; the rest lives in parts it owns and uses one way (none of them knows the world):
+// FrameClock (time and the fixed steps), Dispatch (the per-frame hook lists and the lifecycle
+// hooks), Routines, ObjectIndex (the name, tag and type buckets and the look-ups), Staging (new
+// objects and copies outside the scene), SceneLoads (scene changes asked for and not made yet) and
+// the Scheduler. Scripted input (ScriptedInput.h) is only the default input backend.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -16,7 +23,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Dispatch.h"
+#include "engine/FrameClock.h"
+#include "engine/HookGuard.h"
+#include "engine/ObjectIndex.h"
+#include "engine/Routines.h"
+#include "engine/SceneLoads.h"
 #include "engine/Scheduler.h"
+#include "engine/Staging.h"
 #include "engine/yaml/Yaml.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -31,8 +45,8 @@
 namespace engine {
 
 class Content;
+class ScriptedInput;
 class World;
-struct StagedScene;
 
 // A runtime service that takes part in the frame (physics, animation, audio, drawing). Every
 // method is optional.
@@ -53,52 +67,6 @@ class System {
     virtual void beginFrame(World& world) {}
 };
 
-// Scripted input: keys that go down in the next frame, touches, the pointer. A pressed key is
-// down and held in the next frame and goes up in the one after; a held key stays held from the
-// next frame until it is released (it goes up in the frame after the release).
-class ScriptedInput final : public platform::InputBackend {
-  public:
-    void pressKey(platform::KeyCode key) { nextKeys_.push_back(key); }
-    void holdKey(platform::KeyCode key) { nextHolds_.push_back(key); }
-    void releaseKey(platform::KeyCode key) { nextReleases_.push_back(key); }
-    // A tap: the touch begins in the next frame and ends in the one after.
-    void tap(platform::Vector2 position, int fingerId = 0);
-    void addTouch(const platform::Touch& touch) { nextTouches_.push_back(touch); }
-    // A finger put down at a point: it begins in the next frame and stays down (stationary) in
-    // every frame after until it is lifted; it ends in the frame after the lift.
-    void pressTouch(platform::Vector2 position, int fingerId);
-    void liftTouch(int fingerId);
-    // The finger held at a point, or -1.
-    int heldFingerAt(platform::Vector2 position) const {
-        for (const auto& t : heldTouches_)
-            if (t.position == position) return t.fingerId;
-        return -1;
-    }
-    // The lowest finger id from 1 that is not held.
-    int freeFinger() const {
-        int id = 1;
-        while (std::any_of(heldTouches_.begin(), heldTouches_.end(),
-                           [&](const auto& t) { return t.fingerId == id; }))
-            ++id;
-        return id;
-    }
-    void setPointer(platform::Vector2 p) { pointer_ = p; }
-    void poll(platform::InputState& state) override;
-
-  private:
-    std::vector<platform::KeyCode> nextKeys_;
-    std::vector<platform::KeyCode> nextHolds_;
-    std::vector<platform::KeyCode> nextReleases_;
-    std::vector<platform::KeyCode> held_;     // held until released
-    std::vector<platform::KeyCode> pressed_;  // pressed last frame: they go up now
-    bool pointerWasHeld_ = false;
-    std::vector<platform::Touch> nextTouches_;
-    std::vector<platform::Touch> endingTouches_;
-    std::vector<platform::Touch> heldTouches_;  // pressed and not lifted yet
-    platform::Vector2 pointer_;
-    bool pointerDownNext_ = false;
-};
-
 struct WorldOptions {
     std::shared_ptr<Content> content;                // scene list, assets, templates
     std::unique_ptr<platform::KeyValueStore> store;  // default: a MemoryStore
@@ -108,7 +76,7 @@ struct WorldOptions {
     int screenHeight = 720;
 };
 
-class World final : public platform::Runtime {
+class World final : public platform::Runtime, private SceneLoads::Host {
   public:
     explicit World(WorldOptions options = {});
     ~World() override;
@@ -127,8 +95,8 @@ class World final : public platform::Runtime {
     Content& content() { return *content_; }
     // How many frames a background load builds over before it switches in (2 or more; 3 unless
     // set): its progress climbs in even steps to 0.9, and the scene switches in the frame after.
-    void setBackgroundLoadFrames(int frames) { loadFrames_ = frames < 2 ? 2 : frames; }
-    int backgroundLoadFrames() const { return loadFrames_; }
+    void setBackgroundLoadFrames(int frames) { sceneLoads_.setFrames(frames); }
+    int backgroundLoadFrames() const { return sceneLoads_.frames(); }
     ScriptedInput* scriptedInput() { return scripted_; }
     void addSystem(System* system) { systems_.push_back(system); }
     // Takes ownership of a system and adds it (systems go after the scene, in reverse order).
@@ -153,19 +121,19 @@ class World final : public platform::Runtime {
     // components go without any further callbacks.
     bool freeingWholeScene() const { return freeingAll_; }
     // Live objects of the running scene, in creation order.
-    std::vector<platform::GameObject*> objects() const;
+    std::vector<platform::GameObject*> objects() const { return index_.objects(); }
     const std::vector<platform::GameObject*>& roots() const { return roots_; }
     // A template of the running scene (scene file or shared), by name.
     const platform::Template* findTemplate(std::string_view name) const;
     // Resolves "Parent/Child" from the scene root, active or not.
-    platform::GameObject* resolvePath(std::string_view path) const;
+    platform::GameObject* resolvePath(std::string_view path) const { return index_.resolvePath(path); }
     platform::InputState& inputState() { return input_; }
     size_t pendingTimedCalls() const { return scheduler_.size(); }
 
     // platform::Runtime
-    const platform::TimeState& timeState() const override { return time_; }
-    void setTimeScale(float scale) override;
-    void setFixedDeltaTime(float seconds) override;
+    const platform::TimeState& timeState() const override { return clock_.state(); }
+    void setTimeScale(float scale) override { clock_.setTimeScale(scale); }
+    void setFixedDeltaTime(float seconds) override { clock_.setFixedDeltaTime(seconds); }
     platform::GameObject& createObject(std::string name) override;
     platform::Component& addComponent(platform::GameObject& object, const platform::TypeInfo& type) override;
     void setActive(platform::GameObject& object, bool active) override;
@@ -175,12 +143,18 @@ class World final : public platform::Runtime {
     void setTag(platform::GameObject& object, std::string tag) override;
     void destroy(platform::GameObject& object, float delay) override;
     void destroy(platform::Component& component, float delay) override;
-    platform::GameObject* find(std::string_view nameOrPath) override;
-    platform::GameObject* findWithTag(std::string_view tag) override;
-    std::vector<platform::GameObject*> findAllWithTag(std::string_view tag) override;
-    platform::Component* findObjectOfType(bool (*accepts)(platform::Component*)) override;
-    std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*)) override;
-    size_t countWithTag(std::string_view tag) override;
+    platform::GameObject* find(std::string_view nameOrPath) override { return index_.find(nameOrPath); }
+    platform::GameObject* findWithTag(std::string_view tag) override { return index_.findWithTag(tag); }
+    std::vector<platform::GameObject*> findAllWithTag(std::string_view tag) override {
+        return index_.findAllWithTag(tag);
+    }
+    platform::Component* findObjectOfType(bool (*accepts)(platform::Component*)) override {
+        return index_.findObjectOfType(accepts);
+    }
+    std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*)) override {
+        return index_.findObjectsOfType(accepts);
+    }
+    size_t countWithTag(std::string_view tag) override { return index_.countWithTag(tag); }
     platform::GameObject& instantiate(const platform::GameObject& source, const platform::Vector3* position,
                                       const platform::Quaternion* rotation,
                                       platform::Transform* parent) override;
@@ -188,10 +162,16 @@ class World final : public platform::Runtime {
                   const platform::OpInfo* op, float delay, float every) override;
     void cancel(platform::Component& owner, const platform::OpKey* key) override;
     bool isScheduled(const platform::Component& owner, const platform::OpKey* key) const override;
-    platform::RoutineId startRoutine(platform::Behaviour& owner, platform::Routine routine) override;
-    void stopRoutine(platform::Behaviour& owner, platform::RoutineId id) override;
-    void stopAllRoutines(platform::Behaviour& owner) override;
-    void suspendRoutine(platform::RoutineId id, float seconds, bool nextFrame) override;
+    platform::RoutineId startRoutine(platform::Behaviour& owner, platform::Routine routine) override {
+        return routines_.start(owner, std::move(routine));
+    }
+    void stopRoutine(platform::Behaviour& owner, platform::RoutineId id) override {
+        routines_.stop(owner, id);
+    }
+    void stopAllRoutines(platform::Behaviour& owner) override { routines_.stopAllOf(owner); }
+    void suspendRoutine(platform::RoutineId id, float seconds, bool nextFrame) override {
+        routines_.suspend(id, seconds, nextFrame);
+    }
     void loadScene(std::string_view name) override;
     void loadScene(int index) override;
     std::shared_ptr<platform::AsyncOperation> loadSceneAsync(std::string_view name) override;
@@ -225,63 +205,34 @@ class World final : public platform::Runtime {
     // Calls `fn` as hook `hook` of `c`, logging any exception as one line.
     template <class F>
     void guard(const platform::Component& c, const char* hook, F&& fn) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            reportHookError(c, hook, e.what());
-        } catch (...) {
-            reportHookError(c, hook, "unknown exception");
-        }
+        guardHook(c, hook, std::forward<F>(fn));
     }
 
   private:
-    struct RoutineState {
-        platform::Routine::Handle handle;
-        platform::Handle owner;
-        platform::Behaviour* ownerPtr = nullptr;
-        bool dead = false;
-    };
-    struct PendingLoad {
-        std::string name;
-        int index = -1;
-        std::string file;
-        std::shared_ptr<platform::AsyncOperation> op;  // null for an immediate load
-        int stage = 0;
-        std::unique_ptr<StagedScene> staged;
-    };
     friend class SceneLoader;
 
-    void reportHookError(const platform::Component& c, const char* hook, const char* what);
     void registerLive(platform::GameObject& root);
     void registerComponent(platform::Component& c);
-    void awaken(platform::Component& c);
     void wake(platform::GameObject& root);
     void commit(platform::GameObject& root, bool asRoot);
     void refreshActive(platform::GameObject& object);
     void collectPreorder(platform::GameObject& root, std::vector<platform::GameObject*>& out) const;
     void destroyNow(platform::GameObject& object, bool hooks);
-    void destroyHooks(const std::vector<platform::Handle>& components);
     void destroyComponentNow(platform::Component& c, bool hooks);
     void freeObject(platform::GameObject& object);
     void freeComponent(platform::Component& c);
     void unindex(platform::GameObject& object);
-    void killRoutinesOf(platform::Component& c);
-    void resumeRoutine(platform::RoutineId id);
     bool scheduleDestroy(platform::Handle target, float delay);
     void flushDestroys();
     void runTimed();
-    void runPhysicsSteps();
     void compactLists();
     void reap();
-    void processSceneLoads();
-    std::optional<std::string> buildStaged(PendingLoad& load);
-    void switchTo(PendingLoad& load);
     void unloadScene();
-    std::optional<int> sceneIndexOf(std::string_view name) const;
-    std::optional<int> listed(const char* what, std::string_view name) const;
-    std::optional<int> listed(const char* what, int index) const;
-    std::shared_ptr<platform::AsyncOperation> queueLoad(int index, bool async);
     bool fire(const Scheduler::Entry& e);
+    // SceneLoads::Host
+    std::optional<std::string> build(SceneLoads::Load& load) override;
+    void discard(StagedScene& staged) override;
+    void switchTo(SceneLoads::Load& load) override;
 
     std::shared_ptr<Content> content_;
     std::unique_ptr<platform::KeyValueStore> store_;
@@ -289,9 +240,7 @@ class World final : public platform::Runtime {
     ScriptedInput* scripted_ = nullptr;
     platform::InputState input_;
     platform::RandomSource random_;
-    platform::TimeState time_;
-    double fixedAccumulator_ = 0.0;
-    std::vector<float> recentDeltas_;
+    FrameClock clock_;
     int screenWidth_;
     int screenHeight_;
     bool quitRequested_ = false;
@@ -306,26 +255,11 @@ class World final : public platform::Runtime {
     std::vector<platform::GameObject*> roots_;
     std::vector<platform::GameObject*> templateRoots_;
     std::unordered_map<std::string, platform::Template> templates_;
-    uint64_t nextCreationId_ = 1;
+    Staging staging_;
+    ObjectIndex index_;
 
-    // Indices of live objects and components, in creation order.
-    std::vector<platform::GameObject*> allObjects_;
-    using ObjectIndex = std::unordered_map<std::string, std::vector<platform::GameObject*>,
-                                           platform::StringHash, std::equal_to<>>;
-    ObjectIndex byName_;  // searched with string_views, no copies
-    ObjectIndex byTag_;
-    std::unordered_map<const platform::TypeInfo*, std::vector<platform::Component*>> byType_;
-    std::unordered_map<bool (*)(platform::Component*), std::unordered_map<const platform::TypeInfo*, bool>>
-        typeMatches_;
-    // Calls fn with the component list of every type `accepts` takes (its verdict on each type is
-    // kept).
-    template <class F>
-    void forEachAcceptedBucket(bool (*accepts)(platform::Component*), F&& fn);
-
-    // Dispatch lists (null where a behaviour went; compacted at the end of the frame).
-    std::vector<platform::Behaviour*> updateList_, lateList_, fixedList_, guiList_;
-    std::vector<platform::Behaviour*> pendingStart_;
-    bool listsDirty_ = false;
+    Dispatch dispatch_;
+    bool listsDirty_ = false;  // something went: the lists and indices need their upkeep
 
     std::vector<platform::Handle> destroyQueue_;
     // Objects and components that went this frame: their handles are released at once, their
@@ -334,13 +268,8 @@ class World final : public platform::Runtime {
     std::vector<platform::Component*> deadComponents_;
     bool freeingAll_ = false;  // a scene goes whole: frees skip the per-entry index upkeep
     Scheduler scheduler_;
-    std::unordered_map<platform::RoutineId, RoutineState> routines_;
-    std::vector<std::pair<uint64_t, platform::RoutineId>> nextFrameRoutines_;
-    platform::RoutineId nextRoutineId_ = 1;
-    platform::RoutineId runningRoutine_ = 0;
-
-    std::vector<PendingLoad> loads_;
-    int loadFrames_ = 3;
+    Routines routines_{scheduler_, clock_.state()};
+    SceneLoads sceneLoads_{*this, *content_};
 };
 
 }  // namespace engine

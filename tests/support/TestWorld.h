@@ -9,6 +9,7 @@
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
 #include "engine/SceneLoader.h"
+#include "engine/ScriptedInput.h"
 #include "engine/World.h"
 #include "engine/yaml/Yaml.h"
 #include "platform/core/Log.h"

@@ -7,6 +7,7 @@
 
 #include "engine/Content.h"
 #include "engine/Scenario.h"
+#include "engine/ScriptedInput.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/device/HeadlessDevice.h"
 #include "engine/physics/BulletPhysics.h"

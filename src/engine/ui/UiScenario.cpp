@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/Scenario.h"
+#include "engine/ScriptedInput.h"
 #include "engine/World.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/core/GameObject.h"

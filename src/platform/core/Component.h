@@ -10,6 +10,9 @@
 namespace engine {
 class World;
 class SceneLoader;
+class Dispatch;
+class ObjectIndex;
+class Staging;
 }  // namespace engine
 
 namespace platform {
@@ -55,6 +58,8 @@ class Component : public Object {
   private:
     friend class engine::World;
     friend class engine::SceneLoader;
+    friend class engine::Staging;
+    friend class engine::Dispatch;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;

@@ -84,6 +84,8 @@ class GameObject final : public Object {
   private:
     friend class engine::World;
     friend class engine::SceneLoader;
+    friend class engine::ObjectIndex;
+    friend class engine::Staging;
     friend class Transform;
     GameObject();
     ~GameObject() override;

@@ -69,6 +69,7 @@ class Transform final : public Component {
     friend class GameObject;
     friend class engine::World;
     friend class engine::SceneLoader;
+    friend class engine::Staging;
     Transform() = default;
     Vector3 localPosition_;
     Quaternion localRotation_;
