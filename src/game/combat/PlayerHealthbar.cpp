@@ -50,7 +50,7 @@ void PlayerHealthbar::die() {
     }
     pistolFirePolice::startFiring = false;
     if (player) destroy(*player);
-    GameManager::GameOver = true;
+    GameManager::lose("shotDead");
 }
 
 }  // namespace game
