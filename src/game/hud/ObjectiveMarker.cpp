@@ -66,7 +66,7 @@ void ObjectiveMarker::lateUpdate() {
     if (arrow->activeSelf() != show) arrow->setActive(show);
     if (!show) return;
     rect->setPosition({at.x, at.y, 0.0f});
-    rect->setEulerAngles({0.0f, 0.0f, angle});
+    rect->setEulerAngles({0.0f, 0.0f, angle - 90.0f});  // the picture points up
 }
 
 }  // namespace game

@@ -161,7 +161,7 @@ void DestroyCar::DecreaseCarHealth() {
     arrow->setActive(false);
     // The blast costs 100 health for this one call; the bar's own damage per shot stays as set.
     if (nearPlayer)
-        Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())->DecreasingHealthBy(kBlastDamage);
+        Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())->DecreasingHealthFrom(kBlastDamage, "blast");
     Ref<Level15Manager>(level15Manager->getComponent<Level15Manager>())->IncrementCounter();
     pointOnMap->setActive(false);
 }
