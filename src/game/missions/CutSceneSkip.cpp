@@ -46,20 +46,20 @@ void CutSceneSkip::Skip() {
     for (AnimatedCamera* camera : findObjectsOfType<AnimatedCamera>())
         if (!camera->handedBack()) {
             camera->cancelInvoke(&AnimatedCamera::GoBackToOriginalCamera);
-            camera->GoBackToOriginalCamera();
+            camera->invoke(&AnimatedCamera::GoBackToOriginalCamera, 0.0f);
             return;
         }
     for (CarCameraAnimation* camera : findObjectsOfType<CarCameraAnimation>())
         if (!camera->handedBack()) {
             camera->cancelInvoke(&CarCameraAnimation::GoBackToOriginalCamera);
-            camera->GoBackToOriginalCamera();
+            camera->invoke(&CarCameraAnimation::GoBackToOriginalCamera, 0.0f);
             return;
         }
     for (DiscussionAnimation* talk : findObjectsOfType<DiscussionAnimation>())
         if (talking(*talk)) {
             talk->cancelInvoke(&DiscussionAnimation::ManTalking);
             talk->cancelInvoke(&DiscussionAnimation::RestoreThings);
-            talk->RestoreThings();
+            talk->invoke(&DiscussionAnimation::RestoreThings, 0.0f);
             return;
         }
 }

@@ -3,8 +3,9 @@
 // camera, a crash camera or a talk's camera runs, the panel group on the own object is shown (the
 // button can be clicked, and the key bound to it in the scene's KeyControls reaches the game);
 // otherwise it is hidden. Skip() (the button's click, or `key` going down while the button is shown)
-// ends the running camera the way its own end does: the camera's pending end is cancelled and its
-// end step is called now (GoBackToOriginalCamera of a kill or crash camera, RestoreThings of a talk).
+// ends the running camera the way its own end does: the camera's pending timed end is brought
+// forward to now (GoBackToOriginalCamera of a kill or crash camera, RestoreThings of a talk, with
+// the talk's second line dropped), so the end step runs where in the frame its own timed call would.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
 #include "platform/input/Input.h"

@@ -72,7 +72,7 @@ void TalkSubtitles::finish() {
     if (subtitle) subtitle->text.clear();
 }
 
-void TalkSubtitles::update() {
+void TalkSubtitles::lateUpdate() {
     if (!talk || !subtitle || phase_ == Phase::Done) return;
     // The talk is armed by its own start step and has begun once its latch is spent.
     if (phase_ == Phase::Waiting) {

@@ -51,7 +51,8 @@ class TalkSubtitles : public platform::Behaviour {
 
     static void reflect(platform::Reflect<TalkSubtitles>& r);
     void start() override;
-    void update() override;
+    // After the frame's timed calls, so a talk ended this frame clears its line in the same frame.
+    void lateUpdate() override;
 
   private:
     enum class Phase { Waiting, Armed, Talking, Done };
