@@ -335,6 +335,20 @@ void key(WindowFixture& f, Uint32 type, SDL_Keycode k) {
     SDL_PushEvent(&e);
 }
 
+// From the start of "Level1": walk up beside the red car (8, 0, 4) with D and W, and press F.
+void walkIntoTheRedCar(WindowFixture& f) {
+    key(f, SDL_KEYDOWN, SDLK_d);
+    f.frames(180);
+    key(f, SDL_KEYUP, SDLK_d);
+    key(f, SDL_KEYDOWN, SDLK_w);
+    f.frames(100);
+    key(f, SDL_KEYUP, SDLK_w);
+    f.frames(5);
+    key(f, SDL_KEYDOWN, SDLK_f);
+    f.frames(2);
+    key(f, SDL_KEYUP, SDLK_f);
+}
+
 TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
     WindowFixture f("Level1");
     ASSERT_EQ(f.startError, "");
@@ -364,17 +378,7 @@ TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
     WindowFixture f("Level1");
     ASSERT_EQ(f.startError, "");
     f.frames(60);
-    // Walk up beside the red car (8, 0, 4) and press F.
-    key(f, SDL_KEYDOWN, SDLK_d);
-    f.frames(180);
-    key(f, SDL_KEYUP, SDLK_d);
-    key(f, SDL_KEYDOWN, SDLK_w);
-    f.frames(100);
-    key(f, SDL_KEYUP, SDLK_w);
-    f.frames(5);
-    key(f, SDL_KEYDOWN, SDLK_f);
-    f.frames(2);
-    key(f, SDL_KEYUP, SDLK_f);
+    walkIntoTheRedCar(f);
     f.frames(120);
     ASSERT_EQ(platform::Camera::main(), nullptr) << "the player did not get into the car";
     platform::GameObject* chase = platform::Runtime::current()->find("ChaseCamera");
@@ -423,17 +427,8 @@ TEST_F(Window, SubtitlesAndTheLossReasonShowOnScreen) {
     EXPECT_GT(drawnText("Canvas/Subtitles/Line", talking), 500);
     EXPECT_LT(talking.share(answer.x + 5, answer.y + 5, answer.w - 10, 10, green), 0.1f);
 
-    // To the red car (8, 0, 4), in with F, and up the lane with W into Marco.
-    key(f, SDL_KEYDOWN, SDLK_d);
-    f.frames(180);
-    key(f, SDL_KEYUP, SDLK_d);
-    key(f, SDL_KEYDOWN, SDLK_w);
-    f.frames(100);
-    key(f, SDL_KEYUP, SDLK_w);
-    f.frames(5);
-    key(f, SDL_KEYDOWN, SDLK_f);
-    f.frames(2);
-    key(f, SDL_KEYUP, SDLK_f);
+    // Into the red car, and up the lane with W into Marco.
+    walkIntoTheRedCar(f);
     f.frames(30);
     ASSERT_EQ(platform::Camera::main(), nullptr) << "the player did not get into the car";
     key(f, SDL_KEYDOWN, SDLK_w);
