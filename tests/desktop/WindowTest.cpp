@@ -10,10 +10,12 @@
 #include "desktop/DebugOverlay.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/DesktopInput.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "tests/desktop/DesktopSupport.h"
 
 using desktop_test::boxOf;
@@ -333,6 +335,20 @@ void key(WindowFixture& f, Uint32 type, SDL_Keycode k) {
     SDL_PushEvent(&e);
 }
 
+// From the start of "Level1": walk up beside the red car (8, 0, 4) with D and W, and press F.
+void walkIntoTheRedCar(WindowFixture& f) {
+    key(f, SDL_KEYDOWN, SDLK_d);
+    f.frames(180);
+    key(f, SDL_KEYUP, SDLK_d);
+    key(f, SDL_KEYDOWN, SDLK_w);
+    f.frames(100);
+    key(f, SDL_KEYUP, SDLK_w);
+    f.frames(5);
+    key(f, SDL_KEYDOWN, SDLK_f);
+    f.frames(2);
+    key(f, SDL_KEYUP, SDLK_f);
+}
+
 TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
     WindowFixture f("Level1");
     ASSERT_EQ(f.startError, "");
@@ -362,17 +378,7 @@ TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
     WindowFixture f("Level1");
     ASSERT_EQ(f.startError, "");
     f.frames(60);
-    // Walk up beside the red car (8, 0, 4) and press F.
-    key(f, SDL_KEYDOWN, SDLK_d);
-    f.frames(180);
-    key(f, SDL_KEYUP, SDLK_d);
-    key(f, SDL_KEYDOWN, SDLK_w);
-    f.frames(100);
-    key(f, SDL_KEYUP, SDLK_w);
-    f.frames(5);
-    key(f, SDL_KEYDOWN, SDLK_f);
-    f.frames(2);
-    key(f, SDL_KEYUP, SDLK_f);
+    walkIntoTheRedCar(f);
     f.frames(120);
     ASSERT_EQ(platform::Camera::main(), nullptr) << "the player did not get into the car";
     platform::GameObject* chase = platform::Runtime::current()->find("ChaseCamera");
@@ -383,6 +389,56 @@ TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
     EXPECT_GT(p.share(600, 690, 80, 20, sky, 0.05f), 0.9f);
     auto black = [](Color c) { return c.r < 0.02f && c.g < 0.02f && c.b < 0.02f; };
     EXPECT_LT(p.shareWhere(0, 0, 1280, 720, black), 0.2f);
+}
+
+// What a player is told, on screen: the boss's line as a subtitle once the call is answered with a
+// click (the handset's buttons gone at once), and after running Marco over with the keys, the lost
+// panel's reason.
+TEST_F(Window, SubtitlesAndTheLossReasonShowOnScreen) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(170);  // the call rings at 2 s and its handset has slid in
+    auto label = [](const char* path) {
+        return platform::Runtime::current()->find(path)->getComponent<platform::Text>();
+    };
+    // Pixels of a label's box that change when the label is not drawn: its text on the screen.
+    auto drawnText = [&](const char* path, const Picture& with) {
+        const auto b = boxOf(path);
+        platform::Text* text = label(path);
+        text->setEnabled(false);
+        const Picture without = f.shoot();
+        text->setEnabled(true);
+        int changed = 0;
+        for (int y = static_cast<int>(b.y); y < static_cast<int>(b.y + b.h); ++y)
+            for (int x = static_cast<int>(b.x); x < static_cast<int>(b.x + b.w); ++x) {
+                const Color a = with.at(x, y), c = without.at(x, y);
+                if (std::abs(a.r - c.r) + std::abs(a.g - c.g) + std::abs(a.b - c.b) > 0.3f) ++changed;
+            }
+        return changed;
+    };
+    const Picture ringing = f.shoot();
+    const auto answer = boxOf("Canvas/HUD/Phone/Answer");
+    const Color green{0.1f, 0.7f, 0.2f, 1};
+    EXPECT_GT(ringing.share(answer.x + 5, answer.y + 5, answer.w - 10, 10, green), 0.9f);
+    f.click(answer.x + answer.w / 2, answer.y + answer.h / 2);
+    f.frames(10);
+    const Picture talking = f.shoot();
+    EXPECT_EQ(label("Canvas/Subtitles/Line")->text, "Boss: Listen up, kid. I have a job for you.");
+    EXPECT_GT(drawnText("Canvas/Subtitles/Line", talking), 500);
+    EXPECT_LT(talking.share(answer.x + 5, answer.y + 5, answer.w - 10, 10, green), 0.1f);
+
+    // Into the red car, and up the lane with W into Marco.
+    walkIntoTheRedCar(f);
+    f.frames(30);
+    ASSERT_EQ(platform::Camera::main(), nullptr) << "the player did not get into the car";
+    key(f, SDL_KEYDOWN, SDLK_w);
+    for (int i = 0; i < 900 && !game::GameManager::GameOver; ++i) f.frames(1);
+    key(f, SDL_KEYUP, SDLK_w);
+    ASSERT_TRUE(game::GameManager::GameOver) << "Marco was not run over";
+    f.frames(90);  // the lost panel fades in
+    EXPECT_EQ(label("Canvas/Lost/Reason")->text, "Marco was run over.");
+    const Picture lost = f.shoot();
+    EXPECT_GT(drawnText("Canvas/Lost/Reason", lost), 500);
 }
 
 // The mini-map's Mask has a round picture: the map shows inside the circle only, and the corners

@@ -61,7 +61,7 @@ void EnemyAI::onCollisionEnter(const Collision& collision) {
     attackNow = true;
     die();
     // Running an enemy over fails this mission.
-    GameManager::GameOver = true;
+    GameManager::lose("enemyRunOver");
 }
 
 void EnemyAI::die() {

@@ -62,7 +62,7 @@ void Level14Manager::update() {
         GameObject& blast = instantiate(explosion, player->transform().position(), transform().rotation());
         PlayerHealthbar& health = *Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>());
         health.Health = 0.0f;
-        health.DecreasingHealth();
+        health.DecreasingHealthFrom(health.DecreaseHealth, "blast");
         destroy(blast, 2.0f);
         oneTime = false;
     }

@@ -38,6 +38,12 @@ void PlayerHealthbar::DecreasingHealthBy(float amount) {
     if (Health <= 0.0f && oneTime) die();
 }
 
+void PlayerHealthbar::DecreasingHealthFrom(float amount, std::string_view cause) {
+    cause_ = cause;
+    DecreasingHealthBy(amount);
+    cause_ = "shotDead";
+}
+
 void PlayerHealthbar::die() {
     oneTime = false;
     if (player && playerRagd)
@@ -50,7 +56,7 @@ void PlayerHealthbar::die() {
     }
     pistolFirePolice::startFiring = false;
     if (player) destroy(*player);
-    GameManager::GameOver = true;
+    GameManager::lose(cause_);
 }
 
 }  // namespace game

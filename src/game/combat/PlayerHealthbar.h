@@ -3,6 +3,8 @@
 // image it sits on (tagged "HealthBar"). At 0 the player dies, once: a ragdoll takes the player's
 // place, the game slows to half speed, the death sound plays, every shooter stops and the mission
 // is lost.
+#include <string_view>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
@@ -29,8 +31,11 @@ class PlayerHealthbar : public platform::Behaviour {
     void DecreasingHealth();
     // One hit of `amount`, leaving DecreaseHealth as the designer set it (a car blast deals 100).
     void DecreasingHealthBy(float amount);
+    // The same for a blow other than a shot: a death it causes names `cause` as the loss's cause.
+    void DecreasingHealthFrom(float amount, std::string_view cause);
 
   private:
+    std::string_view cause_ = "shotDead";
     void die();
 };
 

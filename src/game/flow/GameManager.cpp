@@ -38,6 +38,7 @@ void GameManager::reflect(Reflect<GameManager>& r) {
         .statics("LevelCleared", &GameManager::LevelCleared, false)
         .statics("GamePaused", &GameManager::GamePaused, false)
         .statics("PauseOnce", &GameManager::PauseOnce, false)
+        .statics("lossCause", &GameManager::lossCause, "")
         .missionController()
         .needsTagged("Player", "SoundEffects", "a cleared mission plays its sound on the player")
         // The panels, the panel controller and the HUD canvas are what a mission run is handled
@@ -71,6 +72,7 @@ void GameManager::start() {
     GameOver = false;
     LevelCleared = false;
     GamePaused = false;
+    lossCause.clear();
     keys::adss_pause.set(0);
     keys::adss_clear.set(0);
     keys::adss_gameover.set(0);
@@ -89,8 +91,13 @@ bool GameManager::runDecided() {
     return false;
 }
 
-void GameManager::watchFails() {
-    if (!runDecided()) GameOver = true;
+void GameManager::watchFails(std::string_view cause) {
+    if (!runDecided()) lose(cause);
+}
+
+void GameManager::lose(std::string_view cause) {
+    if (!GameOver) lossCause = cause;
+    GameOver = true;
 }
 
 void GameManager::update() {

@@ -3,8 +3,11 @@
 // mission clock raise its static outcome flags; every frame it looks at them and handles a loss or a
 // clear exactly once per run (panels, closing sound, reward, progress, advert flags). It also
 // freezes the game on pause and offers the quality and busy-indicator buttons.
+#include <string>
+#include <string_view>
 #include "game/flow/Menu.h"
 #include "game/flow/gamplaymanager.h"
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -20,6 +23,9 @@ class GameManager : public platform::Behaviour {
     static inline bool LevelCleared = false;
     static inline bool GamePaused = false;
     static inline bool PauseOnce = false;
+    // Why the run was lost, for the lost panel: named by the component that raised GameOver first
+    // in this run ("clock", "runOver:Marco", ...); empty while the run is not lost.
+    static inline std::string lossCause;
 
     // The time scale of the mission game's pause: near 0 but not 0.
     static constexpr float kPausedTimeScale = 0.00001f;
@@ -52,8 +58,10 @@ class GameManager : public platform::Behaviour {
     //
     // Whether the run is decided for the watches: lost, cleared (paid), or its clear requested.
     static bool runDecided();
-    // A watch ran out: the mission is lost, unless the run is already decided.
-    static void watchFails();
+    // A watch ran out: the mission is lost for `cause`, unless the run is already decided.
+    static void watchFails(std::string_view cause);
+    // A fatal act: GameOver is raised; `cause` is kept unless the run was already lost.
+    static void lose(std::string_view cause);
 
     void gamepause();
     void High_Quality();

@@ -5,6 +5,7 @@
 #include "game/flow/HomeController.h"
 #include "game/flow/LevelSelection.h"
 #include "game/flow/LoadingPercentage.h"
+#include "game/flow/LossReason.h"
 #include "game/flow/MainHomecontroller.h"
 #include "game/flow/Menu.h"
 #include "game/flow/MenuManger.h"
@@ -14,6 +15,7 @@
 #include "game/flow/SetMissionObjective.h"
 #include "game/flow/SplashScene.h"
 #include "game/flow/TaptoContinue.h"
+#include "game/flow/YieldToPanels.h"
 #include "game/flow/gamplaymanager.h"
 #include "game/flow/next.h"
 
@@ -25,6 +27,8 @@ void registerFlow(platform::Registry& registry) {
     registry.component<Escape_RecieveMsg>("Escape_RecieveMsg");
     registry.component<gamplaymanager>("gamplaymanager");
     registry.component<GameManager>("GameManager");
+    registry.component<LossReason>("LossReason");
+    registry.component<YieldToPanels>("YieldToPanels");
     registry.component<MenuManger>("MenuManger");
     registry.component<LevelSelection>("LevelSelection");
     registry.component<SetLevelName>("SetLevelName");

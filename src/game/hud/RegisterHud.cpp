@@ -1,7 +1,9 @@
 #include "game/hud/RegisterHud.h"
 
 #include "game/hud/CursorLockHide.h"
+#include "game/hud/EnterReach.h"
 #include "game/hud/FPSDisplay.h"
+#include "game/hud/ObjectiveMarker.h"
 #include "game/hud/SetCoinsText.h"
 #include "game/hud/SetEnergyBar.h"
 #include "game/hud/SetMoneyText.h"
@@ -21,5 +23,7 @@ void registerHud(platform::Registry& registry) {
     registry.component<takeScreenShot>("takeScreenShot");
     registry.component<rotate>("rotate");
     registry.component<CursorLockHide>("CursorLockHide");
+    registry.component<EnterReach>("EnterReach");
+    registry.component<ObjectiveMarker>("ObjectiveMarker");
 }
 }  // namespace game

@@ -19,6 +19,8 @@ class AnimatedCamera : public platform::Behaviour {
     void lateUpdate() override;
 
     void GoBackToOriginalCamera();
+    // Whether the camera has handed control back (it goes at the end of this frame).
+    bool handedBack() const { return handedBack_; }
 
   private:
     bool handedBack_ = false;

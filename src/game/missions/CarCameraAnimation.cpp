@@ -58,7 +58,7 @@ void CarCameraAnimation::GoBackToOriginalCamera() {
     }
     const std::string& scene = SceneManager::activeSceneName();
     // The police caught the player: lost, also after a clear.
-    if (scene == "Level6" || scene == "Level8") GameManager::GameOver = true;
+    if (scene == "Level6" || scene == "Level8") GameManager::lose("arrested");
 }
 
 }  // namespace game

@@ -163,7 +163,7 @@ void RunPoint::onTriggerEnter(Collider& other) {
     runner->runningPoint();
     ++counter;
     // The same count, not "at least": a target that arrives here earlier never escapes here.
-    if (target && counter == counterRun) GameManager::watchFails();
+    if (target && counter == counterRun) GameManager::watchFails("escaped");
 }
 
 // ---- LevelFailChase ----
@@ -175,7 +175,7 @@ void LevelFailChase::onTriggerEnter(Collider& other) {
     if (levelIs("Level13"))
         GameManager::LevelCleared = true;
     else
-        GameManager::watchFails();  // the pursued car got away
+        GameManager::watchFails("carEscaped");  // the pursued car got away
 }
 
 // ---- Kil1stLevel, KillGirlFriend ----
@@ -190,7 +190,7 @@ void Kil1stLevel::onCollisionEnter(const Collision& collision) {
     struck_ = true;
     destroy(gameObject());
     instantiate(ragd, transform().position(), transform().rotation());
-    GameManager::GameOver = true;
+    GameManager::lose("runOver:" + gameObject().name());
 }
 
 void KillGirlFriend::reflect(Reflect<KillGirlFriend>& r) {
@@ -202,7 +202,7 @@ void KillGirlFriend::onCollisionEnter(const Collision& collision) {
     if (struck_ || !touchedBy(collision, "Vehicle")) return;
     struck_ = true;
     instantiate(ragdObject, transform().position(), transform().rotation());
-    GameManager::GameOver = true;
+    GameManager::lose("runOver:" + gameObject().name());
     destroy(gameObject());
 }
 

@@ -6,12 +6,14 @@
 #include "game/missions/CameraMovement.h"
 #include "game/missions/CarCameraAnimation.h"
 #include "game/missions/CashPickups.h"
+#include "game/missions/CutSceneSkip.h"
 #include "game/missions/DiscussionAnimation.h"
 #include "game/missions/LastKillTarget.h"
 #include "game/missions/OutcomeTriggers.h"
 #include "game/missions/PedestrianTargets.h"
 #include "game/missions/PhoneSetAnimator.h"
 #include "game/missions/SoundEffects.h"
+#include "game/missions/Subtitles.h"
 #include "game/missions/VehicleMissions.h"
 #include "game/missions/VehicleOnlyZone.h"
 
@@ -26,6 +28,9 @@ void registerMissions(platform::Registry& registry) {
     registry.component<CarCameraAnimation>("CarCameraAnimation");
     registry.component<LastKillTarget>("LastKillTarget");
     registry.component<CameraMovement>("CameraMovement");
+    registry.component<CallSubtitles>("CallSubtitles");
+    registry.component<TalkSubtitles>("TalkSubtitles");
+    registry.component<CutSceneSkip>("CutSceneSkip");
     // Outcome triggers.
     registry.component<LevelClear>("LevelClear");
     registry.component<ActiveLevel>("ActiveLevel");

@@ -84,7 +84,7 @@ void CollisionCar::LevelCompleteCall() {
 
 // Wrecking the followed car of "Level13" is the player's own act: it loses at any time.
 void CollisionCar::GameOverCall() {
-    GameManager::GameOver = true;
+    GameManager::lose("wrecked");
 }
 
 // ---- CollisionPolice ----
@@ -161,7 +161,7 @@ void DestroyCar::DecreaseCarHealth() {
     arrow->setActive(false);
     // The blast costs 100 health for this one call; the bar's own damage per shot stays as set.
     if (nearPlayer)
-        Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())->DecreasingHealthBy(kBlastDamage);
+        Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())->DecreasingHealthFrom(kBlastDamage, "blast");
     Ref<Level15Manager>(level15Manager->getComponent<Level15Manager>())->IncrementCounter();
     pointOnMap->setActive(false);
 }
@@ -169,7 +169,7 @@ void DestroyCar::DecreaseCarHealth() {
 void DestroyCar::onCollisionEnter(const Collision& collision) {
     // Ramming is fatal at any time, also after the destruction or the clear.
     if (!touchedBy(collision, "Vehicle")) return;
-    GameManager::GameOver = true;
+    GameManager::lose("rammed");
     const Vector3 at = transform().position();
     instantiate(Explosion, at, transform().rotation());
     instantiate(Explosion, player->transform().position(), player->transform().rotation());
@@ -267,7 +267,7 @@ void Level13Manager::update() {
 }
 
 void Level13Manager::CallGameOver() {
-    GameManager::watchFails();
+    GameManager::watchFails(distance < kTooClose ? "tooClose" : "lostHim");
 }
 
 // ---- UpdateMapPoints ----

@@ -48,7 +48,7 @@ void Timer::update() {
     }
     if (start_) timer = std::max(0.0f, timer - Time::deltaTime());
     if (timer <= 1.0f) {
-        GameManager::GameOver = true;
+        GameManager::lose("clock");
         OneTime = false;
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/device/DeviceServices.h"
 #include "game/FlowWorld.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LossReason.h"
 #include "game/missions/SoundEffects.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Time.h"
@@ -119,6 +120,42 @@ TEST_F(GameManagerTest, ALossWinsOverAClearRaisedInTheSameFrameAndIsHandledOnce)
     w.frames(5);
     EXPECT_FALSE(w.logged("Gameover"));
     EXPECT_EQ(heard().size(), 1u);
+}
+
+// The cause of a loss is the first raiser's; a watch that fails on a decided run names none, and
+// the next run starts without one.
+TEST_F(GameManagerTest, TheLossKeepsTheCauseOfItsFirstRaiser) {
+    run(7);
+    GameManager::watchFails("clock");
+    GameManager::lose("shotDead");
+    EXPECT_TRUE(GameManager::GameOver);
+    EXPECT_EQ(GameManager::lossCause, "clock");
+    w.loadYaml(flow_support::missionScene(7));
+    w.frames(1);
+    EXPECT_EQ(GameManager::lossCause, "");
+    GameManager::LevelCleared = true;
+    GameManager::watchFails("escaped");
+    EXPECT_FALSE(GameManager::GameOver);
+    EXPECT_EQ(GameManager::lossCause, "");
+    GameManager::lose("runOver:Marco");
+    EXPECT_EQ(GameManager::lossCause, "runOver:Marco") << "a fatal act loses also a decided run";
+}
+
+// The lost panel's text: the cause's own, else its kind's (before ':'), else nothing.
+TEST(LossReason, TextForACauseFallsBackToItsKind) {
+    game::LossReason reason;
+    reason.reasons = {
+        {"runOver", "Someone was run over."}, {"runOver:Marco", "Marco was run over."}, {"clock", "Time."}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"runOver:Marco", "Marco was run over."},
+        {"runOver:Rosa", "Someone was run over."},
+        {"runOver", "Someone was run over."},
+        {"clock", "Time."},
+        {"clock:late", "Time."},
+        {"arrested", ""},
+        {"", ""},
+    };
+    for (const auto& [cause, text] : cases) EXPECT_EQ(reason.textFor(cause), text) << cause;
 }
 
 TEST_F(GameManagerTest, BackKeyDuringTheLostPanelFreezesTimeButOpensNoPausePanel) {

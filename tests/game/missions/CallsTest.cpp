@@ -9,6 +9,7 @@
 #include "game/missions/CallingPhone.h"
 #include "game/missions/DiscussionAnimation.h"
 #include "game/missions/PhoneSetAnimator.h"
+#include "game/missions/Subtitles.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/CanvasGroup.h"
@@ -292,3 +293,25 @@ TEST(TalkSceneTest, TheBagChangesHandsAndTheNextPointShowsAfterBothLines) {
 }
 
 }  // namespace
+
+// A message's lines share its length evenly; none is due outside the message.
+TEST(SubtitlesTest, LinesShareTheMessageLengthEvenly) {
+    const std::vector<std::string> two{"one", "two"};
+    struct Case {
+        std::vector<std::string> lines;
+        float length, elapsed;
+        const char* line;  // nullptr: nothing due
+    };
+    const Case cases[] = {
+        {two, 6.0f, 0.0f, "one"},   {two, 6.0f, 2.99f, "one"},  {two, 6.0f, 3.0f, "two"},
+        {two, 6.0f, 5.99f, "two"},  {two, 6.0f, 6.0f, nullptr}, {two, 6.0f, -0.1f, nullptr},
+        {two, 0.0f, 0.0f, nullptr}, {{}, 6.0f, 1.0f, nullptr},  {{"only"}, 5.0f, 4.9f, "only"},
+    };
+    for (const Case& c : cases) {
+        const std::string* line = game::lineAt(c.lines, c.length, c.elapsed);
+        if (!c.line)
+            EXPECT_EQ(line, nullptr) << c.length << " " << c.elapsed;
+        else
+            EXPECT_EQ(line ? *line : "(none)", c.line) << c.length << " " << c.elapsed;
+    }
+}

@@ -388,13 +388,16 @@ TEST_F(OutcomeTest, AfterAPaidClearOnlyThePlayersOwnActsLose) {
         const char* act;
         std::function<void()> happen;
         bool loses;
+        const char* cause;
     };
     const Case cases[] = {
-        {"Marco run over", [&] { w.get<game::Kil1stLevel>("First").onCollisionEnter(hitBy("Car")); }, true},
+        {"Marco run over", [&] { w.get<game::Kil1stLevel>("First").onCollisionEnter(hitBy("Car")); }, true,
+         "runOver:First"},
         {"the girl run over", [&] { w.get<game::KillGirlFriend>("Girl").onCollisionEnter(hitBy("Car")); },
-         true},
+         true, "runOver:Girl"},
         {"the pursued car arrives",
-         [&] { w.get<game::LevelFailChase>("End").onTriggerEnter(w.get<BoxCollider>("Opponent")); }, false},
+         [&] { w.get<game::LevelFailChase>("End").onTriggerEnter(w.get<BoxCollider>("Opponent")); }, false,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.act);
@@ -407,6 +410,7 @@ TEST_F(OutcomeTest, AfterAPaidClearOnlyThePlayersOwnActsLose) {
         ASSERT_EQ(game::keys::Cash.get(), 200);
         c.happen();
         EXPECT_EQ(GameManager::GameOver, c.loses);
+        EXPECT_EQ(GameManager::lossCause, c.cause);
         w.frames(40);
         EXPECT_EQ(w.panelOpen("Canvas/Lost"), c.loses);
         EXPECT_EQ(game::keys::Cash.get(), 200) << "paid once, never taken back";
