@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Reticle.h"
 #include "platform/scene/SceneManager.h"
 
 namespace game {
@@ -99,6 +100,12 @@ void GunFire::start() {
 }
 
 void GunFire::update() {
+    // A front end's crosshair shows while the gun in hand is aimed through the follow camera in
+    // running time (not in a pause or with time frozen).
+    if (aiming && mainCameraPublic && mainCameraPublic->activeInHierarchy() && Time::timeScale() > 0.01f) {
+        const auto* camera = mainCameraPublic->getComponent<TPCamera>();
+        Reticle::aim(camera && camera->lockTarget);
+    }
     // An unaimed gun neither fires nor reloads.
     if (!startShooting || !aiming) return;
     if (relaodNumber != 0) {
@@ -241,21 +248,30 @@ void GunFire::routeHit(const RaycastHit& hit) {
         if (auto* person = object.getComponent<kits::Pedestrian>()) {
             person->Damage(kPedestrianShotDamage);
             placeBlood(object, object.transform().position());
+            Reticle::hit();
         }
     } else if (object.compareTag("Human2") || object.compareTag("Target")) {
         if (assaultScene() && object.name() != "BossLevel12") {
             if (auto* enemy = object.getComponent<EnemyAI>()) {
                 enemy->DecreasingHealth();
                 placeBlood(object, hit.point);
+                Reticle::hit();
             }
         } else if (auto* person = object.getComponent<MovingOnTerrain>()) {
             person->DecreaseHealth();
             placeBlood(object, object.transform().position());
+            Reticle::hit();
         }
     } else if (object.compareTag("Barrel")) {
-        if (auto* barrel = object.getComponent<DestroyingBuilding>()) barrel->DestroyBarrels();
+        if (auto* barrel = object.getComponent<DestroyingBuilding>()) {
+            barrel->DestroyBarrels();
+            Reticle::hit();
+        }
     } else if (object.compareTag("OpponentCar")) {
-        if (auto* car = object.getComponentInParent<DestroyCar>()) car->DecreaseCarHealth();
+        if (auto* car = object.getComponentInParent<DestroyCar>()) {
+            car->DecreaseCarHealth();
+            Reticle::hit();
+        }
     }
 }
 
