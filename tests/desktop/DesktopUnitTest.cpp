@@ -428,26 +428,43 @@ TEST(DesktopInput, CombatInputsPressTheirGameKeysByDefault) {
         std::vector<KeyCode> down, notDown;
     };
     const Case cases[] = {
-        {"R reloads, and is not the game's R", {keyEvent(SDL_KEYDOWN, SDLK_r)}, {KeyCode::Reload}, {KeyCode::R}},
-        {"F6 and F7 are the game's R and T", {keyEvent(SDL_KEYDOWN, SDLK_F6), keyEvent(SDL_KEYDOWN, SDLK_F7)},
-         {KeyCode::R, KeyCode::T}, {KeyCode::Reload}},
-        {"1 to 4 pick the guns", {keyEvent(SDL_KEYDOWN, SDLK_1), keyEvent(SDL_KEYDOWN, SDLK_4)},
-         {KeyCode::Gun1, KeyCode::Gun4, KeyCode::Alpha1}, {KeyCode::Gun2}},
+        {"R reloads, and is not the game's R",
+         {keyEvent(SDL_KEYDOWN, SDLK_r)},
+         {KeyCode::Reload},
+         {KeyCode::R}},
+        {"F6 and F7 are the game's R and T",
+         {keyEvent(SDL_KEYDOWN, SDLK_F6), keyEvent(SDL_KEYDOWN, SDLK_F7)},
+         {KeyCode::R, KeyCode::T},
+         {KeyCode::Reload}},
+        {"1 to 4 pick the guns",
+         {keyEvent(SDL_KEYDOWN, SDLK_1), keyEvent(SDL_KEYDOWN, SDLK_4)},
+         {KeyCode::Gun1, KeyCode::Gun4, KeyCode::Alpha1},
+         {KeyCode::Gun2}},
         {"the wheel down steps to the next gun", {wheel(-1)}, {KeyCode::NextGun}, {KeyCode::PreviousGun}},
         {"the wheel up steps back", {wheel(2)}, {KeyCode::PreviousGun}, {KeyCode::NextGun}},
-        {"a flipped wheel turns the other way", {wheel(-1, true)}, {KeyCode::PreviousGun}, {KeyCode::NextGun}},
-        {"the right button aims the gun and the camera", {mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5)},
-         {KeyCode::Aim, KeyCode::LeftControl}, {KeyCode::Fire}},
+        {"a flipped wheel turns the other way",
+         {wheel(-1, true)},
+         {KeyCode::PreviousGun},
+         {KeyCode::NextGun}},
+        {"the right button aims the gun and the camera",
+         {mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5)},
+         {KeyCode::Aim, KeyCode::LeftControl},
+         {KeyCode::Fire}},
         {"Left Ctrl aims too", {keyEvent(SDL_KEYDOWN, SDLK_LCTRL)}, {KeyCode::Aim, KeyCode::LeftControl}, {}},
-        {"the left trigger aims", {trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000)},
-         {KeyCode::Aim, KeyCode::LeftControl}, {KeyCode::Fire}},
-        {"a trigger barely touched is not pressed", {trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 8000)}, {},
+        {"the left trigger aims",
+         {trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000)},
+         {KeyCode::Aim, KeyCode::LeftControl},
+         {KeyCode::Fire}},
+        {"a trigger barely touched is not pressed",
+         {trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 8000)},
+         {},
          {KeyCode::Fire}},
         {"the right trigger fires", {trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)}, {KeyCode::Fire}, {}},
         {"the sticks' presses reload and step the guns",
          {pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_RIGHTSTICK),
           pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSTICK)},
-         {KeyCode::Reload, KeyCode::NextGun}, {}},
+         {KeyCode::Reload, KeyCode::NextGun},
+         {}},
     };
     for (const Case& c : cases) {
         DesktopInput in;
@@ -455,7 +472,8 @@ TEST(DesktopInput, CombatInputsPressTheirGameKeysByDefault) {
         platform::InputState s;
         in.poll(s);
         for (KeyCode k : c.down) EXPECT_TRUE(has(s.keysDown, k)) << c.what << ": " << platform::keyName(k);
-        for (KeyCode k : c.notDown) EXPECT_FALSE(has(s.keysDown, k)) << c.what << ": " << platform::keyName(k);
+        for (KeyCode k : c.notDown)
+            EXPECT_FALSE(has(s.keysDown, k)) << c.what << ": " << platform::keyName(k);
     }
     // A wheel notch is a press within one frame: held once, gone by the next.
     DesktopInput in;
