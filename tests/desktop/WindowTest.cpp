@@ -523,8 +523,8 @@ void button(WindowFixture& f, Uint32 type, Uint8 which) {
 
 // "Level12" from the mouse and keys alone: the player walks left with A, holds the right button
 // to aim at the gunman on the left (the crosshair shows, red once he is locked), and two clicks of
-// the left button kill him; the first hit shows the hit marker and plays the hit tick. Let go of
-// the right button, the gun is lowered and the crosshair goes.
+// the left button kill him; the first hit shows the hit marker and plays the hit tick. A pause
+// hides the crosshair, and the right button let go in it lowers the gun after Resume.
 TEST_F(Window, MouseAimAndClicksKillAGunman) {
     WindowFixture f("Level12", true, {{"Mags0", 2}});
     ASSERT_EQ(f.startError, "");
@@ -581,8 +581,19 @@ TEST_F(Window, MouseAimAndClicksKillAGunman) {
     EXPECT_FALSE(gunman->activeInHierarchy()) << "the gunman is still up";
     EXPECT_EQ(f.app->audio()->uiClips().size(), 2u);
 
+    // A pause hides the crosshair; the right button let go meanwhile lowers the gun only once the
+    // game runs again (the Lower control cannot take the tap before).
+    key(f, SDL_KEYDOWN, SDLK_ESCAPE);
+    f.frames(1);
+    key(f, SDL_KEYUP, SDLK_ESCAPE);
+    f.frames(60);
+    EXPECT_FALSE(f.app->reticle().shown);
     button(f, SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
     f.frames(2);
+    EXPECT_TRUE(game::GunFire::aiming);
+    const auto resume = boxOf("Canvas/Pause/Resume");
+    f.click(resume.x + resume.w / 2, resume.y + resume.h / 2);
+    f.frames(60);
     EXPECT_FALSE(game::GunFire::aiming);
     EXPECT_FALSE(f.app->reticle().shown);
 }

@@ -5,6 +5,7 @@
 #include "game/camera/TPCamera.h"
 #include "game/combat/EnemyAI.h"
 #include "game/combat/ShotRay.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/missions/PedestrianTargets.h"
 #include "game/missions/SoundEffects.h"
@@ -100,9 +101,11 @@ void GunFire::start() {
 }
 
 void GunFire::update() {
-    // A front end's crosshair shows while the gun in hand is aimed through the follow camera in
-    // running time (not in a pause or with time frozen).
-    if (aiming && mainCameraPublic && mainCameraPublic->activeInHierarchy() && Time::timeScale() > 0.01f) {
+    // A front end's crosshair shows while the gun in hand is aimed through the follow camera and
+    // the mission runs: not in a pause, with time frozen, or once it is cleared or lost.
+    const bool running = Time::timeScale() > 0.01f && !GameManager::GamePaused && !GameManager::GameOver &&
+                         !GameManager::LevelCleared;
+    if (aiming && running && mainCameraPublic && mainCameraPublic->activeInHierarchy()) {
         const auto* camera = mainCameraPublic->getComponent<TPCamera>();
         Reticle::aim(camera && camera->lockTarget);
     }
