@@ -412,11 +412,12 @@ void UiSystem::holdBackKeys(World& world) {
                     if (Button* button = tapTarget(b)) return button;
         return nullptr;
     };
-    auto tappedOnRelease = [&](platform::KeyCode k) {
+    // The set that lists a Release tap for the key, or nullptr.
+    auto releaseSet = [&](platform::KeyCode k) -> platform::Component* {
         for (platform::Component* c : sets)
             for (const platform::KeyControls::Binding& b : static_cast<platform::KeyControls*>(c)->bindings)
-                if (b.tap == KeyTap::Release && has(b.keys, k)) return true;
-        return false;
+                if (b.tap == KeyTap::Release && has(b.keys, k)) return c;
+        return nullptr;
     };
     // A click changes what could take a tap: the verdicts so far are dropped.
     auto click = [&](Button& button) {
@@ -448,9 +449,12 @@ void UiSystem::holdBackKeys(World& world) {
                 }
             }
         }
+    // An owed tap goes with the set that owes it (a scene that was left owes nothing).
     for (auto it = owedReleases_.begin(); it != owedReleases_.end();) {
-        Button* button = has(in.keysHeld, *it) ? nullptr : firstTap(*it, KeyTap::Release);
-        if (has(in.keysHeld, *it) || button)
+        const platform::KeyCode k = it->first;
+        const bool gone = !platform::HandleTable::resolve(it->second) || has(in.keysHeld, k);
+        Button* button = gone ? nullptr : firstTap(k, KeyTap::Release);
+        if (gone || button)
             it = owedReleases_.erase(it);
         else
             ++it;
@@ -466,12 +470,14 @@ void UiSystem::holdBackKeys(World& world) {
         }
     for (platform::KeyCode k : released) {
         releaseHeld(keyFinger(k));
-        if (!tappedOnRelease(k)) continue;
+        platform::Component* set = releaseSet(k);
+        if (!set) continue;
         if (Button* button = firstTap(k, KeyTap::Release)) {
             click(*button);
             button->onRelease.invoke();
-        } else if (!has(owedReleases_, k)) {
-            owedReleases_.push_back(k);
+        } else if (std::none_of(owedReleases_.begin(), owedReleases_.end(),
+                                [k](const auto& owed) { return owed.first == k; })) {
+            owedReleases_.emplace_back(k, set->handle());
         }
     }
 }

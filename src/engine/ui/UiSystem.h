@@ -144,8 +144,9 @@ class UiSystem final : public System, public platform::UiService {
     // The frame's keys and axes that stand in for on-screen controls (KeyControls) are held back
     // while none of their controls could take a tap; then the keys that tap controls tap them.
     void holdBackKeys(World& world);
-    std::vector<platform::KeyCode> keysThrough_;   // keys held for the game in the last frame
-    std::vector<platform::KeyCode> owedReleases_;  // keys whose Release tap waits for its control
+    std::vector<platform::KeyCode> keysThrough_;  // keys held for the game in the last frame
+    // Keys whose Release tap waits for its control, with the KeyControls that lists it.
+    std::vector<std::pair<platform::KeyCode, platform::Handle>> owedReleases_;
     // The finger id a key's held tap goes by (below every touch's and the pointer's).
     static int keyFinger(platform::KeyCode k) { return -1000 - static_cast<int>(k); }
 

@@ -19,7 +19,8 @@
 // `tap: Release` a key going up taps it. Of the bindings of a key with the same `tap`, the first
 // whose control could take a tap is the one tapped, so a key stands for whichever of a set of
 // controls is shown. A key that goes up while no Release control of it could take a tap (a pause
-// came meanwhile) owes that tap: it is made once one could, unless the key is held again by then.
+// came meanwhile) owes that tap: it is made once one could, unless the key is held again by then
+// or the component that listed it is gone (another scene).
 // `button` names another button to click than the control's own: a choice behind a closed dialog,
 // whose control is what opens the dialog; that button is clicked when its object is active and it
 // is enabled and interactable itself (the closed dialog's groups are not asked).
