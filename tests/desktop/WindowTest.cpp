@@ -533,6 +533,7 @@ TEST_F(Window, MouseAimAndClicksKillAGunman) {
     platform::GameObject* gunman = platform::Runtime::current()->find("GunmanWest");
     ASSERT_NE(player, nullptr);
     ASSERT_NE(gunman, nullptr);
+    const platform::Ref<platform::GameObject> gunmanRef(gunman);
     key(f, SDL_KEYDOWN, SDLK_a);
     for (int i = 0; i < 600 && player->transform().position().x > -6.0f; ++i) f.frames(1);
     key(f, SDL_KEYUP, SDLK_a);
@@ -578,7 +579,8 @@ TEST_F(Window, MouseAimAndClicksKillAGunman) {
     f.frames(1);
     button(f, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
     f.frames(2);
-    EXPECT_FALSE(gunman->activeInHierarchy()) << "the gunman is still up";
+    // Killed, he is gone (his ragdoll lies in his place) or at least switched off.
+    EXPECT_TRUE(!gunmanRef || !gunmanRef->activeInHierarchy()) << "the gunman is still up";
     EXPECT_EQ(f.app->audio()->uiClips().size(), 2u);
 
     // A pause hides the crosshair; the right button let go meanwhile lowers the gun only once the
