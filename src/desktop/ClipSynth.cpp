@@ -56,6 +56,13 @@ std::vector<float> synthesize(const std::string& name, float seconds) {
         voice = [&](float t) {
             return std::exp(-t * 60) * (0.6f * noise.next() + 0.4f * std::sin(kTau * 1800 * t));
         };
+    } else if (name == "hit_marker") {
+        // A short bright tick: two high tones over a click, gone in a tenth of a second.
+        voice = [&](float t) {
+            return std::exp(-t * 45) *
+                   (0.45f * std::sin(kTau * 2400 * t) + 0.25f * std::sin(kTau * 3600 * t) +
+                    0.2f * std::exp(-t * 300) * noise.next());
+        };
     } else if (name == "empty_gun") {
         voice = [&](float t) {
             return std::exp(-t * 80) * 0.7f * noise.next() +

@@ -1,6 +1,7 @@
 #include "desktop/DesktopApp.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,8 +40,11 @@ Settings withDefaultKeys(Settings s) {
                       KeyCode::T,          KeyCode::W,       KeyCode::A,         KeyCode::S,
                       KeyCode::D,          KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow,
                       KeyCode::RightArrow, KeyCode::Space,   KeyCode::E,         KeyCode::F,
-                      KeyCode::Q,          KeyCode::C,       KeyCode::LeftShift, KeyCode::LeftControl})
-        s.keys.emplace(std::string(platform::keyName(k)), std::vector<std::string>{defaultKeyName(k)});
+                      KeyCode::Q,          KeyCode::C,       KeyCode::LeftShift, KeyCode::LeftControl,
+                      KeyCode::Aim,        KeyCode::Fire,    KeyCode::Reload,    KeyCode::Gun1,
+                      KeyCode::Gun2,       KeyCode::Gun3,    KeyCode::Gun4,      KeyCode::NextGun,
+                      KeyCode::PreviousGun})
+        s.keys.emplace(std::string(platform::keyName(k)), defaultKeyNames(k));
     return s;
 }
 
@@ -222,6 +226,52 @@ void DesktopApp::handleEvents() {
 void DesktopApp::render(int width, int height) {
     scene_->draw(*world_, width, height);
     ui_->draw(*world_, width, height, width_, height_, input_->pointer(), input_->pointerHeld());
+    drawReticle();
+}
+
+void DesktopApp::updateReticle() {
+    engine::HeadlessRender* r = engine::headlessRender(*world_);
+    if (!r) return;
+    const platform::RenderService::ReticleReport& report = r->reticle();
+    const double now = world_->timeState().unscaledTime;
+    if (report.hits > hitsSeen_) {
+        hitMarkerUntil_ = now + kHitMarkerSeconds;
+        if (audio_) audio_->playUi("hit_marker");
+    }
+    hitsSeen_ = report.hits;
+    // Reported in the frame just run (the report comes from a per-frame step).
+    const uint64_t frame = world_->timeState().frameCount;
+    reticle_.shown = report.aimFrame != UINT64_MAX && report.aimFrame + 1 >= frame;
+    reticle_.locked = reticle_.shown && report.locked;
+    reticle_.hitMarker = reticle_.shown && now < hitMarkerUntil_;
+}
+
+void DesktopApp::drawReticle() {
+    if (!reticle_.shown) return;
+    using platform::Vector2;
+    const float cx = width_ * 0.5f, cy = height_ * 0.5f;
+    auto box = [](float x0, float y0, float x1, float y1) {
+        return std::array<Vector2, 4>{Vector2{x0, y0}, Vector2{x0, y1}, Vector2{x1, y1}, Vector2{x1, y0}};
+    };
+    // Four strokes round a gap and a dot in the middle.
+    constexpr float gap = 6, len = 12, half = 1;
+    const std::vector<std::array<Vector2, 4>> cross = {box(cx - gap - len, cy - half, cx - gap, cy + half),
+                                                       box(cx + gap, cy - half, cx + gap + len, cy + half),
+                                                       box(cx - half, cy - gap - len, cx + half, cy - gap),
+                                                       box(cx - half, cy + gap, cx + half, cy + gap + len),
+                                                       box(cx - half, cy - half, cx + half, cy + half)};
+    ui_->overlayQuads(cross,
+                      reticle_.locked ? platform::Color{1, 0.2f, 0.15f, 1} : platform::Color{1, 1, 1, 0.9f});
+    if (!reticle_.hitMarker) return;
+    // The hit marker: four short diagonal strokes between the strokes of the cross.
+    std::vector<std::array<Vector2, 4>> marks;
+    constexpr float from = 9, to = 18, w = 1.4f;
+    for (const Vector2 d : {Vector2{1, 1}, Vector2{-1, 1}, Vector2{-1, -1}, Vector2{1, -1}}) {
+        const Vector2 u = d * 0.70710678f, n{-u.y * w, u.x * w};
+        const Vector2 a{cx + u.x * from, cy + u.y * from}, b{cx + u.x * to, cy + u.y * to};
+        marks.push_back({a - n, b - n, b + n, a + n});
+    }
+    ui_->overlayQuads(marks, {1, 0.9f, 0.4f, 1});
 }
 
 void DesktopApp::writeCaptures() {
@@ -292,6 +342,7 @@ bool DesktopApp::step() {
                                        : static_cast<float>(now - lastTicks_) / SDL_GetPerformanceFrequency();
     lastTicks_ = now;
     if (!focusPaused_) world_->frame(std::clamp(dt, 0.0f, 1.0f / 3.0f));
+    updateReticle();
     frameTimes_.push_back(dt);
     if (frameTimes_.size() > 120) frameTimes_.pop_front();
     if (world_->activeSceneName() != lastScene_) {

@@ -6,6 +6,10 @@
 // main camera and the canvases on top, writes the screen captures the game asked for, and shows the
 // picture. The screen size the game reads follows the window's pixel size.
 //
+// While the player aims (the game's Reticle reports), a crosshair sits in the middle of the view,
+// white, or red while a target is locked; a shot that hits shows a hit marker around it for a
+// moment and plays the "hit_marker" clip.
+//
 // Focus loss pauses the world and mutes the sound when the settings say so; F1 shows the debug
 // overlay (frame-time graph, object tree, the running scene, load-a-scene) when it was built in.
 #include <SDL.h>
@@ -73,6 +77,14 @@ class DesktopApp {
     int piecesDrawn() const;
     bool paused() const { return focusPaused_; }
     bool overlayShown() const { return overlayOn_; }
+    // The crosshair as the last frame drew it.
+    struct ReticleView {
+        bool shown = false;      // the player aims
+        bool locked = false;     // a target is locked
+        bool hitMarker = false;  // a hit marker shows
+    };
+    const ReticleView& reticle() const { return reticle_; }
+    static constexpr double kHitMarkerSeconds = 0.3;
 
   private:
     void handleEvents();
@@ -83,6 +95,9 @@ class DesktopApp {
     // Writes the settings file, saying where an unreadable one of the player was kept.
     void saveSettings();
     void drawFps();
+    // What the crosshair shows this frame (and the hit sound for a new hit).
+    void updateReticle();
+    void drawReticle();
 
     DesktopOptions options_;
     Settings settings_;
@@ -107,6 +122,9 @@ class DesktopApp {
     uint64_t lastTicks_ = 0;
     std::deque<float> frameTimes_;
     std::string lastScene_;
+    ReticleView reticle_;
+    int hitsSeen_ = 0;
+    double hitMarkerUntil_ = -1;
 };
 
 }  // namespace desktop

@@ -143,6 +143,14 @@ void DesktopAudio::stopped(const platform::AudioSource& source) {
         voices_.end());
 }
 
+void DesktopAudio::playUi(const std::string& clip, float volume) {
+    uiClips_.push_back(clip);
+    if (!device_) return;
+    const std::vector<float>& s = samples(clip);
+    std::lock_guard lock(mutex_);
+    voices_.push_back({&s, 0, std::clamp(volume, 0.0f, 1.0f), false, nullptr});
+}
+
 int DesktopAudio::voices() {
     std::lock_guard lock(mutex_);
     return static_cast<int>(voices_.size());

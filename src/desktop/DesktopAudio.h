@@ -54,6 +54,11 @@ class DesktopAudio final : public platform::AudioService {
                  float volumeScale) override;
     void stopped(const platform::AudioSource& source) override;
 
+    // Plays a clip of the front end's own (not the game's: no source, no record of the game's),
+    // such as the hit tick; it is written down in uiClips() whether a device plays it or not.
+    void playUi(const std::string& clip, float volume = 0.8f);
+    const std::vector<std::string>& uiClips() const { return uiClips_; }
+
     // The clip's samples (stereo float at the device rate), loaded on first use.
     const std::vector<float>& samples(const std::string& name);
     static constexpr int kRate = 44100;
@@ -75,6 +80,7 @@ class DesktopAudio final : public platform::AudioService {
     std::mutex mutex_;
     std::vector<Voice> voices_;
     std::map<std::string, std::unique_ptr<std::vector<float>>> clips_;
+    std::vector<std::string> uiClips_;
     std::atomic<float> listener_{1.0f}, master_{1.0f};
     std::atomic<bool> paused_{false}, muted_{false};
 };

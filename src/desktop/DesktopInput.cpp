@@ -8,7 +8,9 @@ namespace desktop {
 
 using platform::KeyCode;
 
-std::string defaultKeyName(KeyCode k) {
+namespace {
+// The keyboard key a game key has of its own.
+std::string ownKeyName(KeyCode k) {
     switch (k) {
         case KeyCode::UpArrow:
             return "Up";
@@ -35,6 +37,54 @@ std::string defaultKeyName(KeyCode k) {
     return std::string(platform::keyName(k));
 }
 
+constexpr std::pair<SDL_Keycode, const char*> kMouseNames[] = {
+    {DesktopInput::kMouseLeft, "Mouse Left"},     {DesktopInput::kMouseRight, "Mouse Right"},
+    {DesktopInput::kMouseMiddle, "Mouse Middle"}, {DesktopInput::kWheelUp, "Wheel Up"},
+    {DesktopInput::kWheelDown, "Wheel Down"},
+};
+}  // namespace
+
+std::vector<std::string> defaultKeyNames(KeyCode k) {
+    switch (k) {
+        case KeyCode::Aim:
+            return {"Mouse Right", "Left Ctrl"};
+        case KeyCode::LeftControl:
+            return {"Left Ctrl", "Mouse Right"};
+        case KeyCode::Fire:
+            return {"Mouse Left"};
+        case KeyCode::Reload:
+            return {"R"};
+        case KeyCode::R:
+            return {"F6"};
+        case KeyCode::T:
+            return {"F7"};
+        case KeyCode::Gun1:
+        case KeyCode::Gun2:
+        case KeyCode::Gun3:
+        case KeyCode::Gun4:
+            return {std::string(
+                1, static_cast<char>('1' + static_cast<int>(k) - static_cast<int>(KeyCode::Gun1)))};
+        case KeyCode::NextGun:
+            return {"Wheel Down"};
+        case KeyCode::PreviousGun:
+            return {"Wheel Up"};
+        default:
+            return {ownKeyName(k)};
+    }
+}
+
+SDL_Keycode DesktopInput::inputFromName(const std::string& name) {
+    for (const auto& [code, n] : kMouseNames)
+        if (name == n) return code;
+    return SDL_GetKeyFromName(name.c_str());
+}
+
+std::string DesktopInput::inputName(SDL_Keycode code) {
+    for (const auto& [c, n] : kMouseNames)
+        if (c == code) return n;
+    return SDL_GetKeyName(code);
+}
+
 std::vector<std::string> DesktopInput::bind(const std::map<std::string, std::vector<std::string>>& bindings) {
     std::vector<std::string> problems;
     bindings_.clear();
@@ -46,7 +96,7 @@ std::vector<std::string> DesktopInput::bind(const std::map<std::string, std::vec
             continue;
         }
         for (const std::string& name : keys) {
-            const SDL_Keycode sdl = SDL_GetKeyFromName(name.c_str());
+            const SDL_Keycode sdl = inputFromName(name);
             if (sdl == SDLK_UNKNOWN)
                 problems.push_back("no keyboard key \"" + name + "\" (for " + game + ")");
             else
@@ -62,19 +112,31 @@ std::vector<std::string> DesktopInput::bind(const std::map<std::string, std::vec
             for (SDL_Keycode s : it->second) bindings_[s].push_back(k);
             continue;
         }
-        // A keyboard key given to another game key does not also press its own.
-        const SDL_Keycode s = SDL_GetKeyFromName(defaultKeyName(k).c_str());
-        if (s != SDLK_UNKNOWN && !bindings_.count(s) && !taken.count(s)) bindings_[s].push_back(k);
+        // An input given to another game key does not also press this one by default.
+        for (const std::string& name : defaultKeyNames(k)) {
+            const SDL_Keycode s = inputFromName(name);
+            if (s != SDLK_UNKNOWN && !taken.count(s)) bindings_[s].push_back(k);
+        }
     }
     bound_ = true;
     return problems;
 }
 
-std::vector<SDL_Keycode> DesktopInput::keysOf(KeyCode key) const {
-    std::vector<SDL_Keycode> out;
+std::vector<std::string> DesktopInput::keysOf(KeyCode key) const {
+    std::vector<std::string> out;
     for (const auto& [s, ks] : bindings_)
-        if (std::find(ks.begin(), ks.end(), key) != ks.end()) out.push_back(s);
+        if (std::find(ks.begin(), ks.end(), key) != ks.end()) out.push_back(inputName(s));
     return out;
+}
+
+bool DesktopInput::held(KeyCode key) const {
+    return std::find(held_.begin(), held_.end(), key) != held_.end();
+}
+
+void DesktopInput::input(SDL_Keycode code, bool down) {
+    auto it = bindings_.find(code);
+    if (it == bindings_.end()) return;
+    for (KeyCode k : it->second) down ? keyDown(k) : keyUp(k);
 }
 
 void DesktopInput::keyDown(KeyCode k) {
@@ -95,70 +157,91 @@ platform::Vector2 DesktopInput::toScreen(int x, int y) const {
 }
 
 namespace {
-KeyCode padKey(Uint8 button) {
+std::vector<KeyCode> padKeys(Uint8 button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:
-            return KeyCode::Space;
+            return {KeyCode::Space};
         case SDL_CONTROLLER_BUTTON_B:
-            return KeyCode::Escape;
         case SDL_CONTROLLER_BUTTON_BACK:
-            return KeyCode::Escape;
         case SDL_CONTROLLER_BUTTON_START:
-            return KeyCode::Escape;
+            return {KeyCode::Escape};
         case SDL_CONTROLLER_BUTTON_X:
-            return KeyCode::F;
+            return {KeyCode::F};
         case SDL_CONTROLLER_BUTTON_Y:
-            return KeyCode::E;
+            return {KeyCode::E};
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return KeyCode::LeftControl;
+            return {KeyCode::LeftControl, KeyCode::Aim};
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return KeyCode::LeftShift;
+            return {KeyCode::LeftShift};
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return {KeyCode::Reload};
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return {KeyCode::NextGun};
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return KeyCode::UpArrow;
+            return {KeyCode::UpArrow};
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return KeyCode::DownArrow;
+            return {KeyCode::DownArrow};
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return KeyCode::LeftArrow;
+            return {KeyCode::LeftArrow};
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return KeyCode::RightArrow;
+            return {KeyCode::RightArrow};
         default:
-            return KeyCode::None;
+            return {};
     }
 }
+// A trigger counts as pressed from half way down.
+constexpr Sint16 kTriggerDown = 16384;
 }  // namespace
 
 void DesktopInput::handle(const SDL_Event& e) {
     if (!bound_) bind({});
     switch (e.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            auto it = bindings_.find(e.key.keysym.sym);
-            if (it == bindings_.end()) break;
-            for (KeyCode k : it->second) e.type == SDL_KEYDOWN ? keyDown(k) : keyUp(k);
+        case SDL_KEYUP:
+            if (!e.key.repeat) input(e.key.keysym.sym, e.type == SDL_KEYDOWN);
             break;
-        }
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !leftHeld_) {
-                leftHeld_ = leftDown_ = true;
-                pointer_ = lastTouch_ = toScreen(e.button.x, e.button.y);
+            if (e.button.button == SDL_BUTTON_LEFT && !leftHeld_ && !leftAsKeys_) {
+                if (held(KeyCode::Aim) && bindings_.count(kMouseLeft)) {
+                    leftAsKeys_ = true;
+                    input(kMouseLeft, true);
+                } else {
+                    leftHeld_ = leftDown_ = true;
+                    pointer_ = lastTouch_ = toScreen(e.button.x, e.button.y);
+                }
             } else if (e.button.button == SDL_BUTTON_RIGHT) {
                 rightHeld_ = true;
+                input(kMouseRight, true);
+            } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                input(kMouseMiddle, true);
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && leftHeld_) {
+            if (e.button.button == SDL_BUTTON_LEFT && leftAsKeys_) {
+                leftAsKeys_ = false;
+                input(kMouseLeft, false);
+            } else if (e.button.button == SDL_BUTTON_LEFT && leftHeld_) {
                 leftHeld_ = false;
                 leftUp_ = true;
                 pointer_ = toScreen(e.button.x, e.button.y);
             } else if (e.button.button == SDL_BUTTON_RIGHT) {
                 rightHeld_ = false;
+                input(kMouseRight, false);
+            } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                input(kMouseMiddle, false);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            const int notch = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notch == 0) break;
+            input(notch > 0 ? kWheelUp : kWheelDown, true);
+            input(notch > 0 ? kWheelUp : kWheelDown, false);
+            break;
+        }
         case SDL_MOUSEMOTION:
             pointer_ = toScreen(e.motion.x, e.motion.y);
             if (leftHeld_) touchMoved_ = true;
-            if (rightHeld_ || cursorLocked_) {
+            if (rightHeld_ || cursorLocked_ || held(KeyCode::Aim)) {
                 lookX_ += 0.1f * e.motion.xrel * scaleX_ * lookSensitivity_;
                 lookY_ -= 0.1f * e.motion.yrel * scaleY_ * lookSensitivity_;
             }
@@ -173,9 +256,20 @@ void DesktopInput::handle(const SDL_Event& e) {
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            const KeyCode k = padKey(e.cbutton.button);
-            if (k != KeyCode::None) e.type == SDL_CONTROLLERBUTTONDOWN ? keyDown(k) : keyUp(k);
+        case SDL_CONTROLLERBUTTONUP:
+            for (KeyCode k : padKeys(e.cbutton.button))
+                e.type == SDL_CONTROLLERBUTTONDOWN ? keyDown(k) : keyUp(k);
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+            if (!left && e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) break;
+            bool& was = left ? leftTrigger_ : rightTrigger_;
+            const bool now = e.caxis.value >= kTriggerDown;
+            if (now == was) break;
+            was = now;
+            for (KeyCode k : left ? std::vector<KeyCode>{KeyCode::Aim, KeyCode::LeftControl}
+                                  : std::vector<KeyCode>{KeyCode::Fire})
+                now ? keyDown(k) : keyUp(k);
             break;
         }
         default:
@@ -189,7 +283,7 @@ void DesktopInput::releaseAll() {
         leftHeld_ = false;
         leftUp_ = true;
     }
-    rightHeld_ = false;
+    rightHeld_ = leftAsKeys_ = leftTrigger_ = rightTrigger_ = false;
 }
 
 void DesktopInput::poll(platform::InputState& state) {

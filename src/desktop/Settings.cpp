@@ -233,7 +233,8 @@ std::string Settings::text() const {
       << ", mute: " << (muteOnFocusLoss ? "true" : "false") << "}\n";
     o << "showFps: " << (showFps ? "true" : "false") << "\n";
     o << "lookSensitivity: " << number(lookSensitivity) << "\n";
-    o << "# Game key: the keyboard keys that press it (SDL key names: \"Left Shift\", \"Up\", \"F10\").\n";
+    o << "# Game key: the keys that press it (SDL key names: \"Left Shift\", \"Up\", \"F10\"; the mouse's\n";
+    o << "# \"Mouse Left\", \"Mouse Right\", \"Mouse Middle\", \"Wheel Up\", \"Wheel Down\").\n";
     o << "keys:";
     if (keys.empty()) o << " {}";
     o << "\n";

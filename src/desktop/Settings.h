@@ -7,7 +7,8 @@
 //   focusLoss: {pause: true, mute: true}
 //   showFps: false
 //   lookSensitivity: 1.0
-//   keys: {Escape: [Escape], G: [G], F10: [F10]}   # game key: keyboard keys (SDL key names)
+//   keys: {Escape: [Escape], Fire: [Mouse Left], R: [F6]}   # game key: keys (SDL key names) and
+//                                                          # mouse inputs (see DesktopInput.h)
 //
 // A file that is missing gives the defaults (and is written with them). A bad value (wrong type,
 // out of range, unknown key) is reported with its line and column and replaced by its default;

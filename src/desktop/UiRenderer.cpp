@@ -220,6 +220,12 @@ void UiRenderer::overlayText(float x, float y, const char* s, int size, Color co
     flush();
 }
 
+void UiRenderer::overlayQuads(const std::vector<std::array<Vector2, 4>>& quads, Color color) {
+    const float uv[4] = {0, 0, 1, 1};
+    for (const auto& q : quads) quad(textures_.white(), q.data(), uv, color);
+    flush();
+}
+
 void UiRenderer::draw(engine::World& world, int width, int height, int screenWidth, int screenHeight,
                       Vector2 pointer, bool pointerHeld) {
     drawCalls_ = 0;

@@ -42,6 +42,9 @@ class UiRenderer {
               platform::Vector2 pointer, bool pointerHeld);
     // A line of text in screen pixels (bottom-left origin), e.g. the frame counter.
     void overlayText(float x, float y, const char* text, int size, platform::Color color);
+    // Filled quads in screen pixels (corners bottom-left, top-left, top-right, bottom-right), such
+    // as the crosshair's strokes.
+    void overlayQuads(const std::vector<std::array<platform::Vector2, 4>>& quads, platform::Color color);
     int drawCalls() const { return drawCalls_; }
 
   private:

@@ -75,10 +75,14 @@ inline Box boxOf(const std::string& path) {
 
 class WindowFixture {
   public:
-    explicit WindowFixture(const std::string& scene, bool sound = false) {
+    // `prefs`: whole-number progress keys in the store before the first scene loads.
+    explicit WindowFixture(const std::string& scene, bool sound = false,
+                           const std::vector<std::pair<std::string, int>>& prefs = {}) {
         engine::WorldOptions w;
         w.content = engine::Content::load(testing_support::sourcePath("content"));
-        w.store = std::make_unique<engine::MemoryStore>();
+        auto store = std::make_unique<engine::MemoryStore>();
+        for (const auto& [key, value] : prefs) store->setInt(key, value);
+        w.store = std::move(store);
         w.seed = 7;
         desktop::DesktopOptions o;
         o.scene = scene;

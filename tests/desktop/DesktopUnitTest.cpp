@@ -397,6 +397,154 @@ TEST(DesktopInput, AClickWithinOneFrameBeginsThenEnds) {
     EXPECT_EQ(s.touches[0].phase, platform::TouchPhase::Ended);
 }
 
+SDL_Event wheel(int y, bool flipped = false) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return e;
+}
+
+SDL_Event pad(Uint32 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = button;
+    return e;
+}
+
+SDL_Event trigger(Uint8 axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
+
+// The combat controls' default inputs, each from a fresh start: what goes down, and what must not.
+TEST(DesktopInput, CombatInputsPressTheirGameKeysByDefault) {
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> events;
+        std::vector<KeyCode> down, notDown;
+    };
+    const Case cases[] = {
+        {"R reloads, and is not the game's R",
+         {keyEvent(SDL_KEYDOWN, SDLK_r)},
+         {KeyCode::Reload},
+         {KeyCode::R}},
+        {"F6 and F7 are the game's R and T",
+         {keyEvent(SDL_KEYDOWN, SDLK_F6), keyEvent(SDL_KEYDOWN, SDLK_F7)},
+         {KeyCode::R, KeyCode::T},
+         {KeyCode::Reload}},
+        {"1 to 4 pick the guns",
+         {keyEvent(SDL_KEYDOWN, SDLK_1), keyEvent(SDL_KEYDOWN, SDLK_4)},
+         {KeyCode::Gun1, KeyCode::Gun4, KeyCode::Alpha1},
+         {KeyCode::Gun2}},
+        {"the wheel down steps to the next gun", {wheel(-1)}, {KeyCode::NextGun}, {KeyCode::PreviousGun}},
+        {"the wheel up steps back", {wheel(2)}, {KeyCode::PreviousGun}, {KeyCode::NextGun}},
+        {"a flipped wheel turns the other way",
+         {wheel(-1, true)},
+         {KeyCode::PreviousGun},
+         {KeyCode::NextGun}},
+        {"the right button aims the gun and the camera",
+         {mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5)},
+         {KeyCode::Aim, KeyCode::LeftControl},
+         {KeyCode::Fire}},
+        {"Left Ctrl aims too", {keyEvent(SDL_KEYDOWN, SDLK_LCTRL)}, {KeyCode::Aim, KeyCode::LeftControl}, {}},
+        {"the left trigger aims",
+         {trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000)},
+         {KeyCode::Aim, KeyCode::LeftControl},
+         {KeyCode::Fire}},
+        {"a trigger barely touched is not pressed",
+         {trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 8000)},
+         {},
+         {KeyCode::Fire}},
+        {"the right trigger fires", {trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)}, {KeyCode::Fire}, {}},
+        {"the sticks' presses reload and step the guns",
+         {pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_RIGHTSTICK),
+          pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSTICK)},
+         {KeyCode::Reload, KeyCode::NextGun},
+         {}},
+    };
+    for (const Case& c : cases) {
+        DesktopInput in;
+        for (const SDL_Event& e : c.events) in.handle(e);
+        platform::InputState s;
+        in.poll(s);
+        for (KeyCode k : c.down) EXPECT_TRUE(has(s.keysDown, k)) << c.what << ": " << platform::keyName(k);
+        for (KeyCode k : c.notDown)
+            EXPECT_FALSE(has(s.keysDown, k)) << c.what << ": " << platform::keyName(k);
+    }
+    // A wheel notch is a press within one frame: held once, gone by the next.
+    DesktopInput in;
+    platform::InputState s;
+    in.handle(wheel(-1));
+    in.poll(s);
+    EXPECT_TRUE(has(s.keysHeld, KeyCode::NextGun));
+    in.poll(s);
+    EXPECT_FALSE(has(s.keysHeld, KeyCode::NextGun));
+    // A trigger let go lets go of its keys.
+    in.handle(trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767));
+    in.poll(s);
+    in.handle(trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 100));
+    in.poll(s);
+    EXPECT_TRUE(has(s.keysUp, KeyCode::Fire));
+    EXPECT_FALSE(has(s.keysHeld, KeyCode::Fire));
+}
+
+TEST(DesktopInput, WhileAimingTheLeftButtonFiresInsteadOfTouching) {
+    DesktopInput in;
+    in.setScreen(1, 1, 720);
+    platform::InputState s;
+    in.handle(mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 640, 360));
+    in.handle(mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 640, 360));
+    in.poll(s);
+    EXPECT_TRUE(has(s.keysDown, KeyCode::Fire));
+    EXPECT_TRUE(s.touches.empty());
+    EXPECT_FALSE(s.pointerDown);
+    // Let go of the aim first: the left button still ends as the Fire it began as.
+    in.handle(mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 640, 360));
+    in.poll(s);
+    EXPECT_TRUE(has(s.keysHeld, KeyCode::Fire));
+    in.handle(mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 640, 360));
+    in.poll(s);
+    EXPECT_TRUE(has(s.keysUp, KeyCode::Fire));
+    EXPECT_TRUE(s.touches.empty());
+    // Not aiming, the left button is the touch again.
+    in.handle(mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 640, 360));
+    in.poll(s);
+    EXPECT_FALSE(has(s.keysDown, KeyCode::Fire));
+    ASSERT_EQ(s.touches.size(), 1u);
+    EXPECT_TRUE(s.pointerDown);
+    // While aiming with Left Ctrl the mouse looks without a button held.
+    in.handle(mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 640, 360));
+    in.handle(keyEvent(SDL_KEYDOWN, SDLK_LCTRL));
+    in.handle(mouse(SDL_MOUSEMOTION, 0, 650, 360, 10, 0));
+    in.poll(s);
+    EXPECT_FLOAT_EQ(s.axes[static_cast<int>(platform::InputAxis::LookX)], 1.0f);
+}
+
+TEST(DesktopInput, TheMouseInputsAreBoundByNameInTheSettings) {
+    DesktopInput in;
+    const auto problems =
+        in.bind({{"Fire", {"Mouse Middle"}}, {"Reload", {"Wheel Up"}}, {"Gun1", {"Mouse Side"}}});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("Mouse Side"), std::string::npos);
+    EXPECT_EQ(in.keysOf(KeyCode::Fire), std::vector<std::string>{"Mouse Middle"});
+    platform::InputState s;
+    in.handle(mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5));
+    in.handle(wheel(1));
+    in.poll(s);
+    EXPECT_TRUE(has(s.keysDown, KeyCode::Fire));
+    EXPECT_TRUE(has(s.keysDown, KeyCode::Reload));
+    EXPECT_FALSE(has(s.keysDown, KeyCode::PreviousGun));  // the wheel up went to Reload
+    // The left button has no game key now: aimed, it is still the touch.
+    in.handle(mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5));
+    in.handle(mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5));
+    in.poll(s);
+    EXPECT_EQ(s.touches.size(), 1u);
+}
+
 // The mixer plays into SDL's disk audio driver; the file it writes is what a speaker would get.
 class Sound : public ::testing::Test {
   protected:

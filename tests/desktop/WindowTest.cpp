@@ -9,7 +9,11 @@
 
 #include "desktop/DebugOverlay.h"
 #include "desktop/DesktopApp.h"
+#include "desktop/DesktopAudio.h"
 #include "desktop/DesktopInput.h"
+#include "game/camera/TPCamera.h"
+#include "game/combat/EnemyAI.h"
+#include "game/combat/GunFire.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -561,6 +565,95 @@ TEST_F(Window, DraggingWithTheRightButtonTurnsTheCamera) {
     // Turned to the right (about the vertical), by a clear angle.
     const float turn = std::atan2(after.x, after.z) - std::atan2(before.x, before.z);
     EXPECT_GT(turn, 0.2f) << before.x << " " << before.z << " -> " << after.x << " " << after.z;
+}
+
+// A mouse button going down or up at the middle of the window, as the window gets it.
+void button(WindowFixture& f, Uint32 type, Uint8 which) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(f.app->window());
+    e.button.button = which;
+    e.button.x = f.app->width() / 2, e.button.y = f.app->height() / 2;
+    SDL_PushEvent(&e);
+}
+
+// "Level12" from the mouse and keys alone: the player walks left with A, holds the right button
+// to aim at the gunman on the left (the crosshair shows, red once he is locked), and two clicks of
+// the left button kill him; the first hit shows the hit marker and plays the hit tick. A pause
+// hides the crosshair, and the right button let go in it lowers the gun after Resume.
+TEST_F(Window, MouseAimAndClicksKillAGunman) {
+    WindowFixture f("Level12", true, {{"Mags0", 2}});
+    ASSERT_EQ(f.startError, "");
+    f.frames(60);
+    platform::GameObject* player = platform::Runtime::current()->find("Player");
+    platform::GameObject* gunman = platform::Runtime::current()->find("GunmanWest");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(gunman, nullptr);
+    const platform::Ref<platform::GameObject> gunmanRef(gunman);
+    key(f, SDL_KEYDOWN, SDLK_a);
+    for (int i = 0; i < 600 && player->transform().position().x > -6.0f; ++i) f.frames(1);
+    key(f, SDL_KEYUP, SDLK_a);
+    f.frames(2);
+    ASSERT_NEAR(player->transform().position().x, -6.0f, 0.2f);
+    EXPECT_FALSE(f.app->reticle().shown);
+
+    button(f, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    f.frames(90);
+    EXPECT_TRUE(game::GunFire::aiming);
+    auto* camera = platform::Runtime::current()->find("Main Camera")->getComponent<game::TPCamera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->lockTarget.get(), gunman);
+    EXPECT_TRUE(f.app->reticle().shown);
+    EXPECT_TRUE(f.app->reticle().locked);
+    EXPECT_FALSE(f.app->reticle().hitMarker);
+    const Picture locked = f.shoot();
+    ASSERT_GT(locked.width, 0);
+    const int cx = locked.width / 2, cy = locked.height / 2;
+    const Color red{1, 0.2f, 0.15f, 1}, marker{1, 0.9f, 0.4f, 1};
+    EXPECT_GT(locked.share(cx + 8, cy - 1, 8, 2, red, 0.1f), 0.9f) << "no red stroke right of the centre";
+    EXPECT_GT(locked.share(cx - 1, cy + 8, 2, 8, red, 0.1f), 0.9f) << "no red stroke above the centre";
+    EXPECT_LT(locked.share(cx + 8, cy + 8, 3, 3, marker, 0.12f), 0.3f);
+
+    auto* enemy = gunman->getComponent<game::EnemyAI>();
+    ASSERT_NE(enemy, nullptr);
+    const auto health = enemy->healthBar;
+    button(f, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    f.frames(1);
+    button(f, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    f.frames(1);
+    EXPECT_LT(enemy->healthBar, health);
+    EXPECT_TRUE(f.app->reticle().hitMarker);
+    ASSERT_NE(f.app->audio(), nullptr);
+    EXPECT_EQ(f.app->audio()->uiClips(), std::vector<std::string>{"hit_marker"});
+    const Picture hit = f.shoot();
+    ASSERT_GT(hit.width, 0);
+    EXPECT_GT(hit.share(cx + 8, cy + 8, 3, 3, marker, 0.12f), 0.6f) << "no hit marker up and right";
+    EXPECT_GT(hit.share(cx - 11, cy - 11, 3, 3, marker, 0.12f), 0.6f) << "no hit marker down and left";
+    f.frames(40);  // the pistol's 0.6 s between shots
+    EXPECT_FALSE(f.app->reticle().hitMarker);
+    button(f, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    f.frames(1);
+    button(f, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    f.frames(2);
+    // Killed, he is gone (his ragdoll lies in his place) or at least switched off.
+    EXPECT_TRUE(!gunmanRef || !gunmanRef->activeInHierarchy()) << "the gunman is still up";
+    EXPECT_EQ(f.app->audio()->uiClips().size(), 2u);
+
+    // A pause hides the crosshair; the right button let go meanwhile lowers the gun only once the
+    // game runs again (the Lower control cannot take the tap before).
+    key(f, SDL_KEYDOWN, SDLK_ESCAPE);
+    f.frames(1);
+    key(f, SDL_KEYUP, SDLK_ESCAPE);
+    f.frames(60);
+    EXPECT_FALSE(f.app->reticle().shown);
+    button(f, SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+    f.frames(2);
+    EXPECT_TRUE(game::GunFire::aiming);
+    const auto resume = boxOf("Canvas/Pause/Resume");
+    f.click(resume.x + resume.w / 2, resume.y + resume.h / 2);
+    f.frames(60);
+    EXPECT_FALSE(game::GunFire::aiming);
+    EXPECT_FALSE(f.app->reticle().shown);
 }
 
 }  // namespace

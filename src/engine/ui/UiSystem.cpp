@@ -339,6 +339,7 @@ void UiSystem::holdBackKeys(World& world) {
         +[](platform::Component* c) -> bool { return dynamic_cast<platform::KeyControls*>(c) != nullptr; });
     if (sets.empty()) {
         keysThrough_ = in.keysHeld;
+        owedReleases_.clear();
         return;
     }
     // Each control is asked once per frame, and only for keys and axes in use.
@@ -390,6 +391,94 @@ void UiSystem::holdBackKeys(World& world) {
                 return std::find(b.axes.begin(), b.axes.end(), axis) != b.axes.end();
             }))
             in.axes[i] = 0.0f;
+    }
+
+    // Taps. The button a binding's tap would click now, or nullptr.
+    using platform::KeyTap;
+    auto tapTarget = [&](const platform::KeyControls::Binding& b) -> Button* {
+        GameObject* control = b.control.get();
+        if (!control || !open(control)) return nullptr;
+        if (!b.button) return control->getComponent<Button>();
+        GameObject* other = b.button.get();
+        Button* button = other ? other->getComponent<Button>() : nullptr;
+        if (!button || !other->activeInHierarchy() || !button->enabled() || !button->interactable)
+            return nullptr;
+        return button;
+    };
+    auto firstTap = [&](platform::KeyCode k, KeyTap tap) -> Button* {
+        for (platform::Component* c : sets)
+            for (const platform::KeyControls::Binding& b : static_cast<platform::KeyControls*>(c)->bindings)
+                if (b.tap == tap && has(b.keys, k))
+                    if (Button* button = tapTarget(b)) return button;
+        return nullptr;
+    };
+    // The set that lists a Release tap for the key, or nullptr.
+    auto releaseSet = [&](platform::KeyCode k) -> platform::Component* {
+        for (platform::Component* c : sets)
+            for (const platform::KeyControls::Binding& b : static_cast<platform::KeyControls*>(c)->bindings)
+                if (b.tap == KeyTap::Release && has(b.keys, k)) return c;
+        return nullptr;
+    };
+    // A click changes what could take a tap: the verdicts so far are dropped.
+    auto click = [&](Button& button) {
+        clicked_.push_back(button.handle());
+        button.onClick.invoke();
+        verdicts.clear();
+        layout();
+    };
+    std::vector<platform::KeyCode> pressed = in.keysDown, released = in.keysUp;
+    // A cycle's step presses (and lets go of) the key it lands on.
+    for (platform::Component* c : sets)
+        for (const platform::KeyControls::Cycle& cycle : static_cast<platform::KeyControls*>(c)->cycles) {
+            const int n = static_cast<int>(cycle.keys.size());
+            for (platform::KeyCode k : in.keysDown) {
+                const int dir = has(cycle.next, k) ? 1 : has(cycle.previous, k) ? -1 : 0;
+                if (!dir || n == 0) continue;
+                int current = -1;
+                for (int i = 0; i < n && i < static_cast<int>(cycle.current.size()) && current < 0; ++i)
+                    if (const GameObject* o = cycle.current[i].get(); o && o->activeInHierarchy())
+                        current = i;
+                const int base = current >= 0 ? current : dir > 0 ? -1 : n;
+                for (int step = 1; step <= n; ++step) {
+                    const int i = ((base + dir * step) % n + n) % n;
+                    if (i == current) continue;
+                    if (!firstTap(cycle.keys[i], KeyTap::Press)) continue;
+                    pressed.push_back(cycle.keys[i]);
+                    released.push_back(cycle.keys[i]);
+                    break;
+                }
+            }
+        }
+    // An owed tap goes with the set that owes it (a scene that was left owes nothing).
+    for (auto it = owedReleases_.begin(); it != owedReleases_.end();) {
+        const platform::KeyCode k = it->first;
+        const bool gone = !platform::HandleTable::resolve(it->second) || has(in.keysHeld, k);
+        Button* button = gone ? nullptr : firstTap(k, KeyTap::Release);
+        if (gone || button)
+            it = owedReleases_.erase(it);
+        else
+            ++it;
+        if (button) {
+            click(*button);
+            button->onRelease.invoke();
+        }
+    }
+    for (platform::KeyCode k : pressed)
+        if (Button* button = firstTap(k, KeyTap::Press)) {
+            click(*button);
+            hold(keyFinger(k), button);
+        }
+    for (platform::KeyCode k : released) {
+        releaseHeld(keyFinger(k));
+        platform::Component* set = releaseSet(k);
+        if (!set) continue;
+        if (Button* button = firstTap(k, KeyTap::Release)) {
+            click(*button);
+            button->onRelease.invoke();
+        } else if (std::none_of(owedReleases_.begin(), owedReleases_.end(),
+                                [k](const auto& owed) { return owed.first == k; })) {
+            owedReleases_.emplace_back(k, set->handle());
+        }
     }
 }
 

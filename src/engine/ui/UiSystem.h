@@ -13,7 +13,8 @@
 //     there. Clicks are press-based: the button under the press is clicked at once, so its
 //     handlers run before any start or update of that frame. Last, the keys and axes that stand
 //     in for on-screen controls are held back from the frame's input while none of their
-//     controls could take a tap (KeyControls, tapRefusal).
+//     controls could take a tap (KeyControls, tapRefusal), and the keys that tap controls tap
+//     them, after the touches' and the pointer's presses.
 //   draw (step 9, before the onGui pass): layout again (animations and updates may have moved
 //     things), then the draw list is rebuilt.
 //   onGui: labels go to the recorder until the next frame begins.
@@ -141,9 +142,13 @@ class UiSystem final : public System, public platform::UiService {
     std::optional<std::string> placeRefusal(const platform::GameObject& element,
                                             const platform::Button* button);
     // The frame's keys and axes that stand in for on-screen controls (KeyControls) are held back
-    // while none of their controls could take a tap.
+    // while none of their controls could take a tap; then the keys that tap controls tap them.
     void holdBackKeys(World& world);
     std::vector<platform::KeyCode> keysThrough_;  // keys held for the game in the last frame
+    // Keys whose Release tap waits for its control, with the KeyControls that lists it.
+    std::vector<std::pair<platform::KeyCode, platform::Handle>> owedReleases_;
+    // The finger id a key's held tap goes by (below every touch's and the pointer's).
+    static int keyFinger(platform::KeyCode k) { return -1000 - static_cast<int>(k); }
 
     World& world_;
     std::vector<platform::Canvas*> registered_;

@@ -5,6 +5,7 @@
 #include "game/camera/TPCamera.h"
 #include "game/combat/EnemyAI.h"
 #include "game/combat/ShotRay.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/missions/PedestrianTargets.h"
 #include "game/missions/SoundEffects.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Reticle.h"
 #include "platform/scene/SceneManager.h"
 
 namespace game {
@@ -99,6 +101,14 @@ void GunFire::start() {
 }
 
 void GunFire::update() {
+    // A front end's crosshair shows while the gun in hand is aimed through the follow camera and
+    // the mission runs: not in a pause, with time frozen, or once it is cleared or lost.
+    const bool running = Time::timeScale() > 0.01f && !GameManager::GamePaused && !GameManager::GameOver &&
+                         !GameManager::LevelCleared;
+    if (aiming && running && mainCameraPublic && mainCameraPublic->activeInHierarchy()) {
+        const auto* camera = mainCameraPublic->getComponent<TPCamera>();
+        Reticle::aim(camera && camera->lockTarget);
+    }
     // An unaimed gun neither fires nor reloads.
     if (!startShooting || !aiming) return;
     if (relaodNumber != 0) {
@@ -241,21 +251,30 @@ void GunFire::routeHit(const RaycastHit& hit) {
         if (auto* person = object.getComponent<kits::Pedestrian>()) {
             person->Damage(kPedestrianShotDamage);
             placeBlood(object, object.transform().position());
+            Reticle::hit();
         }
     } else if (object.compareTag("Human2") || object.compareTag("Target")) {
         if (assaultScene() && object.name() != "BossLevel12") {
             if (auto* enemy = object.getComponent<EnemyAI>()) {
                 enemy->DecreasingHealth();
                 placeBlood(object, hit.point);
+                Reticle::hit();
             }
         } else if (auto* person = object.getComponent<MovingOnTerrain>()) {
             person->DecreaseHealth();
             placeBlood(object, object.transform().position());
+            Reticle::hit();
         }
     } else if (object.compareTag("Barrel")) {
-        if (auto* barrel = object.getComponent<DestroyingBuilding>()) barrel->DestroyBarrels();
+        if (auto* barrel = object.getComponent<DestroyingBuilding>()) {
+            barrel->DestroyBarrels();
+            Reticle::hit();
+        }
     } else if (object.compareTag("OpponentCar")) {
-        if (auto* car = object.getComponentInParent<DestroyCar>()) car->DecreaseCarHealth();
+        if (auto* car = object.getComponentInParent<DestroyCar>()) {
+            car->DecreaseCarHealth();
+            Reticle::hit();
+        }
     }
 }
 

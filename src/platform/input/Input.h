@@ -78,6 +78,17 @@ enum class KeyCode {
     F10,
     F11,
     F12,
+    // Game keys that are no key of a keyboard: the combat controls, which the desktop front end
+    // binds to the mouse buttons, the wheel, keys of its choice and a gamepad's triggers.
+    Aim,
+    Fire,
+    Reload,
+    Gun1,
+    Gun2,
+    Gun3,
+    Gun4,
+    NextGun,
+    PreviousGun,
     Count
 };
 

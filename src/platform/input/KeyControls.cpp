@@ -8,11 +8,22 @@
 namespace platform {
 
 void KeyControls::Binding::reflect(Reflect<Binding>& r) {
-    r.field("control", &Binding::control).field("keys", &Binding::keys).field("axes", &Binding::axes);
+    r.field("control", &Binding::control)
+        .field("keys", &Binding::keys)
+        .field("axes", &Binding::axes)
+        .field("tap", &Binding::tap)
+        .field("button", &Binding::button);
+}
+
+void KeyControls::Cycle::reflect(Reflect<Cycle>& r) {
+    r.field("next", &Cycle::next)
+        .field("previous", &Cycle::previous)
+        .field("keys", &Cycle::keys)
+        .field("current", &Cycle::current);
 }
 
 void KeyControls::reflect(Reflect<KeyControls>& r) {
-    r.field("bindings", &KeyControls::bindings);
+    r.field("bindings", &KeyControls::bindings).field("cycles", &KeyControls::cycles);
 }
 
 void registerInput(Registry& registry) {
@@ -26,6 +37,8 @@ void registerInput(Registry& registry) {
                                                   {"Vertical", InputAxis::Vertical},
                                                   {"LookX", InputAxis::LookX},
                                                   {"LookY", InputAxis::LookY}});
+    registry.enumeration<KeyTap>(
+        "KeyTap", {{"None", KeyTap::None}, {"Press", KeyTap::Press}, {"Release", KeyTap::Release}});
     registry.component<KeyControls>("KeyControls");
 }
 

@@ -30,6 +30,13 @@ const std::array<std::string, static_cast<size_t>(KeyCode::Count)>& names() {
             set(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + i), "Alpha" + std::to_string(i));
         for (int i = 0; i < 12; ++i)
             set(static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i), "F" + std::to_string(i + 1));
+        set(KeyCode::Aim, "Aim");
+        set(KeyCode::Fire, "Fire");
+        set(KeyCode::Reload, "Reload");
+        for (int i = 0; i < 4; ++i)
+            set(static_cast<KeyCode>(static_cast<int>(KeyCode::Gun1) + i), "Gun" + std::to_string(i + 1));
+        set(KeyCode::NextGun, "NextGun");
+        set(KeyCode::PreviousGun, "PreviousGun");
         return n;
     }();
     return table;

@@ -2,6 +2,7 @@
 // The render service behind QualitySettings and ScreenCapture: the graphics quality level and
 // screen capture requests. The headless backend records them; the desktop front end will draw
 // and write the pictures.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Service.h"
@@ -18,6 +19,19 @@ class RenderService : public Service {
     // Whether the screenshot folder already holds a picture named `fileName` (checked as above).
     // A service that cannot tell answers false.
     virtual bool captureExists(const std::string& fileName) const { return false; }
+
+    // The crosshair's last reports (Reticle): the frame of the last aim and of the last hit, whether
+    // that aim had a target locked, and the hits so far.
+    struct ReticleReport {
+        uint64_t aimFrame = UINT64_MAX;
+        bool locked = false;
+        uint64_t hitFrame = UINT64_MAX;
+        int hits = 0;
+    };
+    ReticleReport& reticle() { return reticle_; }
+
+  private:
+    ReticleReport reticle_;
 };
 
 }  // namespace platform

@@ -2,11 +2,15 @@
 // take a tap; the others always do.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/ui/UiSystem.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "support/FrameInput.h"
 
 using namespace platform;
@@ -132,6 +136,108 @@ TEST(KeyControls, AHeldKeyGoesUpWithItsControlAndComesBackHeldNotPressed) {
     w.frame({KeyCode::A});
     EXPECT_TRUE(Input::getKey(KeyCode::A));
     EXPECT_FALSE(Input::getKeyDown(KeyCode::A));
+}
+
+// Keys that tap controls: the first of a key's controls that could take a tap is clicked (and held
+// while the key is), a button behind a closed dialog is reached through the control that opens
+// it, a Release tap that cannot be made waits for its control, and a cycle steps round the keys
+// that would tap something.
+const char* kTapScene = R"(
+scene: Taps
+objects:
+  - name: Canvas
+    components:
+      - Canvas: {}
+      - RectTransform: {}
+      - KeyControls:
+          bindings:
+            - {control: Canvas/First, keys: [Fire], tap: Press}
+            - {control: Canvas/Second, keys: [Fire], tap: Press}
+            - {control: Canvas/Third, keys: [Fire], tap: Press}
+            - {control: Canvas/Opener, keys: [Gun1], tap: Press, button: Canvas/Dialog/Pick1}
+            - {control: Canvas/Opener, keys: [Gun2], tap: Press, button: Canvas/Dialog/Pick2}
+            - {control: Canvas/Opener, keys: [Gun3], tap: Press, button: Canvas/Dialog/Pick3}
+            - {control: Canvas/Lower, keys: [Aim], tap: Release}
+            - {control: Canvas/Opener, keys: [Aim]}
+          cycles:
+            - {next: [NextGun], previous: [PreviousGun], keys: [Gun1, Gun2, Gun3], current: [Canvas/Current1, Canvas/Current2, Canvas/Current3]}
+    children:
+      - {name: First, active: false, components: [RectTransform: {anchoredPosition: [-400, 0], sizeDelta: [80, 80]}, Image: {}, Button: {}]}
+      - {name: Second, components: [RectTransform: {anchoredPosition: [-300, 0], sizeDelta: [80, 80]}, Image: {}, Button: {}]}
+      - {name: Third, components: [RectTransform: {anchoredPosition: [-200, 0], sizeDelta: [80, 80]}, Image: {}, Button: {}]}
+      - {name: Opener, components: [RectTransform: {anchoredPosition: [-100, 0], sizeDelta: [80, 80]}, Image: {}, Button: {}]}
+      - name: Dialog
+        components: [RectTransform: {anchoredPosition: [100, 200], sizeDelta: [300, 100]}, CanvasGroup: {alpha: 0, interactable: false, blocksRaycasts: false}]
+        children:
+          - {name: Pick1, components: [RectTransform: {anchoredPosition: [-100, 0], sizeDelta: [80, 80]}, Image: {}, Button: {}]}
+          - {name: Pick2, active: false, components: [RectTransform: {sizeDelta: [80, 80]}, Image: {}, Button: {}]}
+          - {name: Pick3, components: [RectTransform: {anchoredPosition: [100, 0], sizeDelta: [80, 80]}, Image: {}, Button: {}]}
+      - {name: Lower, components: [RectTransform: {anchoredPosition: [0, -200], sizeDelta: [80, 80]}, CanvasGroup: {interactable: false}, Image: {}, Button: {}]}
+      - {name: Current1, components: [RectTransform: {}]}
+      - {name: Current2, active: false, components: [RectTransform: {}]}
+      - {name: Current3, active: false, components: [RectTransform: {}]}
+)";
+
+struct TapsWorld : InputWorld {
+    std::map<std::string, int> clicks, releases;
+    TapsWorld() {
+        auto err = world->loadSceneDocument(engine::yaml::parse(kTapScene, "taps.yaml"));
+        if (err) throw std::runtime_error(*err);
+        for (const char* name : {"First", "Second", "Third", "Opener", "Dialog/Pick1", "Dialog/Pick2",
+                                 "Dialog/Pick3", "Lower"}) {
+            auto* b = world->resolvePath(std::string("Canvas/") + name)->getComponent<Button>();
+            b->onClick.addListener([this, name] { ++clicks[name]; });
+            b->onRelease.addListener([this, name] { ++releases[name]; });
+        }
+    }
+    void frame(std::vector<KeyCode> held, std::vector<KeyCode> down = {}, std::vector<KeyCode> up = {}) {
+        InputState s;
+        s.keysHeld = std::move(held);
+        s.keysDown = std::move(down);
+        s.keysUp = std::move(up);
+        input->queue.push_back(std::move(s));
+        frames(1);
+    }
+    // The clicks since the last look, then forgotten.
+    std::map<std::string, int> took() { return std::exchange(clicks, {}); }
+};
+
+TEST(KeyControls, KeysTapTheFirstControlThatCouldTakeATap) {
+    TapsWorld w;
+    using Clicks = std::map<std::string, int>;
+    w.frame({KeyCode::Fire}, {KeyCode::Fire});
+    EXPECT_EQ(w.took(), (Clicks{{"Second", 1}}));
+    w.frame({KeyCode::Fire});
+    EXPECT_EQ(w.took(), Clicks{});
+    EXPECT_TRUE(w.releases.empty());
+    w.frame({}, {}, {KeyCode::Fire});
+    EXPECT_EQ(w.releases, (Clicks{{"Second", 1}}));
+
+    // Through the opener: an active pick is clicked although its dialog is closed; an inactive one
+    // is not, and nor is the opener itself.
+    w.frame({}, {KeyCode::Gun1, KeyCode::Gun2});
+    EXPECT_EQ(w.took(), (Clicks{{"Dialog/Pick1", 1}}));
+
+    // A Release tap waits while its control cannot take it, and is made once it can.
+    w.frame({KeyCode::Aim}, {KeyCode::Aim});
+    w.frame({}, {}, {KeyCode::Aim});
+    EXPECT_EQ(w.took(), Clicks{});
+    w.world->resolvePath("Canvas/Lower")->getComponent<CanvasGroup>()->interactable = true;
+    w.frame({});
+    EXPECT_EQ(w.took(), (Clicks{{"Lower", 1}}));
+    w.frame({});
+    EXPECT_EQ(w.took(), Clicks{});
+
+    // The cycle from the first key: Gun2 would tap nothing, so the next is Gun3; back from the
+    // first goes round to the last.
+    w.frame({}, {KeyCode::NextGun});
+    EXPECT_EQ(w.took(), (Clicks{{"Dialog/Pick3", 1}}));
+    w.frame({}, {KeyCode::PreviousGun});
+    EXPECT_EQ(w.took(), (Clicks{{"Dialog/Pick3", 1}}));
+    w.world->resolvePath("Canvas/Current1")->setActive(false);
+    w.world->resolvePath("Canvas/Current3")->setActive(true);
+    w.frame({}, {KeyCode::NextGun});
+    EXPECT_EQ(w.took(), (Clicks{{"Dialog/Pick1", 1}}));
 }
 
 }  // namespace
