@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/Files.h"
 #include "engine/World.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "platform/audio/AudioClip.h"
@@ -14,10 +15,20 @@
 namespace desktop {
 
 std::vector<float> loadWav(const std::string& file, int rate) {
+    // A clip of the content is a few seconds of sound; anything far beyond is not one.
+    constexpr std::size_t kMaxClipBytes = std::size_t(64) << 20;
+    std::string bytes;
+    try {
+        bytes = engine::readRegularFile(file, kMaxClipBytes);
+    } catch (const engine::FileRefused& e) {
+        platform::log("audio clip " + file + ": " + e.what());
+        return {};
+    }
     SDL_AudioSpec spec;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) return {};
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!in || !SDL_LoadWAV_RW(in, 1, &spec, &buf, &len)) return {};
     SDL_AudioCVT cvt;
     std::vector<float> out;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, rate) >= 0) {

@@ -4,9 +4,15 @@
 
 #include <vector>
 
+#include "engine/Files.h"
 #include "platform/core/Log.h"
 
 namespace desktop {
+
+namespace {
+// A picture of the content is a few hundred KB at most; anything far beyond is not one.
+constexpr std::size_t kMaxPictureBytes = std::size_t(32) << 20;
+}  // namespace
 
 GLuint makeTexture(int width, int height, const unsigned char* rgba, bool mipmaps) {
     GLuint t = 0;
@@ -54,13 +60,23 @@ GLuint Textures::get(const std::string& name) {
     int w = 0, h = 0, n = 0;
     // Pictures are stored top row first; textures start at the bottom row.
     stbi_set_flip_vertically_on_load(1);
-    unsigned char* pixels = plain ? stbi_load(file.c_str(), &w, &h, &n, 4) : nullptr;
+    std::string bytes, refused;
+    if (plain) try {
+            bytes = engine::readRegularFile(file, kMaxPictureBytes);
+        } catch (const engine::FileRefused& e) {
+            refused = std::string(": ") + e.what();
+        }
+    unsigned char* pixels = bytes.empty()
+                                ? nullptr
+                                : stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                        static_cast<int>(bytes.size()), &w, &h, &n, 4);
     stbi_set_flip_vertically_on_load(0);
     if (pixels) {
         t = makeTexture(w, h, pixels, true);
         stbi_image_free(pixels);
     } else {
-        platform::log("texture \"" + name + "\" has no picture (" + file + "): drawn as a placeholder");
+        platform::log("texture \"" + name + "\" has no picture (" + file + refused +
+                      "): drawn as a placeholder");
     }
     loaded_[name] = t;
     return t;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "engine/yaml/Yaml.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
@@ -289,6 +291,24 @@ TEST(Clips, EveryContentClipIsSynthesisedAtItsLength) {
         ++clips;
     }
     EXPECT_GT(clips, 5);
+}
+
+// A sound file that is not a plain file (a named pipe nobody writes to, a device) is refused at
+// once with the reason, never waited on or read without end.
+TEST(Clips, AClipThatIsNotAPlainFileIsRefusedAtOnce) {
+    testing_support::TempDir dir;
+    const std::string pipe = dir.file("pipe.wav");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& file : {pipe, std::string("/dev/zero")}) {
+        EXPECT_EQ(testing_support::inChild(10, [&] { return loadWav(file, 22050).empty() ? 0 : 1; }), 0)
+            << file;
+        platform::Log::clear();
+        loadWav(file, 22050);
+        const auto& lines = platform::Log::lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("only regular files are read") != l.npos;
+        })) << file;
+    }
 }
 
 SDL_Event keyEvent(Uint32 type, SDL_Keycode k) {

@@ -2,10 +2,6 @@
 
 #include <yaml.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -17,6 +13,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/Files.h"
 
 namespace engine::yaml {
 
@@ -756,50 +754,12 @@ Document parse(std::string_view text, std::string fileName) {
 }
 
 Document parseFile(const std::string& path, std::size_t maxBytes) {
-    // Opened without blocking, so that a named pipe nobody writes to is refused instead of waited on.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) throw Error(path, 0, 0, std::string("cannot read file: ") + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw Error(path, 0, 0, std::string("cannot read file: ") + std::strerror(err));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        const char* what = S_ISDIR(st.st_mode)    ? "a folder"
-                           : S_ISFIFO(st.st_mode) ? "a named pipe"
-                           : S_ISCHR(st.st_mode)  ? "a character device"
-                           : S_ISBLK(st.st_mode)  ? "a block device"
-                           : S_ISSOCK(st.st_mode) ? "a socket"
-                                                  : "not a plain file";
-        throw Error(path, 0, 0,
-                    std::string("not read: this is ") + what + ", and only regular files are read");
-    }
-    auto tooLarge = [&](std::size_t size) {
-        ::close(fd);
-        throw Error(path, 0, 0,
-                    "not read: the file has " + std::to_string(size) + " bytes, more than the " +
-                        std::to_string(maxBytes) + " such a file may have");
-    };
-    if (std::uint64_t(st.st_size) > maxBytes) tooLarge(std::size_t(st.st_size));
     std::string text;
-    text.reserve(std::size_t(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            throw Error(path, 0, 0, std::string("cannot read file: ") + std::strerror(err));
-        }
-        if (got == 0) break;
-        // A file that grows while it is read is held to the same limit.
-        if (text.size() + std::size_t(got) > maxBytes) tooLarge(text.size() + std::size_t(got));
-        text.append(buffer, std::size_t(got));
+    try {
+        text = readRegularFile(path, maxBytes);
+    } catch (const FileRefused& e) {
+        throw Error(path, 0, 0, e.what());
     }
-    ::close(fd);
     return parse(text, path);
 }
 
