@@ -4,7 +4,8 @@
 // with the desktop input, sound and drawing, and for every frame: reads the window's events, runs
 // the world's frame (its fixed physics step and variable frame step), draws the scene through the
 // main camera and the canvases on top, writes the screen captures the game asked for, and shows the
-// picture. The screen size the game reads follows the window's pixel size.
+// picture. The screen size the game reads follows the window's pixel size; a resize or a switch to
+// or from fullscreen lays the UI out for the new size at once (the canvases' scalers pick the scale).
 //
 // Focus loss pauses the world and mutes the sound when the settings say so; F1 shows the debug
 // overlay (frame-time graph, object tree, the running scene, load-a-scene) when it was built in.
