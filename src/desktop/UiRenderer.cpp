@@ -224,6 +224,7 @@ void UiRenderer::overlayText(float x, float y, const char* s, int size, Color co
 void UiRenderer::draw(engine::World& world, int width, int height, int screenWidth, int screenHeight,
                       Vector2 pointer, bool pointerHeld) {
     drawCalls_ = 0;
+    font_.forgetUnused();
     scaleX_ = static_cast<float>(width) / screenWidth;
     scaleY_ = static_cast<float>(height) / screenHeight;
     glViewport(0, 0, width, height);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/DesktopApp.h"
+#include "desktop/Font.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
@@ -216,4 +217,20 @@ TEST_F(WindowScale, ResizeAndFullscreenLayTheUiOutAtOnce) {
     l = compare(full, {(display.w - w) / 2, (display.h - h) / 2, w, h}, reference, whole(reference), 128, 72);
     EXPECT_LT(l.mean, 0.01f);
     EXPECT_GT(l.within, 0.98f);
+}
+
+// Texts are drawn at the pixel size the window gives them; the atlases of sizes no longer used go.
+TEST_F(WindowScale, FontAtlasesOfSizesNoLongerUsedAreDropped) {
+    WindowFixture f("SampleScene");  // for its GL context
+    ASSERT_EQ(f.startError, "");
+    desktop::Font font(desktop::Font::defaultFile());
+    if (!font.ok()) GTEST_SKIP() << "no font file installed";
+    ASSERT_NE(font.atlas(20), 0u);
+    ASSERT_NE(font.atlas(30), 0u);
+    for (int i = 0; i < 3; ++i) {
+        font.forgetUnused(2);
+        font.atlas(30);
+    }
+    EXPECT_EQ(font.atlasCount(), 1u);
+    EXPECT_NE(font.atlas(30), 0u);
 }
