@@ -21,6 +21,7 @@
 #include "engine/device/DeviceServices.h"
 #include "engine/device/HeadlessDevice.h"
 #include "engine/render/HeadlessRender.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/core/Log.h"
 
 namespace desktop {
@@ -165,6 +166,9 @@ void DesktopApp::resized() {
     input_->setScreen(ww > 0 ? static_cast<float>(width_) / ww : 1.0f,
                       wh > 0 ? static_cast<float>(height_) / wh : 1.0f, height_);
     world_->setScreenSize(width_, height_);
+    // The UI follows at once: laid out for the new size and its draw list rebuilt, so the frame
+    // drawn next (also while the game is paused by focus loss) shows the new layout.
+    if (engine::UiSystem* ui = engine::uiSystem(*world_)) ui->draw(*world_);
     if (!settings_.fullscreen && ww > 0 && wh > 0) {
         settings_.windowWidth = ww;
         settings_.windowHeight = wh;

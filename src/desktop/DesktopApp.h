@@ -4,7 +4,8 @@
 // with the desktop input, sound and drawing, and for every frame: reads the window's events, runs
 // the world's frame (its fixed physics step and variable frame step), draws the scene through the
 // main camera and the canvases on top, writes the screen captures the game asked for, and shows the
-// picture. The screen size the game reads follows the window's pixel size.
+// picture. The screen size the game reads follows the window's pixel size; a resize or a switch to
+// or from fullscreen lays the UI out for the new size at once (the canvases' scalers pick the scale).
 //
 // While the player aims (the game's Reticle reports), a crosshair sits in the middle of the view,
 // white, or red while a target is locked; a shot that hits shows a hit marker around it for a

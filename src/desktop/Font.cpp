@@ -21,6 +21,7 @@ struct Font::Sized {
     GLuint texture = 0;
     int atlasSize = 0;
     float ascent = 0, descent = 0, lineGap = 0;
+    uint64_t used = 0;  // the frame it was last used in
     stbtt_packedchar chars[kCount];
 };
 
@@ -48,9 +49,13 @@ Font::~Font() {
 Font::Sized& Font::sized(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
     auto& slot = sizes_[pixelSize];
-    if (slot) return *slot;
+    if (slot) {
+        slot->used = frame_;
+        return *slot;
+    }
     slot = std::make_unique<Sized>();
     Sized& s = *slot;
+    s.used = frame_;
     stbtt_fontinfo info;
     stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
     const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
@@ -77,6 +82,18 @@ Font::Sized& Font::sized(int pixelSize) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     s.atlasSize = side;
     return s;
+}
+
+void Font::forgetUnused(int frames) {
+    ++frame_;
+    for (auto it = sizes_.begin(); it != sizes_.end();) {
+        if (frame_ - it->second->used > static_cast<uint64_t>(frames)) {
+            glDeleteTextures(1, &it->second->texture);
+            it = sizes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 GLuint Font::atlas(int pixelSize) {

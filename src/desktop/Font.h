@@ -6,6 +6,7 @@
 // places the glyph quads for an alignment inside a box.
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,12 +40,19 @@ class Font {
                                   platform::TextAlign align, bool wrap = true);
     // Width of one line of text at `pixelSize`.
     float lineWidth(std::string_view text, int pixelSize);
+    // Counts one frame and drops the atlases of the sizes no text used in the last `frames`
+    // frames (texts follow the window's size: a window resized through many sizes, or a
+    // super-sized capture, would otherwise keep an atlas for each size). Call between frames.
+    void forgetUnused(int frames = 120);
+    // The atlases kept now.
+    size_t atlasCount() const { return sizes_.size(); }
 
   private:
     struct Sized;
     Sized& sized(int pixelSize);
     std::vector<unsigned char> data_;
     std::unordered_map<int, std::unique_ptr<Sized>> sizes_;
+    uint64_t frame_ = 0;
 };
 
 // The code points of a UTF-8 text (bytes that do not decode read as '?').

@@ -188,7 +188,8 @@ void UiRenderer::quad(GLuint texture, const Vector2 p[4], const float uv[4], Col
     batch_.insert(batch_.end(), {bl, tl, tr, bl, tr, br});
 }
 
-void UiRenderer::text(const std::array<Vector2, 4>& c, std::string_view s, int size, int align, Color color) {
+void UiRenderer::text(const std::array<Vector2, 4>& c, std::string_view s, float size, int align,
+                      Color color) {
     const Vector2 ux = c[3] - c[0], uy = c[1] - c[0];
     const float w = ux.magnitude(), h = uy.magnitude();
     if (w <= 0 || h <= 0) return;
@@ -216,7 +217,7 @@ void UiRenderer::text(const std::array<Vector2, 4>& c, std::string_view s, int s
 void UiRenderer::overlayText(float x, float y, const char* s, int size, Color color) {
     text({Vector2{x, y}, Vector2{x, y + size * 1.3f}, Vector2{x + 2000, y + size * 1.3f},
           Vector2{x + 2000, y}},
-         s, size, static_cast<int>(platform::TextAlign::LowerLeft), color);
+         s, static_cast<float>(size), static_cast<int>(platform::TextAlign::LowerLeft), color);
     flush();
 }
 
@@ -229,6 +230,7 @@ void UiRenderer::overlayQuads(const std::vector<std::array<Vector2, 4>>& quads, 
 void UiRenderer::draw(engine::World& world, int width, int height, int screenWidth, int screenHeight,
                       Vector2 pointer, bool pointerHeld) {
     drawCalls_ = 0;
+    font_.forgetUnused();
     scaleX_ = static_cast<float>(width) / screenWidth;
     scaleY_ = static_cast<float>(height) / screenHeight;
     glViewport(0, 0, width, height);
@@ -263,7 +265,13 @@ void UiRenderer::draw(engine::World& world, int width, int height, int screenWid
                 const float uv[4] = {0, 0, fill, 1};
                 quad(textures_.get(image->sprite), p, uv, color);
             } else if (auto* t = dynamic_cast<platform::Text*>(g)) {
-                text(item.corners, t->text, t->fontSize, static_cast<int>(t->alignment), color);
+                // The font size is in the element's own units: it grows and shrinks with the
+                // element's scale on the screen (a scaled canvas, a scaled parent).
+                const platform::RectTransform* rt = platform::RectTransform::of(g->gameObject());
+                const float own = rt ? rt->rect().height : 0.0f;
+                const float onScreen = (item.corners[1] - item.corners[0]).magnitude();
+                const float k = own > 0.0f ? onScreen / own : 1.0f;
+                text(item.corners, t->text, t->fontSize * k, static_cast<int>(t->alignment), color);
             }
         }
         setClip(false, {});
@@ -274,7 +282,8 @@ void UiRenderer::draw(engine::World& world, int width, int height, int screenWid
             const std::array<Vector2, 4> c = {Vector2{l.rect.x, y}, Vector2{l.rect.x, y + l.rect.height},
                                               Vector2{l.rect.x + l.rect.width, y + l.rect.height},
                                               Vector2{l.rect.x + l.rect.width, y}};
-            text(c, l.text, l.style.fontSize, static_cast<int>(l.style.alignment), l.style.textColor);
+            text(c, l.text, static_cast<float>(l.style.fontSize), static_cast<int>(l.style.alignment),
+                 l.style.textColor);
         }
     }
     flush();

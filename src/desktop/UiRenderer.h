@@ -52,7 +52,8 @@ class UiRenderer {
         float x, y, u, v, r, g, b, a;
     };
     void quad(GLuint texture, const platform::Vector2 p[4], const float uv[4], platform::Color c);
-    void text(const std::array<platform::Vector2, 4>& corners, std::string_view s, int size, int align,
+    // `size`: the font size in screen pixels.
+    void text(const std::array<platform::Vector2, 4>& corners, std::string_view s, float size, int align,
               platform::Color c);
     void setClip(bool clipped, const platform::Rect& clip);
     void setMask(const platform::Image* mask);

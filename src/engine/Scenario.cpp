@@ -12,6 +12,7 @@
 #include "engine/Values.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/ui/UiService.h"
 
 namespace engine {
 
@@ -66,6 +67,20 @@ void stepTimeScale(ScenarioRun& run, const yaml::Node& v) {
     const float scale = run.number(v, "timeScale");
     if (scale < 0 || scale > 100) run.fail(v, "timeScale: expected 0 to 100");
     run.world().setTimeScale(scale);
+}
+
+void stepScreen(ScenarioRun& run, const yaml::Node& v) {
+    auto size = [&](const yaml::Node& n) {
+        auto i = n.asInt();
+        if (!i || *i < 1 || *i > 16384) run.fail(v, "screen: expected [width, height] in pixels, 1 to 16384");
+        return static_cast<int>(*i);
+    };
+    if (!v.isSequence() || v.size() != 2) run.fail(v, "screen: expected [width, height] in pixels");
+    run.world().setScreenSize(size(v[0]), size(v[1]));
+    // Laid out at once, so that a click step that follows aims where the new layout puts things.
+    if (auto* ui = dynamic_cast<platform::UiService*>(
+            run.world().service(platform::serviceKey<platform::UiService>())))
+        ui->layout();
 }
 
 void stepFrames(ScenarioRun& run, const yaml::Node& v) {
@@ -340,9 +355,9 @@ void expectTimeScale(ScenarioRun& run, const yaml::Node& v) {
 
 std::map<std::string, ScenarioRunner::Step>& stepTable() {
     static std::map<std::string, ScenarioRunner::Step> t = {
-        {"frames", stepFrames},   {"seconds", stepSeconds},     {"key", stepKey}, {"touch", stepTouch},
-        {"call", stepCall},       {"move", stepMove},           {"set", stepSet}, {"prefs", stepPrefs},
-        {"destroy", stepDestroy}, {"timeScale", stepTimeScale},
+        {"frames", stepFrames},   {"seconds", stepSeconds},     {"key", stepKey},       {"touch", stepTouch},
+        {"call", stepCall},       {"move", stepMove},           {"set", stepSet},       {"prefs", stepPrefs},
+        {"destroy", stepDestroy}, {"timeScale", stepTimeScale}, {"screen", stepScreen},
     };
     return t;
 }

@@ -19,6 +19,8 @@
 //     - prefs: {Cash: 50, LevelName: "x"}   # writes keys mid-run, as another part of the game would
 //     - destroy: Canvas/Dialog              # removed at the end of the frame the step runs
 //     - timeScale: 0.5                      # sets the time scale (no frame runs)
+//     - screen: [1920, 1080]                # the screen takes that size, as a resized window
+//                                           # does: the UI is laid out for it (no frame runs)
 //     - expect: {prefs: {Cash: 300}, active: {Canvas/LevelCleared: true}, log: [LevelCleared],
 //                field: {...}, static: {...}, scene: Menu, timeScale: 1,
 //                logCount: {LevelCleared: 1},        # lines logged exactly N times since the last expect

@@ -131,6 +131,7 @@ TEST(Scenario, FailuresNameTheFileTheStepAndWhatWasSeen) {
         {"prefsStep", "  - prefs: {Cash: 7}\n  - expect: {prefs: {Cash: 100}}\n",
          "expected 100, saw 7 (int)"},
         {"timeScaleStep", "  - timeScale: 2\n  - expect: {timeScale: 1}\n", "timeScale: expected 1, saw 2"},
+        {"screen", "  - screen: [1920, 0]\n", "screen: expected [width, height] in pixels, 1 to 16384"},
         {"budget", "  - frames: 5000\n", "ran past its budget of 1000 frames"},
     };
     for (const auto& c : cases) {

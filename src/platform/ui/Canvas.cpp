@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiService.h"
 
@@ -35,16 +36,22 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
+namespace {
+Vector2 screenSize() {
+    const Runtime* r = Runtime::current();
+    return r ? Vector2{static_cast<float>(r->screenWidth()), static_cast<float>(r->screenHeight())}
+             : Vector2{1280.0f, 720.0f};
+}
+}  // namespace
+
 float Canvas::effectiveScale() const {
+    if (const CanvasScaler* s = isRootCanvas() ? CanvasScaler::of(gameObject()) : nullptr)
+        return s->scaleFor(screenSize());
     return scaleFactor > 0.0f && std::isfinite(scaleFactor) ? scaleFactor : 1.0f;
 }
 
 Vector2 Canvas::size() const {
-    const Runtime* r = Runtime::current();
-    const Vector2 screen =
-        r ? Vector2{static_cast<float>(r->screenWidth()), static_cast<float>(r->screenHeight())}
-          : Vector2{1280.0f, 720.0f};
-    return screen / effectiveScale();
+    return screenSize() / effectiveScale();
 }
 
 void Canvas::awake() {

@@ -1,8 +1,9 @@
 #pragma once
 // Canvas: the root of a UI tree drawn as a screen overlay. Its rect is the screen: pixel units,
-// origin at the bottom-left corner, +y up, size = screen size / scaleFactor (1280x720 headless).
+// origin at the bottom-left corner, +y up, size = screen size / scale (1280x720 headless). The scale
+// is scaleFactor, or what an enabled CanvasScaler on the same object gives for the screen size.
 // The canvas drives its own RectTransform (added in the creation step when the object has none):
-// pivot at the centre, world position at the screen's centre, no rotation, scale = scaleFactor,
+// pivot at the centre, world position at the screen's centre, no rotation, scale = that scale,
 // so the world position of every element below it is its screen position in pixels.
 //
 // While enabled on an active object the canvas is laid out, hit-tested and drawn by the UI
@@ -23,9 +24,10 @@ class Canvas final : public Behaviour {
 
     // True when no ancestor carries a Canvas.
     bool isRootCanvas() const;
-    // The canvas rect's size: screen pixels / scaleFactor.
+    // The canvas rect's size: screen pixels / effectiveScale().
     Vector2 size() const;
-    // The scale factor in use (1 for a zero, negative or non-finite value).
+    // The scale in use: the CanvasScaler's for the current screen when a root canvas has one
+    // enabled, else scaleFactor (1 for a zero, negative or non-finite value).
     float effectiveScale() const;
 
     // The Canvas of `object`, or nullptr.
