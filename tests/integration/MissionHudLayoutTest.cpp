@@ -68,12 +68,19 @@ void expectNoOverlap(const std::vector<Placed>& items, const char* state) {
         }
 }
 
+// The first mission, laid out.
+class MissionHudLayout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(w->loadSceneNow("Level1"));
+        w.frames(2);
+    }
+    TestWorld w{engine::Content::load(sourcePath("content"))};
+};
+
 }  // namespace
 
-TEST(MissionHudLayout, NoControlLiesOverAnotherOnFootOrAtTheWheel) {
-    TestWorld w(engine::Content::load(sourcePath("content")));
-    ASSERT_FALSE(w->loadSceneNow("Level1"));
-    w.frames(2);
+TEST_F(MissionHudLayout, NoControlLiesOverAnotherOnFootOrAtTheWheel) {
     GameObject* hud = w->resolvePath("Canvas/HUD");
     ASSERT_TRUE(hud);
     // The weapon choice and the big map are dialogs over everything; the objective panel's Close
@@ -98,10 +105,7 @@ TEST(MissionHudLayout, NoControlLiesOverAnotherOnFootOrAtTheWheel) {
 
 // A call may ring while the weapon choice is open: the handsets, drawn over it, cover none of its
 // buttons (the owned guns' ones included, shown or not).
-TEST(MissionHudLayout, TheHandsetsKeepClearOfTheWeaponChoice) {
-    TestWorld w(engine::Content::load(sourcePath("content")));
-    ASSERT_FALSE(w->loadSceneNow("Level1"));
-    w.frames(2);
+TEST_F(MissionHudLayout, TheHandsetsKeepClearOfTheWeaponChoice) {
     GameObject* choice = w->resolvePath("Canvas/HUD/Controls/FootControls/GunControls/WeaponChoice");
     ASSERT_TRUE(choice);
     std::vector<Placed> buttons;
