@@ -68,12 +68,19 @@ void expectNoOverlap(const std::vector<Placed>& items, const char* state) {
         }
 }
 
+// The first mission, laid out.
+class MissionHudLayout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(w->loadSceneNow("Level1"));
+        w.frames(2);
+    }
+    TestWorld w{engine::Content::load(sourcePath("content"))};
+};
+
 }  // namespace
 
-TEST(MissionHudLayout, NoControlLiesOverAnotherOnFootOrAtTheWheel) {
-    TestWorld w(engine::Content::load(sourcePath("content")));
-    ASSERT_FALSE(w->loadSceneNow("Level1"));
-    w.frames(2);
+TEST_F(MissionHudLayout, NoControlLiesOverAnotherOnFootOrAtTheWheel) {
     GameObject* hud = w->resolvePath("Canvas/HUD");
     ASSERT_TRUE(hud);
     // The weapon choice and the big map are dialogs over everything; the objective panel's Close
@@ -94,4 +101,26 @@ TEST(MissionHudLayout, NoControlLiesOverAnotherOnFootOrAtTheWheel) {
     ASSERT_GT(atTheWheel.size(), 12u);
     expectNoOverlap(onFoot, "on foot");
     expectNoOverlap(atTheWheel, "at the wheel");
+}
+
+// A call may ring while the weapon choice is open: the handsets, drawn over it, cover none of its
+// buttons (the owned guns' ones included, shown or not).
+TEST_F(MissionHudLayout, TheHandsetsKeepClearOfTheWeaponChoice) {
+    GameObject* choice = w->resolvePath("Canvas/HUD/Controls/FootControls/GunControls/WeaponChoice");
+    ASSERT_TRUE(choice);
+    std::vector<Placed> buttons;
+    std::vector<const GameObject*> todo{choice};
+    while (!todo.empty()) {
+        const GameObject* o = todo.back();
+        todo.pop_back();
+        if (o->getComponent<Button>()) buttons.push_back({pathOf(*o), screenRect(*o)});
+        for (const Transform* c : o->transform().children()) todo.push_back(&c->gameObject());
+    }
+    ASSERT_EQ(buttons.size(), 5u);  // the four guns and Close
+    for (const char* handset : {"Canvas/HUD/Phone", "Canvas/HUD/Phone2"}) {
+        GameObject* phone = w->resolvePath(handset);
+        ASSERT_TRUE(phone);
+        for (const Placed& b : buttons)
+            EXPECT_FALSE(overlap(screenRect(*phone), b.rect)) << handset << " covers " << b.path;
+    }
 }
