@@ -110,6 +110,8 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     font_ = std::make_unique<Font>(Font::defaultFile());
     scene_ = std::make_unique<SceneRenderer>(*textures_);
     ui_ = std::make_unique<UiRenderer>(*textures_, *font_);
+    touch_ = TouchOverlay(settings_.touchControls);
+    ui_->setHidden([this](const platform::Graphic& g) { return touch_.hides(g); });
     platform::log(std::string("window ") + std::to_string(width_) + "x" + std::to_string(height_) + ", " +
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + "; screenshots go to " +
                   screenshotDir_ + "; settings in " + settingsPath_);
@@ -212,6 +214,15 @@ void DesktopApp::handleEvents() {
                 }
                 input_->handle(e);
                 break;
+            case SDL_MOUSEBUTTONDOWN:
+                // A press on a hidden touch control presses nothing in the game (it shows the
+                // controls again when they follow the device in use).
+                if (e.button.button == SDL_BUTTON_LEFT &&
+                    touch_.takePress(*world_, input_->toScreen(e.button.x, e.button.y),
+                                     e.button.which == SDL_TOUCH_MOUSEID))
+                    break;
+                input_->handle(e);
+                break;
             default:
                 input_->handle(e);
                 break;
@@ -292,6 +303,10 @@ bool DesktopApp::step() {
                                        : static_cast<float>(now - lastTicks_) / SDL_GetPerformanceFrequency();
     lastTicks_ = now;
     if (!focusPaused_) world_->frame(std::clamp(dt, 0.0f, 1.0f / 3.0f));
+    const DesktopInput::Use use = input_->takeUse();
+    touch_.played(*world_, use.keys, use.axes);
+    keyHints_ = touch_.hint(*world_, *input_);
+    ui_->setStrip(keyHints_);
     frameTimes_.push_back(dt);
     if (frameTimes_.size() > 120) frameTimes_.pop_front();
     if (world_->activeSceneName() != lastScene_) {

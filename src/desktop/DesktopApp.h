@@ -6,8 +6,10 @@
 // main camera and the canvases on top, writes the screen captures the game asked for, and shows the
 // picture. The screen size the game reads follows the window's pixel size.
 //
-// Focus loss pauses the world and mutes the sound when the settings say so; F1 shows the debug
-// overlay (frame-time graph, object tree, the running scene, load-a-scene) when it was built in.
+// The on-screen touch controls show while the mouse or a touch screen is used on them and give way
+// to a key-hint strip while the keyboard or a gamepad plays (TouchOverlay; the settings pick auto,
+// always or never). Focus loss pauses the world and mutes the sound when the settings say so; F1 shows the
+// debug overlay (frame-time graph, object tree, the running scene, load-a-scene) when it was built in.
 #include <SDL.h>
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "desktop/Settings.h"
+#include "desktop/TouchOverlay.h"
 #include "engine/World.h"
 
 namespace desktop {
@@ -73,6 +76,10 @@ class DesktopApp {
     int piecesDrawn() const;
     bool paused() const { return focusPaused_; }
     bool overlayShown() const { return overlayOn_; }
+    // How the on-screen touch controls are presented (shown or hidden, the key-hint strip).
+    const TouchOverlay& touchControls() const { return touch_; }
+    // The key-hint strip drawn in the last frame ("" for none).
+    const std::string& keyHints() const { return keyHints_; }
 
   private:
     void handleEvents();
@@ -99,6 +106,8 @@ class DesktopApp {
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<DebugOverlay> overlay_;  // made at the first F1
+    TouchOverlay touch_{TouchControlsMode::Auto};
+    std::string keyHints_;
     size_t capturesDone_ = 0;
     std::vector<std::string> screenshots_;
     bool quit_ = false;

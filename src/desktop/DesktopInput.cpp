@@ -81,6 +81,13 @@ void DesktopInput::keyDown(KeyCode k) {
     if (std::find(held_.begin(), held_.end(), k) != held_.end()) return;
     held_.push_back(k);
     down_.push_back(k);
+    use_.keys.push_back(k);
+}
+
+DesktopInput::Use DesktopInput::takeUse() {
+    Use u = std::move(use_);
+    use_ = {};
+    return u;
 }
 
 void DesktopInput::keyUp(KeyCode k) {
@@ -233,6 +240,11 @@ void DesktopInput::poll(platform::InputState& state) {
     using platform::InputAxis;
     state.axes[static_cast<int>(InputAxis::Horizontal)] = stick(SDL_CONTROLLER_AXIS_LEFTX);
     state.axes[static_cast<int>(InputAxis::Vertical)] = -stick(SDL_CONTROLLER_AXIS_LEFTY);
+    for (auto [axis, pad] : {std::pair{InputAxis::Horizontal, SDL_CONTROLLER_AXIS_LEFTX},
+                             std::pair{InputAxis::Vertical, SDL_CONTROLLER_AXIS_LEFTY},
+                             std::pair{InputAxis::LookX, SDL_CONTROLLER_AXIS_RIGHTX},
+                             std::pair{InputAxis::LookY, SDL_CONTROLLER_AXIS_RIGHTY}})
+        if (stick(pad) != 0.0f) use_.axes.push_back(axis);
     state.axes[static_cast<int>(InputAxis::LookX)] =
         lookX_ + stick(SDL_CONTROLLER_AXIS_RIGHTX) * lookSensitivity_;
     state.axes[static_cast<int>(InputAxis::LookY)] =

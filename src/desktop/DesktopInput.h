@@ -45,14 +45,22 @@ class DesktopInput final : public platform::InputBackend {
     void poll(platform::InputState& state) override;
 
     platform::Vector2 pointer() const { return pointer_; }
+    // A window point (as mouse events give it) in screen pixels, origin bottom-left.
+    platform::Vector2 toScreen(int x, int y) const;
     bool pointerHeld() const { return leftHeld_; }
     // The keyboard keys bound to a game key (for the help text).
     std::vector<SDL_Keycode> keysOf(platform::KeyCode key) const;
+    // What the keyboard and the gamepad played since the last call: the game keys that went down
+    // and the gamepad's stick axes out of their dead zone (the mouse's look is not counted).
+    struct Use {
+        std::vector<platform::KeyCode> keys;
+        std::vector<platform::InputAxis> axes;
+    };
+    Use takeUse();
 
   private:
     void keyDown(platform::KeyCode k);
     void keyUp(platform::KeyCode k);
-    platform::Vector2 toScreen(int x, int y) const;
 
     std::map<SDL_Keycode, std::vector<platform::KeyCode>> bindings_;
     bool bound_ = false;
@@ -64,6 +72,7 @@ class DesktopInput final : public platform::InputBackend {
     float scaleX_ = 1, scaleY_ = 1;
     int height_ = 720;
     SDL_GameController* pad_ = nullptr;
+    Use use_;
 };
 
 // The keyboard key a game key has by default ("Escape", "Up", "Left Shift", "A", "0", "F10").

@@ -10,9 +10,11 @@
 #include "desktop/DebugOverlay.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/DesktopInput.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "tests/desktop/DesktopSupport.h"
 
@@ -32,6 +34,7 @@ class Window : public ::testing::Test {
 };
 
 void key(WindowFixture& f, Uint32 type, SDL_Keycode k);
+void getIntoTheCar(WindowFixture& f);
 
 // The renderers of an object and of everything below it.
 std::vector<platform::Renderer*> renderersOf(platform::GameObject& o) {
@@ -362,18 +365,7 @@ TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
     WindowFixture f("Level1");
     ASSERT_EQ(f.startError, "");
     f.frames(60);
-    // Walk up beside the red car (8, 0, 4) and press F.
-    key(f, SDL_KEYDOWN, SDLK_d);
-    f.frames(180);
-    key(f, SDL_KEYUP, SDLK_d);
-    key(f, SDL_KEYDOWN, SDLK_w);
-    f.frames(100);
-    key(f, SDL_KEYUP, SDLK_w);
-    f.frames(5);
-    key(f, SDL_KEYDOWN, SDLK_f);
-    f.frames(2);
-    key(f, SDL_KEYUP, SDLK_f);
-    f.frames(120);
+    getIntoTheCar(f);
     ASSERT_EQ(platform::Camera::main(), nullptr) << "the player did not get into the car";
     platform::GameObject* chase = platform::Runtime::current()->find("ChaseCamera");
     ASSERT_NE(chase, nullptr);
@@ -505,6 +497,115 @@ TEST_F(Window, DraggingWithTheRightButtonTurnsTheCamera) {
     // Turned to the right (about the vertical), by a clear angle.
     const float turn = std::atan2(after.x, after.z) - std::atan2(before.x, before.z);
     EXPECT_GT(turn, 0.2f) << before.x << " " << before.z << " -> " << after.x << " " << after.z;
+}
+
+// Walks the Level1 player from the start up beside the red car (8, 0, 4) and gets in with F.
+void getIntoTheCar(WindowFixture& f) {
+    key(f, SDL_KEYDOWN, SDLK_d);
+    f.frames(180);
+    key(f, SDL_KEYUP, SDLK_d);
+    key(f, SDL_KEYDOWN, SDLK_w);
+    f.frames(100);
+    key(f, SDL_KEYUP, SDLK_w);
+    f.frames(5);
+    key(f, SDL_KEYDOWN, SDLK_f);
+    f.frames(2);
+    key(f, SDL_KEYUP, SDLK_f);
+    f.frames(120);
+}
+
+// Share of the pixels inside a box (less a 2-pixel rim) that differ between two pictures.
+float changedShare(const Picture& a, const Picture& b, const desktop_test::Box& box) {
+    int n = 0, all = 0;
+    for (int y = static_cast<int>(box.y) + 2; y < static_cast<int>(box.y + box.h) - 2; ++y)
+        for (int x = static_cast<int>(box.x) + 2; x < static_cast<int>(box.x + box.w) - 2; ++x, ++all) {
+            const Color p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 0.1f) ++n;
+        }
+    return all ? static_cast<float>(n) / all : 0.0f;
+}
+
+// A key that plays an on-screen control takes the touch controls off the screen (and a key-hint
+// strip comes), while the game's objects stay as they were; a click where a hidden control is
+// presses nothing and brings them back, and the next click presses it.
+TEST_F(Window, TouchControlsGiveWayToKeysAndComeBackOnAClick) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(240);  // the HUD is open and the follow camera has settled
+    const std::string weapons = "Canvas/HUD/Controls/FootControls/GunControls/Weapons";
+    const auto box = boxOf(weapons);
+    ASSERT_GT(box.w, 100);
+    const Picture shown = f.shoot();
+    EXPECT_TRUE(f.app->touchControls().shown());
+    EXPECT_EQ(f.app->keyHints(), "");
+
+    // E (the action key, one of the foot controls' keys) is a key that plays: the controls go.
+    key(f, SDL_KEYDOWN, SDLK_e);
+    f.frames(1);
+    key(f, SDL_KEYUP, SDLK_e);
+    f.frames(2);
+    EXPECT_FALSE(f.app->touchControls().shown());
+    const Picture hidden = f.shoot();
+    EXPECT_GT(changedShare(shown, hidden, box), 0.5f) << "the Weapons button is still drawn";
+    // Drawn or not, the game's controls are as they were: active, shown, open to taps.
+    platform::GameObject* button = platform::Runtime::current()->find(weapons);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->activeInHierarchy());
+    EXPECT_EQ(engine::uiSystem(f.app->world())->tapRefusal(*button), std::nullopt);
+    // The strip names the keys of the controls that could take a tap now.
+    EXPECT_EQ(f.app->keyHints(), "F Get in");
+    auto light = [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b > 0.7f; };
+    auto dark = [](Color c) { return c.r < 0.25f && c.g < 0.25f && c.b < 0.25f; };
+    EXPECT_GT(hidden.shareWhere(600, 8, 80, 20, light), 0.02f) << "no hint text at the bottom";
+    EXPECT_GT(hidden.shareWhere(560, 7, 160, 24, dark), 0.3f) << "no strip under the hint";
+    EXPECT_LT(shown.shareWhere(560, 7, 160, 24, dark), hidden.shareWhere(560, 7, 160, 24, dark));
+
+    // A click on the hidden Weapons button: the weapon choice does not open, the controls return.
+    platform::GameObject* choice =
+        platform::Runtime::current()->find("Canvas/HUD/Controls/FootControls/GunControls/WeaponChoice");
+    ASSERT_NE(choice, nullptr);
+    auto choiceAlpha = [&] { return choice->getComponent<platform::CanvasGroup>()->alpha; };
+    f.click(box.x + box.w / 2, box.y + box.h / 2);
+    f.frames(40);
+    EXPECT_TRUE(f.app->touchControls().shown());
+    EXPECT_EQ(f.app->keyHints(), "");
+    EXPECT_EQ(choiceAlpha(), 0.0f) << "the click on the hidden button reached the game";
+    EXPECT_LT(changedShare(shown, f.shoot(), box), 0.1f) << "the Weapons button is not drawn again";
+    f.click(box.x + box.w / 2, box.y + box.h / 2);
+    f.frames(40);
+    EXPECT_GT(choiceAlpha(), 0.9f) << "the shown button did not open the weapon choice";
+}
+
+// At the wheel the keys drive with the pedals hidden (the keys reach the game exactly as with
+// them shown), the strip names the driving keys as bound, and the dashboard is drawn in its corner.
+TEST_F(Window, AtTheWheelTheKeysDriveWithThePedalsHidden) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(60);
+    getIntoTheCar(f);
+    ASSERT_EQ(platform::Camera::main(), nullptr) << "the player did not get into the car";
+    EXPECT_FALSE(f.app->touchControls().shown());
+    const std::string hints = f.app->keyHints();
+    for (const char* part : {"W/Up Gas", "S/Down Reverse", "A/Left Steer left", "D/Right Steer right",
+                             "Space Brake", "E Gear +", "Q Gear -", "F Get out"})
+        EXPECT_NE(hints.find(part), std::string::npos) << part << " is not in: " << hints;
+    platform::GameObject* car = platform::Runtime::current()->find("Car");
+    ASSERT_NE(car, nullptr);
+    const platform::Vector3 before = car->transform().position();
+    key(f, SDL_KEYDOWN, SDLK_w);
+    f.frames(90);
+    key(f, SDL_KEYUP, SDLK_w);
+    EXPECT_GT((car->transform().position() - before).magnitude(), 2.0f) << "W did not drive the car";
+    const Picture p = f.shoot();
+    ASSERT_GT(p.width, 0);
+    const auto gas = boxOf("Canvas/HUD/Controls/DriveControls/Gas");
+    auto pedal = [](Color c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
+    EXPECT_LT(p.shareWhere(gas.x + 5, gas.y + 5, gas.w - 10, gas.h - 10, pedal), 0.2f)
+        << "the Gas pedal is drawn";
+    // The dial of the dashboard shows where its rect is.
+    const auto dash = boxOf("Canvas/HUD/Controls/Dashboard");
+    ASSERT_GT(dash.w, 50);
+    EXPECT_TRUE(platform::Runtime::current()->find("Canvas/HUD/Controls/Dashboard")->activeInHierarchy());
 }
 
 }  // namespace

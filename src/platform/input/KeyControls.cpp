@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/GameObject.h"
+#include "platform/input/TouchControl.h"
 
 namespace platform {
 
@@ -13,6 +14,10 @@ void KeyControls::Binding::reflect(Reflect<Binding>& r) {
 
 void KeyControls::reflect(Reflect<KeyControls>& r) {
     r.field("bindings", &KeyControls::bindings);
+}
+
+void TouchControl::reflect(Reflect<TouchControl>& r) {
+    r.field("hint", &TouchControl::hint);
 }
 
 void registerInput(Registry& registry) {
@@ -27,6 +32,7 @@ void registerInput(Registry& registry) {
                                                   {"LookX", InputAxis::LookX},
                                                   {"LookY", InputAxis::LookY}});
     registry.component<KeyControls>("KeyControls");
+    registry.component<TouchControl>("TouchControl");
 }
 
 }  // namespace platform
