@@ -360,8 +360,10 @@ TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
 }
 
 // Getting into a car switches the on-foot (main) camera off and the chase camera on: the window
-// shows the street through the chase camera, not a black screen.
-TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
+// shows the street through the chase camera, not a black screen. The keys drive with the pedals
+// hidden (they reach the game exactly as with them shown), the strip names the driving keys as
+// bound, and the dashboard is drawn in its corner.
+TEST_F(Window, InACarTheChaseCameraShowsTheStreetAndTheKeysDriveWithThePedalsHidden) {
     WindowFixture f("Level1");
     ASSERT_EQ(f.startError, "");
     f.frames(60);
@@ -375,6 +377,34 @@ TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
     EXPECT_GT(p.share(600, 690, 80, 20, sky, 0.05f), 0.9f);
     auto black = [](Color c) { return c.r < 0.02f && c.g < 0.02f && c.b < 0.02f; };
     EXPECT_LT(p.shareWhere(0, 0, 1280, 720, black), 0.2f);
+
+    EXPECT_FALSE(f.app->touchControls().shown());
+    const std::string hints = f.app->keyHints();
+    for (const char* part : {"W/Up Gas", "S/Down Reverse", "A/Left Steer left", "D/Right Steer right",
+                             "Space Brake", "E Gear +", "Q Gear -", "F Get out"})
+        EXPECT_NE(hints.find(part), std::string::npos) << part << " is not in: " << hints;
+    platform::GameObject* car = platform::Runtime::current()->find("Car");
+    ASSERT_NE(car, nullptr);
+    const platform::Vector3 before = car->transform().position();
+    key(f, SDL_KEYDOWN, SDLK_w);
+    f.frames(90);
+    key(f, SDL_KEYUP, SDLK_w);
+    EXPECT_GT((car->transform().position() - before).magnitude(), 2.0f) << "W did not drive the car";
+    const Picture driving = f.shoot();
+    ASSERT_GT(driving.width, 0);
+    const auto gas = boxOf("Canvas/HUD/Controls/DriveControls/Gas");
+    auto pedal = [](Color c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
+    EXPECT_LT(driving.shareWhere(gas.x + 5, gas.y + 5, gas.w - 10, gas.h - 10, pedal), 0.2f)
+        << "the Gas pedal is drawn";
+    // The dashboard's dark dial is drawn in the bottom-left corner, clear of the middle of the
+    // screen where the road ahead runs.
+    const auto dash = boxOf("Canvas/HUD/Controls/Dashboard");
+    ASSERT_GT(dash.w, 50);
+    EXPECT_LT(dash.x + dash.w, 1280 * 0.4f);
+    EXPECT_LT(dash.y + dash.h, 720 * 0.4f);
+    auto dial = [](Color c) { return c.r < 0.15f && c.g < 0.15f && c.b < 0.15f; };
+    EXPECT_GT(driving.shareWhere(dash.x + dash.w / 4, dash.y + dash.h / 4, dash.w / 2, dash.h / 2, dial),
+              0.5f);
 }
 
 // The mini-map's Mask has a round picture: the map shows inside the circle only, and the corners
@@ -574,38 +604,6 @@ TEST_F(Window, TouchControlsGiveWayToKeysAndComeBackOnAClick) {
     f.click(box.x + box.w / 2, box.y + box.h / 2);
     f.frames(40);
     EXPECT_GT(choiceAlpha(), 0.9f) << "the shown button did not open the weapon choice";
-}
-
-// At the wheel the keys drive with the pedals hidden (the keys reach the game exactly as with
-// them shown), the strip names the driving keys as bound, and the dashboard is drawn in its corner.
-TEST_F(Window, AtTheWheelTheKeysDriveWithThePedalsHidden) {
-    WindowFixture f("Level1");
-    ASSERT_EQ(f.startError, "");
-    f.frames(60);
-    getIntoTheCar(f);
-    ASSERT_EQ(platform::Camera::main(), nullptr) << "the player did not get into the car";
-    EXPECT_FALSE(f.app->touchControls().shown());
-    const std::string hints = f.app->keyHints();
-    for (const char* part : {"W/Up Gas", "S/Down Reverse", "A/Left Steer left", "D/Right Steer right",
-                             "Space Brake", "E Gear +", "Q Gear -", "F Get out"})
-        EXPECT_NE(hints.find(part), std::string::npos) << part << " is not in: " << hints;
-    platform::GameObject* car = platform::Runtime::current()->find("Car");
-    ASSERT_NE(car, nullptr);
-    const platform::Vector3 before = car->transform().position();
-    key(f, SDL_KEYDOWN, SDLK_w);
-    f.frames(90);
-    key(f, SDL_KEYUP, SDLK_w);
-    EXPECT_GT((car->transform().position() - before).magnitude(), 2.0f) << "W did not drive the car";
-    const Picture p = f.shoot();
-    ASSERT_GT(p.width, 0);
-    const auto gas = boxOf("Canvas/HUD/Controls/DriveControls/Gas");
-    auto pedal = [](Color c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
-    EXPECT_LT(p.shareWhere(gas.x + 5, gas.y + 5, gas.w - 10, gas.h - 10, pedal), 0.2f)
-        << "the Gas pedal is drawn";
-    // The dial of the dashboard shows where its rect is.
-    const auto dash = boxOf("Canvas/HUD/Controls/Dashboard");
-    ASSERT_GT(dash.w, 50);
-    EXPECT_TRUE(platform::Runtime::current()->find("Canvas/HUD/Controls/Dashboard")->activeInHierarchy());
 }
 
 }  // namespace
