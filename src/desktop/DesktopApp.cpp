@@ -303,8 +303,9 @@ bool DesktopApp::step() {
                                        : static_cast<float>(now - lastTicks_) / SDL_GetPerformanceFrequency();
     lastTicks_ = now;
     if (!focusPaused_) world_->frame(std::clamp(dt, 0.0f, 1.0f / 3.0f));
+    // Keys played while the mouse holds a control down (a pedal, say) leave the controls shown.
     const DesktopInput::Use use = input_->takeUse();
-    touch_.played(*world_, use.keys, use.axes);
+    if (!input_->pointerHeld()) touch_.played(*world_, use.keys, use.axes);
     keyHints_ = touch_.hint(*world_, *input_);
     ui_->setStrip(keyHints_);
     frameTimes_.push_back(dt);

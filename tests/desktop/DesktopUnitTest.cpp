@@ -475,6 +475,24 @@ TEST(DesktopInput, KeysFollowTheBindingsAndUnboundKeysKeepTheirOwn) {
     EXPECT_FALSE(has(s.keysHeld, KeyCode::W));
 }
 
+// What the keyboard played since the last look, as game keys; the mouse's look is not counted.
+TEST(DesktopInput, TheKeysPlayedAreTheGameKeysThatWentDown) {
+    DesktopInput in;
+    in.bind({{"G", {"P"}}});
+    platform::InputState s;
+    in.handle(keyEvent(SDL_KEYDOWN, SDLK_p));
+    in.handle(keyEvent(SDL_KEYDOWN, SDLK_w));
+    in.handle(keyEvent(SDL_KEYUP, SDLK_w));
+    in.handle(mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10));
+    in.handle(mouse(SDL_MOUSEMOTION, 0, 20, 10, 10, 0));
+    in.poll(s);
+    const DesktopInput::Use use = in.takeUse();
+    EXPECT_EQ(use.keys, (std::vector<KeyCode>{KeyCode::G, KeyCode::W}));
+    EXPECT_TRUE(use.axes.empty());
+    EXPECT_NE(s.axes[static_cast<int>(platform::InputAxis::LookX)], 0.0f);
+    EXPECT_TRUE(in.takeUse().keys.empty());  // taken once
+}
+
 TEST(DesktopInput, AKeyTappedWithinOneFrameIsSeenDownAndHeldOnce) {
     DesktopInput in;
     platform::InputState s;
