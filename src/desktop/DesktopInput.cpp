@@ -66,7 +66,6 @@ std::vector<std::string> DesktopInput::bind(const std::map<std::string, std::vec
         const SDL_Keycode s = SDL_GetKeyFromName(defaultKeyName(k).c_str());
         if (s != SDLK_UNKNOWN && !bindings_.count(s) && !taken.count(s)) bindings_[s].push_back(k);
     }
-    bound_ = true;
     return problems;
 }
 
@@ -135,7 +134,6 @@ KeyCode padKey(Uint8 button) {
 }  // namespace
 
 void DesktopInput::handle(const SDL_Event& e) {
-    if (!bound_) bind({});
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -28,6 +28,8 @@ namespace desktop {
 
 class DesktopInput final : public platform::InputBackend {
   public:
+    // Every game key starts on its own keyboard key.
+    DesktopInput() { bind({}); }
     // `bindings`: game key name -> keyboard key names (SDL names such as "Left Shift", "F10").
     // Returns the problems (unknown names), one a line; good bindings are kept.
     std::vector<std::string> bind(const std::map<std::string, std::vector<std::string>>& bindings);
@@ -63,7 +65,6 @@ class DesktopInput final : public platform::InputBackend {
     void keyUp(platform::KeyCode k);
 
     std::map<SDL_Keycode, std::vector<platform::KeyCode>> bindings_;
-    bool bound_ = false;
     std::vector<platform::KeyCode> held_, down_, up_;
     platform::Vector2 pointer_, lastTouch_;
     bool leftHeld_ = false, leftDown_ = false, leftUp_ = false, touchMoved_ = false;

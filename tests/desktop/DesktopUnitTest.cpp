@@ -25,6 +25,7 @@
 #include "engine/yaml/Yaml.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/store/Prefs.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "support/Child.h"
@@ -353,10 +354,25 @@ TEST_F(Overlay, TheHintStripNamesTheKeysAsBoundForTheControlsThatCouldTakeATap) 
     // Behind the pause panel no control could take a tap: nothing to name.
     DesktopInput input;
     TouchOverlay o(TouchControlsMode::Never);
+    EXPECT_EQ(o.hint(w.world(), input), "F Get in");
     ASSERT_NE(engine::uiSystem(w.world())->press(centre("Canvas/HUD/Controls/Pause")), nullptr);
     w.frames(60);
     ASSERT_TRUE(at("Canvas/Pause").activeInHierarchy());
     EXPECT_EQ(o.hint(w.world(), input), "");
+}
+
+// The racing game's pedals are touch controls too: once the car can be driven the strip names
+// each pedal's keys.
+TEST_F(Overlay, TheRacingStripNamesEveryPedal) {
+    for (const auto& [k, v] : {std::pair{"level", 1}, {"Track", 1}, {"mode", 1}, {"RaceController", 1}})
+        platform::Prefs::setInt(k, v);
+    ASSERT_FALSE(w->loadSceneNow("Game Play 1"));
+    w.seconds(3);
+    DesktopInput input;
+    TouchOverlay o(TouchControlsMode::Never);
+    EXPECT_EQ(o.hint(w.world(), input),
+              "W/Up Gas   S/Down Reverse   A/Left Steer left   D/Right Steer right   Space Brake   Left "
+              "Shift Boost");
 }
 
 TEST(Screenshots, ATakenNameIsNeverOverwritten) {
