@@ -221,6 +221,21 @@ void DesktopApp::handleEvents() {
                     touch_.takePress(*world_, input_->toScreen(e.button.x, e.button.y),
                                      e.button.which == SDL_TOUCH_MOUSEID))
                     break;
+                heldX_ = e.button.x;
+                heldY_ = e.button.y;
+                input_->handle(e);
+                break;
+            case SDL_MOUSEMOTION:
+                // A held press dragged over a hidden touch control stays where it was for the
+                // game (a hold-down pedal would take it); the look movement still counts.
+                if (input_->pointerHeld() &&
+                    touch_.onHidden(*world_, input_->toScreen(e.motion.x, e.motion.y))) {
+                    e.motion.x = heldX_;
+                    e.motion.y = heldY_;
+                } else {
+                    heldX_ = e.motion.x;
+                    heldY_ = e.motion.y;
+                }
                 input_->handle(e);
                 break;
             default:

@@ -108,6 +108,7 @@ class DesktopApp {
     std::unique_ptr<DebugOverlay> overlay_;  // made at the first F1
     TouchOverlay touch_{TouchControlsMode::Auto};
     std::string keyHints_;
+    int heldX_ = 0, heldY_ = 0;  // the last mouse position given to the game (window points)
     size_t capturesDone_ = 0;
     std::vector<std::string> screenshots_;
     bool quit_ = false;

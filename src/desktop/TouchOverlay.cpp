@@ -81,19 +81,21 @@ void TouchOverlay::played(engine::World& world, const std::vector<platform::KeyC
         }
 }
 
+bool TouchOverlay::onHidden(engine::World& world, platform::Vector2 point) const {
+    if (shown_) return false;
+    engine::UiSystem* ui = engine::uiSystem(world);
+    if (!ui) return false;
+    for (const engine::UiDrawItem& item : ui->drawList()) {
+        const platform::Graphic* g = item.graphic.get();
+        if (g && item.color.a > 0.002f && inside(item.corners, point) && markOf(g->gameObject())) return true;
+    }
+    return false;
+}
+
 bool TouchOverlay::takePress(engine::World& world, platform::Vector2 point, bool finger) {
-    bool onHidden = false;
-    if (!shown_)
-        if (engine::UiSystem* ui = engine::uiSystem(world))
-            for (const engine::UiDrawItem& item : ui->drawList()) {
-                const platform::Graphic* g = item.graphic.get();
-                if (g && item.color.a > 0.002f && inside(item.corners, point) && markOf(g->gameObject())) {
-                    onHidden = true;
-                    break;
-                }
-            }
-    if (mode_ == TouchControlsMode::Auto && (onHidden || finger)) shown_ = true;
-    return onHidden;
+    const bool taken = onHidden(world, point);
+    if (mode_ == TouchControlsMode::Auto && (taken || finger)) shown_ = true;
+    return taken;
 }
 
 bool TouchOverlay::hides(const platform::Graphic& graphic) const {

@@ -46,6 +46,9 @@ class TouchOverlay {
     // frame: then it must not reach the game. In auto mode such a press, or any finger, shows
     // the controls again.
     bool takePress(engine::World& world, platform::Vector2 point, bool finger);
+    // Whether the point lies on a touch control that is hidden, as drawn in the last frame (a
+    // press or a drag there must not reach the game).
+    bool onHidden(engine::World& world, platform::Vector2 point) const;
     // Whether `graphic` belongs to a touch control and the controls are hidden (it is not drawn).
     bool hides(const platform::Graphic& graphic) const;
     // The key-hint strip ("" while the controls are shown): "keys name" for each KeyControls

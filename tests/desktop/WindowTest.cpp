@@ -590,6 +590,29 @@ TEST_F(Window, TouchControlsGiveWayToKeysAndComeBackOnAClick) {
     EXPECT_GT(hidden.shareWhere(560, 7, 160, 24, dark), 0.3f) << "no strip under the hint";
     EXPECT_LT(shown.shareWhere(560, 7, 160, 24, dark), hidden.shareWhere(560, 7, 160, 24, dark));
 
+    // A press on open ground dragged over the hidden button stays outside it for the game.
+    const Uint32 window = SDL_GetWindowID(f.app->window());
+    auto mouseEvent = [&](Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = window, e.motion.x = static_cast<int>(x),
+            e.motion.y = static_cast<int>(720 - y);
+        } else {
+            e.button.windowID = window, e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<int>(x), e.button.y = static_cast<int>(720 - y);
+        }
+        SDL_PushEvent(&e);
+        f.frames(1);
+    };
+    mouseEvent(SDL_MOUSEBUTTONDOWN, 700, 620);
+    mouseEvent(SDL_MOUSEMOTION, box.x + box.w / 2, box.y + box.h / 2);
+    EXPECT_EQ(f.app->input().pointer(), (platform::Vector2{700, 620}));
+    mouseEvent(SDL_MOUSEMOTION, 710, 600);
+    EXPECT_EQ(f.app->input().pointer(), (platform::Vector2{710, 600}));
+    mouseEvent(SDL_MOUSEBUTTONUP, 710, 600);
+    EXPECT_FALSE(f.app->touchControls().shown());
+
     // A click on the hidden Weapons button: the weapon choice does not open, the controls return.
     platform::GameObject* choice =
         platform::Runtime::current()->find("Canvas/HUD/Controls/FootControls/GunControls/WeaponChoice");
