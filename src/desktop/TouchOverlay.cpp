@@ -106,25 +106,48 @@ std::string TouchOverlay::hint(engine::World& world, const DesktopInput& input) 
     if (shown_) return "";
     engine::UiSystem* ui = engine::uiSystem(world);
     if (!ui) return "";
-    std::vector<std::string> entries;
+    // A control the game shows (something of it is drawn) and that could take a tap now, with
+    // the keyboard keys of every binding that names it.
+    auto drawn = [&](const GameObject& control) {
+        for (const engine::UiDrawItem& item : ui->drawList())
+            if (const platform::Graphic* g = item.graphic.get(); g && item.color.a > 0.002f) {
+                const platform::Transform& t = g->gameObject().transform();
+                if (&t == &control.transform() || t.isChildOf(control.transform())) return true;
+            }
+        return false;
+    };
+    struct Named {
+        const GameObject* control;
+        bool open;
+        std::vector<std::string> keys;
+    };
+    std::vector<Named> controls;
     for (const KeyControls* set : keyControlsOf(world))
         for (const KeyControls::Binding& b : set->bindings) {
             const GameObject* control = b.control.get();
-            const platform::TouchControl* mark = control ? markOf(*control) : nullptr;
-            if (!mark || ui->tapRefusal(*control)) continue;
-            std::vector<std::string> names;
+            if (!control || !markOf(*control)) continue;
+            auto it =
+                std::find_if(controls.begin(), controls.end(), [&](auto& c) { return c.control == control; });
+            if (it == controls.end())
+                it = controls.insert(controls.end(),
+                                     {control, drawn(*control) && !ui->tapRefusal(*control), {}});
+            if (!it->open) continue;
             for (platform::KeyCode k : b.keys)
                 for (SDL_Keycode s : input.keysOf(k))
-                    if (std::string n = SDL_GetKeyName(s); !n.empty() && !contains(names, n))
-                        names.push_back(n);
-            if (names.empty()) continue;
-            std::string keys;
-            for (const std::string& n : names) keys += (keys.empty() ? "" : "/") + n;
-            const std::string name =
-                !mark->hint.empty() && &mark->gameObject() == control ? mark->hint : labelOf(*control);
-            const std::string entry = name.empty() ? keys : keys + " " + name;
-            if (!contains(entries, entry)) entries.push_back(entry);
+                    if (std::string n = SDL_GetKeyName(s); !n.empty() && !contains(it->keys, n))
+                        it->keys.push_back(n);
         }
+    std::vector<std::string> entries;
+    for (const auto& [control, open, names] : controls) {
+        if (names.empty()) continue;
+        std::string keys;
+        for (const std::string& n : names) keys += (keys.empty() ? "" : "/") + n;
+        const platform::TouchControl* mark = markOf(*control);
+        const std::string name =
+            !mark->hint.empty() && &mark->gameObject() == control ? mark->hint : labelOf(*control);
+        const std::string entry = name.empty() ? keys : keys + " " + name;
+        if (!contains(entries, entry)) entries.push_back(entry);
+    }
     std::string out;
     for (const std::string& e : entries) out += (out.empty() ? "" : "   ") + e;
     return out;

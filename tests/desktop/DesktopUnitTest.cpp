@@ -25,7 +25,9 @@
 #include "engine/yaml/Yaml.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/input/KeyControls.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "support/Child.h"
@@ -351,6 +353,20 @@ TEST_F(Overlay, TheHintStripNamesTheKeysAsBoundForTheControlsThatCouldTakeATap) 
         o.played(w.world(), {KeyCode::W}, {});
         EXPECT_EQ(o.hint(w.world(), input), c.hint);
     }
+    // Every binding of a control adds its keys to the control's one entry; a control the game
+    // does not show (here faded out by a group of its own) is not named, though it takes taps.
+    platform::GameObject& enter = at("Canvas/HUD/Controls/FootControls/EnterVehicle");
+    w.get<platform::KeyControls>("Canvas").bindings.push_back({&enter, {KeyCode::G}, {}});
+    DesktopInput defaults;
+    TouchOverlay hidden(TouchControlsMode::Never);
+    EXPECT_EQ(hidden.hint(w.world(), defaults), "F/G Get in");
+    enter.addComponent<platform::CanvasGroup>().alpha = 0;
+    w.frames(1);
+    EXPECT_EQ(hidden.hint(w.world(), defaults), "");
+    EXPECT_EQ(engine::uiSystem(w.world())->tapRefusal(enter), std::nullopt);
+    w.get<platform::KeyControls>("Canvas").bindings.pop_back();
+    enter.getComponent<platform::CanvasGroup>()->alpha = 1;
+    w.frames(1);
     // Behind the pause panel no control could take a tap: nothing to name.
     DesktopInput input;
     TouchOverlay o(TouchControlsMode::Never);
