@@ -136,8 +136,9 @@ Files:
   $XDG_CONFIG_HOME/streetline/settings.yaml
                                   the window's settings (size, fullscreen, vsync, master volume,
                                   key bindings, pause and mute when the window loses focus, the
-                                  FPS counter, look sensitivity; ~/.config/streetline/settings.yaml
-                                  when XDG_CONFIG_HOME is not set), written with the defaults on
+                                  FPS counter, look sensitivity, when the touch controls show;
+                                  ~/.config/streetline/settings.yaml when XDG_CONFIG_HOME is not
+                                  set), written with the defaults on
                                   the first run in a window
   $XDG_PICTURES_DIR/streetline/   the screenshots the game takes (else
                                   $XDG_DATA_HOME/streetline/screenshots/); a file is never

@@ -115,6 +115,8 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     font_ = std::make_unique<Font>(Font::defaultFile());
     scene_ = std::make_unique<SceneRenderer>(*textures_);
     ui_ = std::make_unique<UiRenderer>(*textures_, *font_);
+    touch_ = TouchOverlay(settings_.touchControls);
+    ui_->setHidden([this](const platform::Graphic& g) { return touch_.hides(g); });
     platform::log(std::string("window ") + std::to_string(width_) + "x" + std::to_string(height_) + ", " +
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + "; screenshots go to " +
                   screenshotDir_ + "; settings in " + settingsPath_);
@@ -217,6 +219,31 @@ void DesktopApp::handleEvents() {
                         if (!overlay_) overlay_ = std::make_unique<DebugOverlay>(window_, gl_);
                         overlayOn_ = !overlayOn_;
                     }
+                }
+                input_->handle(e);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                // A press on a hidden touch control presses nothing in the game (it shows the
+                // controls again when they follow the device in use). While aiming the left
+                // button fires and touches nothing, so it is never taken.
+                if (e.button.button == SDL_BUTTON_LEFT && !input_->held(platform::KeyCode::Aim) &&
+                    touch_.takePress(*world_, input_->toScreen(e.button.x, e.button.y),
+                                     e.button.which == SDL_TOUCH_MOUSEID))
+                    break;
+                heldX_ = e.button.x;
+                heldY_ = e.button.y;
+                input_->handle(e);
+                break;
+            case SDL_MOUSEMOTION:
+                // A held press dragged over a hidden touch control stays where it was for the
+                // game (a hold-down pedal would take it); the look movement still counts.
+                if (input_->pointerHeld() &&
+                    touch_.onHidden(*world_, input_->toScreen(e.motion.x, e.motion.y))) {
+                    e.motion.x = heldX_;
+                    e.motion.y = heldY_;
+                } else {
+                    heldX_ = e.motion.x;
+                    heldY_ = e.motion.y;
                 }
                 input_->handle(e);
                 break;
@@ -347,6 +374,11 @@ bool DesktopApp::step() {
     lastTicks_ = now;
     if (!focusPaused_) world_->frame(std::clamp(dt, 0.0f, 1.0f / 3.0f));
     updateReticle();
+    // Keys played while the mouse holds a control down (a pedal, say) leave the controls shown.
+    const DesktopInput::Use use = input_->takeUse();
+    if (!input_->pointerHeld()) touch_.played(*world_, use.keys, use.axes);
+    keyHints_ = touch_.hint(*world_, *input_);
+    ui_->setStrip(keyHints_);
     frameTimes_.push_back(dt);
     if (frameTimes_.size() > 120) frameTimes_.pop_front();
     if (world_->activeSceneName() != lastScene_) {

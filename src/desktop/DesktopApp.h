@@ -11,8 +11,10 @@
 // white, or red while a target is locked; a shot that hits shows a hit marker around it for a
 // moment and plays the "hit_marker" clip.
 //
-// Focus loss pauses the world and mutes the sound when the settings say so; F1 shows the debug
-// overlay (frame-time graph, object tree, the running scene, load-a-scene) when it was built in.
+// The on-screen touch controls show while the mouse or a touch screen is used on them and give way
+// to a key-hint strip while the keyboard or a gamepad plays (TouchOverlay; the settings pick auto,
+// always or never). Focus loss pauses the world and mutes the sound when the settings say so; F1 shows the
+// debug overlay (frame-time graph, object tree, the running scene, load-a-scene) when it was built in.
 #include <SDL.h>
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "desktop/Settings.h"
+#include "desktop/TouchOverlay.h"
 #include "engine/World.h"
 
 namespace desktop {
@@ -86,6 +89,10 @@ class DesktopApp {
     };
     const ReticleView& reticle() const { return reticle_; }
     static constexpr double kHitMarkerSeconds = 0.3;
+    // How the on-screen touch controls are presented (shown or hidden, the key-hint strip).
+    const TouchOverlay& touchControls() const { return touch_; }
+    // The key-hint strip drawn in the last frame ("" for none).
+    const std::string& keyHints() const { return keyHints_; }
 
   private:
     void handleEvents();
@@ -115,6 +122,9 @@ class DesktopApp {
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<DebugOverlay> overlay_;  // made at the first F1
+    TouchOverlay touch_{TouchControlsMode::Auto};
+    std::string keyHints_;
+    int heldX_ = 0, heldY_ = 0;  // the last mouse position given to the game (window points)
     size_t capturesDone_ = 0;
     std::vector<std::string> screenshots_;
     bool quit_ = false;

@@ -118,7 +118,6 @@ std::vector<std::string> DesktopInput::bind(const std::map<std::string, std::vec
             if (s != SDLK_UNKNOWN && !taken.count(s)) bindings_[s].push_back(k);
         }
     }
-    bound_ = true;
     return problems;
 }
 
@@ -143,6 +142,13 @@ void DesktopInput::keyDown(KeyCode k) {
     if (std::find(held_.begin(), held_.end(), k) != held_.end()) return;
     held_.push_back(k);
     down_.push_back(k);
+    use_.keys.push_back(k);
+}
+
+DesktopInput::Use DesktopInput::takeUse() {
+    Use u = std::move(use_);
+    use_ = {};
+    return u;
 }
 
 void DesktopInput::keyUp(KeyCode k) {
@@ -194,7 +200,6 @@ constexpr Sint16 kTriggerDown = 16384;
 }  // namespace
 
 void DesktopInput::handle(const SDL_Event& e) {
-    if (!bound_) bind({});
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -327,6 +332,11 @@ void DesktopInput::poll(platform::InputState& state) {
     using platform::InputAxis;
     state.axes[static_cast<int>(InputAxis::Horizontal)] = stick(SDL_CONTROLLER_AXIS_LEFTX);
     state.axes[static_cast<int>(InputAxis::Vertical)] = -stick(SDL_CONTROLLER_AXIS_LEFTY);
+    for (auto [axis, pad] : {std::pair{InputAxis::Horizontal, SDL_CONTROLLER_AXIS_LEFTX},
+                             std::pair{InputAxis::Vertical, SDL_CONTROLLER_AXIS_LEFTY},
+                             std::pair{InputAxis::LookX, SDL_CONTROLLER_AXIS_RIGHTX},
+                             std::pair{InputAxis::LookY, SDL_CONTROLLER_AXIS_RIGHTY}})
+        if (stick(pad) != 0.0f) use_.axes.push_back(axis);
     state.axes[static_cast<int>(InputAxis::LookX)] =
         lookX_ + stick(SDL_CONTROLLER_AXIS_RIGHTX) * lookSensitivity_;
     state.axes[static_cast<int>(InputAxis::LookY)] =

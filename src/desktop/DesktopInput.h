@@ -33,6 +33,8 @@ namespace desktop {
 
 class DesktopInput final : public platform::InputBackend {
   public:
+    // Every game key starts on its default inputs.
+    DesktopInput() { bind({}); }
     // `bindings`: game key name -> input names (see above).
     // Returns the problems (unknown names), one a line; good bindings are kept.
     std::vector<std::string> bind(const std::map<std::string, std::vector<std::string>>& bindings);
@@ -50,6 +52,8 @@ class DesktopInput final : public platform::InputBackend {
     void poll(platform::InputState& state) override;
 
     platform::Vector2 pointer() const { return pointer_; }
+    // A window point (as mouse events give it) in screen pixels, origin bottom-left.
+    platform::Vector2 toScreen(int x, int y) const;
     bool pointerHeld() const { return leftHeld_; }
     // The inputs bound to a game key, by name.
     std::vector<std::string> keysOf(platform::KeyCode key) const;
@@ -62,16 +66,21 @@ class DesktopInput final : public platform::InputBackend {
     // An input's code by name (SDLK_UNKNOWN for none), and its name.
     static SDL_Keycode inputFromName(const std::string& name);
     static std::string inputName(SDL_Keycode code);
+    // What the keyboard and the gamepad played since the last call: the game keys that went down
+    // and the gamepad's stick axes out of their dead zone (the mouse's look is not counted).
+    struct Use {
+        std::vector<platform::KeyCode> keys;
+        std::vector<platform::InputAxis> axes;
+    };
+    Use takeUse();
 
   private:
     void keyDown(platform::KeyCode k);
     void keyUp(platform::KeyCode k);
     // The game keys of an input going down or up.
     void input(SDL_Keycode code, bool down);
-    platform::Vector2 toScreen(int x, int y) const;
 
     std::map<SDL_Keycode, std::vector<platform::KeyCode>> bindings_;
-    bool bound_ = false;
     std::vector<platform::KeyCode> held_, down_, up_;
     platform::Vector2 pointer_, lastTouch_;
     bool leftHeld_ = false, leftDown_ = false, leftUp_ = false, touchMoved_ = false;
@@ -82,6 +91,7 @@ class DesktopInput final : public platform::InputBackend {
     float scaleX_ = 1, scaleY_ = 1;
     int height_ = 720;
     SDL_GameController* pad_ = nullptr;
+    Use use_;
 };
 
 // The inputs a game key has by default ("Escape", "Up", "Left Shift", "A", "0", "F10"). The

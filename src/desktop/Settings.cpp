@@ -117,6 +117,16 @@ Settings Settings::load(const std::string& path, std::vector<std::string>& probl
             r.boolean(v, "showFps", s.showFps);
         } else if (k == "lookSensitivity") {
             r.number(v, "lookSensitivity", s.lookSensitivity, 0.01f, 100.0f);
+        } else if (k == "touchControls") {
+            const std::string m = v.isScalar() ? std::string(v.scalar()) : "";
+            if (m == "auto")
+                s.touchControls = TouchControlsMode::Auto;
+            else if (m == "always")
+                s.touchControls = TouchControlsMode::Always;
+            else if (m == "never")
+                s.touchControls = TouchControlsMode::Never;
+            else
+                r.bad(v, "touchControls: expected auto, always or never, got " + yaml::toString(v));
         } else if (k == "keys" && v.isMapping()) {
             for (auto [gk, gv] : v.entries()) {
                 if (!gk.isScalar()) {
@@ -233,6 +243,13 @@ std::string Settings::text() const {
       << ", mute: " << (muteOnFocusLoss ? "true" : "false") << "}\n";
     o << "showFps: " << (showFps ? "true" : "false") << "\n";
     o << "lookSensitivity: " << number(lookSensitivity) << "\n";
+    o << "# On-screen touch controls: auto (shown while the mouse or a touch screen is used on them), "
+         "always, never.\n";
+    o << "touchControls: "
+      << (touchControls == TouchControlsMode::Always  ? "always"
+          : touchControls == TouchControlsMode::Never ? "never"
+                                                      : "auto")
+      << "\n";
     o << "# Game key: the keys that press it (SDL key names: \"Left Shift\", \"Up\", \"F10\"; the mouse's\n";
     o << "# \"Mouse Left\", \"Mouse Right\", \"Mouse Middle\", \"Wheel Up\", \"Wheel Down\").\n";
     o << "keys:";

@@ -7,6 +7,7 @@
 //   focusLoss: {pause: true, mute: true}
 //   showFps: false
 //   lookSensitivity: 1.0
+//   touchControls: auto    # the on-screen touch controls: auto, always or never
 //   keys: {Escape: [Escape], Fire: [Mouse Left], R: [F6]}   # game key: keys (SDL key names) and
 //                                                          # mouse inputs (see DesktopInput.h)
 //
@@ -23,6 +24,10 @@
 
 namespace desktop {
 
+// When the on-screen touch controls (pedals, gun buttons) are drawn: `Auto` shows them while the
+// mouse or a touch screen is used on them and hides them once a key or a gamepad plays.
+enum class TouchControlsMode { Auto, Always, Never };
+
 struct Settings {
     int windowWidth = 1280;
     int windowHeight = 720;
@@ -33,6 +38,7 @@ struct Settings {
     bool muteOnFocusLoss = true;
     bool showFps = false;
     float lookSensitivity = 1.0f;
+    TouchControlsMode touchControls = TouchControlsMode::Auto;
     std::map<std::string, std::vector<std::string>> keys;
 
     // A settings file is a few hundred bytes; one far larger is not read.

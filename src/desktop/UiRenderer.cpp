@@ -250,7 +250,7 @@ void UiRenderer::draw(engine::World& world, int width, int height, int screenWid
     if (engine::UiSystem* ui = engine::uiSystem(world)) {
         for (const engine::UiDrawItem& item : ui->drawList()) {
             platform::Graphic* g = item.graphic.get();
-            if (!g || item.color.a <= 0.002f) continue;
+            if (!g || item.color.a <= 0.002f || (hidden_ && hidden_(*g))) continue;
             setClip(item.clipped, item.clip);
             setMask(item.clipped ? alphaMaskAbove(g->gameObject()) : nullptr);
             Color color = item.color;
@@ -285,6 +285,20 @@ void UiRenderer::draw(engine::World& world, int width, int height, int screenWid
             text(c, l.text, static_cast<float>(l.style.fontSize), static_cast<int>(l.style.alignment),
                  l.style.textColor);
         }
+    }
+    if (!strip_.empty()) {
+        // Centred at the bottom edge, on a dark band as wide as the text (at most the screen).
+        const int size = 16;
+        const float pad = 10, h = size * 1.6f;
+        const float w =
+            std::min(static_cast<float>(screenWidth) - 2 * pad,
+                     (font_.ok() ? font_.lineWidth(strip_, size) : 8.0f * strip_.size()) + 2 * pad);
+        const float x = (screenWidth - w) / 2, y = 6;
+        const Vector2 band[4] = {{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}};
+        const float uv[4] = {0, 0, 1, 1};
+        quad(textures_.white(), band, uv, {0, 0, 0, 0.55f});
+        text({Vector2{x, y}, Vector2{x, y + h}, Vector2{x + w, y + h}, Vector2{x + w, y}}, strip_, size,
+             static_cast<int>(platform::TextAlign::MiddleCenter), {1, 1, 1, 0.9f});
     }
     flush();
     glDisable(GL_SCISSOR_TEST);

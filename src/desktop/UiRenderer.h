@@ -9,6 +9,8 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +22,9 @@ namespace engine {
 class World;
 }
 namespace platform {
+class Graphic;
 class Image;
-}
+}  // namespace platform
 
 namespace desktop {
 
@@ -40,6 +43,10 @@ class UiRenderer {
     // `pointerHeld`: where the mouse is, for the buttons' states.
     void draw(engine::World& world, int width, int height, int screenWidth, int screenHeight,
               platform::Vector2 pointer, bool pointerHeld);
+    // Graphics `hidden` accepts are left out of the drawing (the game's state is not touched).
+    void setHidden(std::function<bool(const platform::Graphic&)> hidden) { hidden_ = std::move(hidden); }
+    // A small strip of text at the bottom of the screen, over everything (none while "").
+    void setStrip(std::string text) { strip_ = std::move(text); }
     // A line of text in screen pixels (bottom-left origin), e.g. the frame counter.
     void overlayText(float x, float y, const char* text, int size, platform::Color color);
     // Filled quads in screen pixels (corners bottom-left, top-left, top-right, bottom-right), such
@@ -70,6 +77,8 @@ class UiRenderer {
     platform::Rect clip_;
     float scaleX_ = 1, scaleY_ = 1;  // target pixels per screen pixel
     int drawCalls_ = 0;
+    std::function<bool(const platform::Graphic&)> hidden_;
+    std::string strip_;
 };
 
 }  // namespace desktop

@@ -21,10 +21,17 @@
 #include "desktop/DesktopInput.h"
 #include "desktop/Screenshots.h"
 #include "desktop/Settings.h"
+#include "desktop/TouchOverlay.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/yaml/Yaml.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/input/KeyControls.h"
+#include "platform/store/Prefs.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
@@ -100,6 +107,33 @@ TEST(Settings, AFileThatDoesNotParseIsReportedAndLeftAlone) {
     const Settings s = Settings::load(d.file("s.yaml"), problems);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(s.windowWidth, 1280);
+}
+
+TEST(Settings, TouchControlsModeReadsAndReadsBack) {
+    struct Case {
+        const char* text;
+        TouchControlsMode mode;
+        size_t problems;
+    };
+    TempDir d;
+    for (const Case& c :
+         {Case{"auto", TouchControlsMode::Auto, 0}, Case{"always", TouchControlsMode::Always, 0},
+          Case{"never", TouchControlsMode::Never, 0}, Case{"sometimes", TouchControlsMode::Auto, 1},
+          Case{"[never]", TouchControlsMode::Auto, 1}}) {
+        SCOPED_TRACE(c.text);
+        write(d.file("s.yaml"), std::string("touchControls: ") + c.text + "\n");
+        std::vector<std::string> problems;
+        const Settings s = Settings::load(d.file("s.yaml"), problems);
+        EXPECT_EQ(s.touchControls, c.mode);
+        ASSERT_EQ(problems.size(), c.problems);
+        if (c.problems)
+            EXPECT_NE(problems[0].find("s.yaml:1:16: touchControls"), std::string::npos) << problems[0];
+        std::string error;
+        ASSERT_TRUE(s.save(d.file("back.yaml"), error)) << error;
+        problems.clear();
+        EXPECT_EQ(Settings::load(d.file("back.yaml"), problems).touchControls, c.mode);
+        EXPECT_TRUE(problems.empty());
+    }
 }
 
 // Game keys and key names as a player (or a file edited by hand) may write them: each is saved
@@ -221,6 +255,142 @@ TEST(Settings, OnlyASmallRegularFileIsRead) {
         });
         EXPECT_EQ(code, 0) << "3: not refused with the reason, 4: not the defaults, -14: it blocked";
     }
+}
+
+// The touch overlay on the first mission's HUD, headless: which keys hide the controls, which
+// presses are kept from the game and show them again, what is left undrawn, and the hint strip
+// from the bindings as the settings give them.
+class Overlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(w->loadSceneNow("Level1"));
+        w.frames(60);  // the HUD panel is open
+    }
+    platform::GameObject& at(const std::string& path) {
+        platform::GameObject* o = w->resolvePath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    platform::Vector2 centre(const std::string& path) {
+        const auto c = platform::RectTransform::of(at(path))->worldCorners();
+        return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    }
+    testing_support::TestWorld w{engine::Content::load(testing_support::sourcePath("content"))};
+    const std::string weapons = "Canvas/HUD/Controls/FootControls/GunControls/Weapons";
+};
+
+TEST_F(Overlay, KeysThatPlayAControlHideTheControlsInAutoModeOnly) {
+    using A = platform::InputAxis;
+    struct Case {
+        TouchControlsMode mode;
+        std::vector<KeyCode> keys;
+        std::vector<A> axes;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{TouchControlsMode::Auto, {KeyCode::W}, {}, false},
+          Case{TouchControlsMode::Auto, {KeyCode::Q}, {}, false},  // a driving key
+          Case{TouchControlsMode::Auto, {}, {A::LookX}, false},    // the gamepad's stick
+          Case{TouchControlsMode::Auto, {KeyCode::Escape, KeyCode::G, KeyCode::F10}, {}, true},
+          Case{TouchControlsMode::Auto, {}, {}, true},
+          Case{TouchControlsMode::Always, {KeyCode::W}, {A::Vertical}, true},
+          Case{TouchControlsMode::Never, {}, {}, false}}) {
+        TouchOverlay o(c.mode);
+        o.played(w.world(), c.keys, c.axes);
+        EXPECT_EQ(o.shown(), c.shown)
+            << static_cast<int>(c.mode) << " " << c.keys.size() << " " << c.axes.size();
+    }
+}
+
+TEST_F(Overlay, APressOnAHiddenControlIsKeptFromTheGameAndShowsThemInAutoMode) {
+    const platform::Vector2 onButton = centre(weapons), open = {640, 400};
+    struct Case {
+        TouchControlsMode mode;
+        bool hide;  // a key played first
+        platform::Vector2 point;
+        bool finger;
+        bool taken, shownAfter;
+    };
+    for (const Case& c : {Case{TouchControlsMode::Auto, false, onButton, false, false, true},
+                          Case{TouchControlsMode::Auto, true, onButton, false, true, true},
+                          Case{TouchControlsMode::Auto, true, open, false, false, false},
+                          Case{TouchControlsMode::Auto, true, open, true, false, true},
+                          Case{TouchControlsMode::Never, false, onButton, true, true, false},
+                          Case{TouchControlsMode::Always, true, onButton, false, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.mode) << " hide " << c.hide << " at "
+                                          << c.point.x << "," << c.point.y << " finger " << c.finger);
+        TouchOverlay o(c.mode);
+        if (c.hide) o.played(w.world(), {KeyCode::W}, {});
+        EXPECT_EQ(o.takePress(w.world(), c.point, c.finger), c.taken);
+        EXPECT_EQ(o.shown(), c.shownAfter);
+    }
+}
+
+TEST_F(Overlay, OnlyTheMarkedControlsAreLeftUndrawnAndOnlyWhileHidden) {
+    auto graphic = [&](const std::string& path) -> const platform::Graphic& {
+        return *at(path).getComponent<platform::Graphic>();
+    };
+    TouchOverlay o(TouchControlsMode::Auto);
+    EXPECT_FALSE(o.hides(graphic(weapons)));
+    o.played(w.world(), {KeyCode::W}, {});
+    EXPECT_TRUE(o.hides(graphic(weapons)));
+    EXPECT_TRUE(o.hides(graphic(weapons + "/Label")));  // what lies on a control goes with it
+    EXPECT_TRUE(o.hides(graphic("Canvas/HUD/Controls/DriveControls/Gas")));
+    for (const char* kept : {"Canvas/HUD/Controls/Pause", "Canvas/HUD/Cash", "Canvas/HUD/MiniMap",
+                             "Canvas/HUD/Controls/FootControls/GunControls/Bullets",
+                             "Canvas/HUD/Controls/DriveControls/BigMapButton"})
+        EXPECT_FALSE(o.hides(graphic(kept))) << kept;
+}
+
+TEST_F(Overlay, TheHintStripNamesTheKeysAsBoundForTheControlsThatCouldTakeATap) {
+    struct Case {
+        std::map<std::string, std::vector<std::string>> keys;
+        const char* hint;
+    };
+    for (const Case& c : {Case{{}, "F Get in"}, Case{{{"F", {"Return", "G"}}}, "Return/G Get in"}}) {
+        DesktopInput input;
+        input.bind(c.keys);
+        TouchOverlay o(TouchControlsMode::Auto);
+        EXPECT_EQ(o.hint(w.world(), input), "");  // shown: no strip
+        o.played(w.world(), {KeyCode::W}, {});
+        EXPECT_EQ(o.hint(w.world(), input), c.hint);
+    }
+    // Every binding of a control adds its keys to the control's one entry; a control the game
+    // does not show (here faded out by a group of its own) is not named, though it takes taps.
+    platform::GameObject& enter = at("Canvas/HUD/Controls/FootControls/EnterVehicle");
+    w.get<platform::KeyControls>("Canvas").bindings.push_back({&enter, {KeyCode::G}, {}});
+    DesktopInput defaults;
+    TouchOverlay hidden(TouchControlsMode::Never);
+    EXPECT_EQ(hidden.hint(w.world(), defaults), "F/G Get in");
+    enter.addComponent<platform::CanvasGroup>().alpha = 0;
+    w.frames(1);
+    EXPECT_EQ(hidden.hint(w.world(), defaults), "");
+    EXPECT_EQ(engine::uiSystem(w.world())->tapRefusal(enter), std::nullopt);
+    w.get<platform::KeyControls>("Canvas").bindings.pop_back();
+    enter.getComponent<platform::CanvasGroup>()->alpha = 1;
+    w.frames(1);
+    // Behind the pause panel no control could take a tap: nothing to name.
+    DesktopInput input;
+    TouchOverlay o(TouchControlsMode::Never);
+    EXPECT_EQ(o.hint(w.world(), input), "F Get in");
+    ASSERT_NE(engine::uiSystem(w.world())->press(centre("Canvas/HUD/Controls/Pause")), nullptr);
+    w.frames(60);
+    ASSERT_TRUE(at("Canvas/Pause").activeInHierarchy());
+    EXPECT_EQ(o.hint(w.world(), input), "");
+}
+
+// The racing game's pedals are touch controls too: once the car can be driven the strip names
+// each pedal's keys.
+TEST_F(Overlay, TheRacingStripNamesEveryPedal) {
+    for (const auto& [k, v] : {std::pair{"level", 1}, {"Track", 1}, {"mode", 1}, {"RaceController", 1}})
+        platform::Prefs::setInt(k, v);
+    ASSERT_FALSE(w->loadSceneNow("Game Play 1"));
+    w.seconds(3);
+    DesktopInput input;
+    TouchOverlay o(TouchControlsMode::Never);
+    EXPECT_EQ(o.hint(w.world(), input),
+              "W/Up Gas   S/Down Reverse   A/Left Steer left   D/Right Steer right   Space Brake   Left "
+              "Shift Boost");
 }
 
 TEST(Screenshots, ATakenNameIsNeverOverwritten) {
@@ -355,6 +525,24 @@ TEST(DesktopInput, KeysFollowTheBindingsAndUnboundKeysKeepTheirOwn) {
     in.poll(s);
     EXPECT_TRUE(has(s.keysUp, KeyCode::W));
     EXPECT_FALSE(has(s.keysHeld, KeyCode::W));
+}
+
+// What the keyboard played since the last look, as game keys; the mouse's look is not counted.
+TEST(DesktopInput, TheKeysPlayedAreTheGameKeysThatWentDown) {
+    DesktopInput in;
+    in.bind({{"G", {"P"}}});
+    platform::InputState s;
+    in.handle(keyEvent(SDL_KEYDOWN, SDLK_p));
+    in.handle(keyEvent(SDL_KEYDOWN, SDLK_w));
+    in.handle(keyEvent(SDL_KEYUP, SDLK_w));
+    in.handle(mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10));
+    in.handle(mouse(SDL_MOUSEMOTION, 0, 20, 10, 10, 0));
+    in.poll(s);
+    const DesktopInput::Use use = in.takeUse();
+    EXPECT_EQ(use.keys, (std::vector<KeyCode>{KeyCode::G, KeyCode::W}));
+    EXPECT_TRUE(use.axes.empty());
+    EXPECT_NE(s.axes[static_cast<int>(platform::InputAxis::LookX)], 0.0f);
+    EXPECT_TRUE(in.takeUse().keys.empty());  // taken once
 }
 
 TEST(DesktopInput, AKeyTappedWithinOneFrameIsSeenDownAndHeldOnce) {

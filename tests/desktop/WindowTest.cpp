@@ -11,6 +11,7 @@
 #include "desktop/DesktopApp.h"
 #include "desktop/DesktopAudio.h"
 #include "desktop/DesktopInput.h"
+#include "engine/ui/UiSystem.h"
 #include "game/camera/TPCamera.h"
 #include "game/combat/EnemyAI.h"
 #include "game/combat/GunFire.h"
@@ -18,6 +19,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/desktop/DesktopSupport.h"
@@ -38,6 +40,7 @@ class Window : public ::testing::Test {
 };
 
 void key(WindowFixture& f, Uint32 type, SDL_Keycode k);
+void walkIntoTheRedCar(WindowFixture& f);
 
 // The renderers of an object and of everything below it.
 std::vector<platform::Renderer*> renderersOf(platform::GameObject& o) {
@@ -377,8 +380,10 @@ TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
 }
 
 // Getting into a car switches the on-foot (main) camera off and the chase camera on: the window
-// shows the street through the chase camera, not a black screen.
-TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
+// shows the street through the chase camera, not a black screen. The keys drive with the pedals
+// hidden (they reach the game exactly as with them shown), the strip names the driving keys as
+// bound, and the dashboard is drawn in its corner.
+TEST_F(Window, InACarTheChaseCameraShowsTheStreetAndTheKeysDriveWithThePedalsHidden) {
     WindowFixture f("Level1");
     ASSERT_EQ(f.startError, "");
     f.frames(60);
@@ -393,6 +398,34 @@ TEST_F(Window, InACarTheChaseCameraShowsTheStreet) {
     EXPECT_GT(p.share(600, 690, 80, 20, sky, 0.05f), 0.9f);
     auto black = [](Color c) { return c.r < 0.02f && c.g < 0.02f && c.b < 0.02f; };
     EXPECT_LT(p.shareWhere(0, 0, 1280, 720, black), 0.2f);
+
+    EXPECT_FALSE(f.app->touchControls().shown());
+    const std::string hints = f.app->keyHints();
+    for (const char* part : {"W/Up Gas", "S/Down Reverse", "A/Left Steer left", "D/Right Steer right",
+                             "Space Brake", "E Gear +", "Q Gear -", "F Get out"})
+        EXPECT_NE(hints.find(part), std::string::npos) << part << " is not in: " << hints;
+    platform::GameObject* car = platform::Runtime::current()->find("Car");
+    ASSERT_NE(car, nullptr);
+    const platform::Vector3 before = car->transform().position();
+    key(f, SDL_KEYDOWN, SDLK_w);
+    f.frames(90);
+    key(f, SDL_KEYUP, SDLK_w);
+    EXPECT_GT((car->transform().position() - before).magnitude(), 2.0f) << "W did not drive the car";
+    const Picture driving = f.shoot();
+    ASSERT_GT(driving.width, 0);
+    const auto gas = boxOf("Canvas/HUD/Controls/DriveControls/Gas");
+    auto pedal = [](Color c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
+    EXPECT_LT(driving.shareWhere(gas.x + 5, gas.y + 5, gas.w - 10, gas.h - 10, pedal), 0.2f)
+        << "the Gas pedal is drawn";
+    // The dashboard's dark dial is drawn in the bottom-left corner, clear of the middle of the
+    // screen where the road ahead runs.
+    const auto dash = boxOf("Canvas/HUD/Controls/Dashboard");
+    ASSERT_GT(dash.w, 50);
+    EXPECT_LT(dash.x + dash.w, 1280 * 0.4f);
+    EXPECT_LT(dash.y + dash.h, 720 * 0.4f);
+    auto dial = [](Color c) { return c.r < 0.15f && c.g < 0.15f && c.b < 0.15f; };
+    EXPECT_GT(driving.shareWhere(dash.x + dash.w / 4, dash.y + dash.h / 4, dash.w / 2, dash.h / 2, dial),
+              0.5f);
 }
 
 // What a player is told, on screen: the boss's line as a subtitle once the call is answered with a
@@ -654,6 +687,90 @@ TEST_F(Window, MouseAimAndClicksKillAGunman) {
     f.frames(60);
     EXPECT_FALSE(game::GunFire::aiming);
     EXPECT_FALSE(f.app->reticle().shown);
+
+// Share of the pixels inside a box (less a 2-pixel rim) that differ between two pictures.
+float changedShare(const Picture& a, const Picture& b, const desktop_test::Box& box) {
+    int n = 0, all = 0;
+    for (int y = static_cast<int>(box.y) + 2; y < static_cast<int>(box.y + box.h) - 2; ++y)
+        for (int x = static_cast<int>(box.x) + 2; x < static_cast<int>(box.x + box.w) - 2; ++x, ++all) {
+            const Color p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 0.1f) ++n;
+        }
+    return all ? static_cast<float>(n) / all : 0.0f;
+}
+
+// A key that plays an on-screen control takes the touch controls off the screen (and a key-hint
+// strip comes), while the game's objects stay as they were; a click where a hidden control is
+// presses nothing and brings them back, and the next click presses it.
+TEST_F(Window, TouchControlsGiveWayToKeysAndComeBackOnAClick) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(240);  // the HUD is open and the follow camera has settled
+    const std::string weapons = "Canvas/HUD/Controls/FootControls/GunControls/Weapons";
+    const auto box = boxOf(weapons);
+    ASSERT_GT(box.w, 100);
+    const Picture shown = f.shoot();
+    EXPECT_TRUE(f.app->touchControls().shown());
+    EXPECT_EQ(f.app->keyHints(), "");
+
+    // E (the action key, one of the foot controls' keys) is a key that plays: the controls go.
+    key(f, SDL_KEYDOWN, SDLK_e);
+    f.frames(1);
+    key(f, SDL_KEYUP, SDLK_e);
+    f.frames(2);
+    EXPECT_FALSE(f.app->touchControls().shown());
+    const Picture hidden = f.shoot();
+    EXPECT_GT(changedShare(shown, hidden, box), 0.5f) << "the Weapons button is still drawn";
+    // Drawn or not, the game's controls are as they were: active, shown, open to taps.
+    platform::GameObject* button = platform::Runtime::current()->find(weapons);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->activeInHierarchy());
+    EXPECT_EQ(engine::uiSystem(f.app->world())->tapRefusal(*button), std::nullopt);
+    // The strip names the keys of the controls that could take a tap now.
+    EXPECT_EQ(f.app->keyHints(), "F Get in");
+    auto light = [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b > 0.7f; };
+    auto dark = [](Color c) { return c.r < 0.25f && c.g < 0.25f && c.b < 0.25f; };
+    EXPECT_GT(hidden.shareWhere(600, 8, 80, 20, light), 0.02f) << "no hint text at the bottom";
+    EXPECT_GT(hidden.shareWhere(560, 7, 160, 24, dark), 0.3f) << "no strip under the hint";
+    EXPECT_LT(shown.shareWhere(560, 7, 160, 24, dark), hidden.shareWhere(560, 7, 160, 24, dark));
+
+    // A press on open ground dragged over the hidden button stays outside it for the game.
+    const Uint32 window = SDL_GetWindowID(f.app->window());
+    auto mouseEvent = [&](Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = window, e.motion.x = static_cast<int>(x),
+            e.motion.y = static_cast<int>(720 - y);
+        } else {
+            e.button.windowID = window, e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<int>(x), e.button.y = static_cast<int>(720 - y);
+        }
+        SDL_PushEvent(&e);
+        f.frames(1);
+    };
+    mouseEvent(SDL_MOUSEBUTTONDOWN, 700, 620);
+    mouseEvent(SDL_MOUSEMOTION, box.x + box.w / 2, box.y + box.h / 2);
+    EXPECT_EQ(f.app->input().pointer(), (platform::Vector2{700, 620}));
+    mouseEvent(SDL_MOUSEMOTION, 710, 600);
+    EXPECT_EQ(f.app->input().pointer(), (platform::Vector2{710, 600}));
+    mouseEvent(SDL_MOUSEBUTTONUP, 710, 600);
+    EXPECT_FALSE(f.app->touchControls().shown());
+
+    // A click on the hidden Weapons button: the weapon choice does not open, the controls return.
+    platform::GameObject* choice =
+        platform::Runtime::current()->find("Canvas/HUD/Controls/FootControls/GunControls/WeaponChoice");
+    ASSERT_NE(choice, nullptr);
+    auto choiceAlpha = [&] { return choice->getComponent<platform::CanvasGroup>()->alpha; };
+    f.click(box.x + box.w / 2, box.y + box.h / 2);
+    f.frames(40);
+    EXPECT_TRUE(f.app->touchControls().shown());
+    EXPECT_EQ(f.app->keyHints(), "");
+    EXPECT_EQ(choiceAlpha(), 0.0f) << "the click on the hidden button reached the game";
+    EXPECT_LT(changedShare(shown, f.shoot(), box), 0.1f) << "the Weapons button is not drawn again";
+    f.click(box.x + box.w / 2, box.y + box.h / 2);
+    f.frames(40);
+    EXPECT_GT(choiceAlpha(), 0.9f) << "the shown button did not open the weapon choice";
 }
 
 }  // namespace

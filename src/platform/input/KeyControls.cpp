@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/GameObject.h"
+#include "platform/input/TouchControl.h"
 
 namespace platform {
 
@@ -26,6 +27,10 @@ void KeyControls::reflect(Reflect<KeyControls>& r) {
     r.field("bindings", &KeyControls::bindings).field("cycles", &KeyControls::cycles);
 }
 
+void TouchControl::reflect(Reflect<TouchControl>& r) {
+    r.field("hint", &TouchControl::hint);
+}
+
 void registerInput(Registry& registry) {
     std::vector<std::pair<std::string, KeyCode>> keys;
     for (int i = 0; i < static_cast<int>(KeyCode::Count); ++i) {
@@ -40,6 +45,7 @@ void registerInput(Registry& registry) {
     registry.enumeration<KeyTap>(
         "KeyTap", {{"None", KeyTap::None}, {"Press", KeyTap::Press}, {"Release", KeyTap::Release}});
     registry.component<KeyControls>("KeyControls");
+    registry.component<TouchControl>("TouchControl");
 }
 
 }  // namespace platform

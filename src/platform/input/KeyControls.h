@@ -66,7 +66,7 @@ class KeyControls : public Behaviour {
     static void reflect(Reflect<KeyControls>& r);
 };
 
-// Registers the key and axis names and KeyControls.
+// Registers the key and axis names, KeyControls and TouchControl.
 void registerInput(Registry& registry);
 
 }  // namespace platform
