@@ -24,6 +24,7 @@
 #include "desktop/TouchOverlay.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/yaml/Yaml.h"
+#include "game/hud/EnterReach.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -347,24 +348,31 @@ TEST_F(Overlay, TheHintStripNamesTheKeysAsBoundForTheControlsThatCouldTakeATap) 
         std::map<std::string, std::vector<std::string>> keys;
         const char* hint;
     };
+    // "Get in" shows only within a vehicle's reach: stand for that by holding it shown.
+    platform::GameObject& enter = at("Canvas/HUD/Controls/FootControls/EnterVehicle");
+    enter.getComponent<game::EnterReach>()->setEnabled(false);
+    enter.getComponent<platform::CanvasGroup>()->alpha = 1;
+    w.frames(1);
+    const std::string guns =
+        "   Mouse Right/Left Ctrl Aim   Mouse Right/Left Ctrl Lower   Mouse Left Fire   R Reload   1/2/3/4 "
+        "Weapons";
     for (const Case& c : {Case{{}, "F Get in"}, Case{{{"F", {"Return", "G"}}}, "Return/G Get in"}}) {
         DesktopInput input;
         input.bind(c.keys);
         TouchOverlay o(TouchControlsMode::Auto);
         EXPECT_EQ(o.hint(w.world(), input), "");  // shown: no strip
         o.played(w.world(), {KeyCode::W}, {});
-        EXPECT_EQ(o.hint(w.world(), input), c.hint);
+        EXPECT_EQ(o.hint(w.world(), input), c.hint + guns);
     }
     // Every binding of a control adds its keys to the control's one entry; a control the game
     // does not show (here faded out by a group of its own) is not named, though it takes taps.
-    platform::GameObject& enter = at("Canvas/HUD/Controls/FootControls/EnterVehicle");
     w.get<platform::KeyControls>("Canvas").bindings.push_back({&enter, {KeyCode::G}, {}});
     DesktopInput defaults;
     TouchOverlay hidden(TouchControlsMode::Never);
-    EXPECT_EQ(hidden.hint(w.world(), defaults), "F/G Get in");
-    enter.addComponent<platform::CanvasGroup>().alpha = 0;
+    EXPECT_EQ(hidden.hint(w.world(), defaults), "F/G Get in" + guns);
+    enter.getComponent<platform::CanvasGroup>()->alpha = 0;
     w.frames(1);
-    EXPECT_EQ(hidden.hint(w.world(), defaults), "");
+    EXPECT_EQ(hidden.hint(w.world(), defaults), guns.substr(3));
     EXPECT_EQ(engine::uiSystem(w.world())->tapRefusal(enter), std::nullopt);
     w.get<platform::KeyControls>("Canvas").bindings.pop_back();
     enter.getComponent<platform::CanvasGroup>()->alpha = 1;
@@ -372,7 +380,7 @@ TEST_F(Overlay, TheHintStripNamesTheKeysAsBoundForTheControlsThatCouldTakeATap) 
     // Behind the pause panel no control could take a tap: nothing to name.
     DesktopInput input;
     TouchOverlay o(TouchControlsMode::Never);
-    EXPECT_EQ(o.hint(w.world(), input), "F Get in");
+    EXPECT_EQ(o.hint(w.world(), input), "F Get in" + guns);
     ASSERT_NE(engine::uiSystem(w.world())->press(centre("Canvas/HUD/Controls/Pause")), nullptr);
     w.frames(60);
     ASSERT_TRUE(at("Canvas/Pause").activeInHierarchy());
@@ -527,7 +535,8 @@ TEST(DesktopInput, KeysFollowTheBindingsAndUnboundKeysKeepTheirOwn) {
     EXPECT_FALSE(has(s.keysHeld, KeyCode::W));
 }
 
-// What the keyboard played since the last look, as game keys; the mouse's look is not counted.
+// What the keyboard played since the last look, as game keys; the mouse's look is not counted, its
+// buttons bound to game keys are (the right button aims: Aim and LeftControl).
 TEST(DesktopInput, TheKeysPlayedAreTheGameKeysThatWentDown) {
     DesktopInput in;
     in.bind({{"G", {"P"}}});
@@ -539,7 +548,7 @@ TEST(DesktopInput, TheKeysPlayedAreTheGameKeysThatWentDown) {
     in.handle(mouse(SDL_MOUSEMOTION, 0, 20, 10, 10, 0));
     in.poll(s);
     const DesktopInput::Use use = in.takeUse();
-    EXPECT_EQ(use.keys, (std::vector<KeyCode>{KeyCode::G, KeyCode::W}));
+    EXPECT_EQ(use.keys, (std::vector<KeyCode>{KeyCode::G, KeyCode::W, KeyCode::LeftControl, KeyCode::Aim}));
     EXPECT_TRUE(use.axes.empty());
     EXPECT_NE(s.axes[static_cast<int>(platform::InputAxis::LookX)], 0.0f);
     EXPECT_TRUE(in.takeUse().keys.empty());  // taken once

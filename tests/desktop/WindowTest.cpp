@@ -687,6 +687,7 @@ TEST_F(Window, MouseAimAndClicksKillAGunman) {
     f.frames(60);
     EXPECT_FALSE(game::GunFire::aiming);
     EXPECT_FALSE(f.app->reticle().shown);
+}
 
 // Share of the pixels inside a box (less a 2-pixel rim) that differ between two pictures.
 float changedShare(const Picture& a, const Picture& b, const desktop_test::Box& box) {
@@ -726,8 +727,11 @@ TEST_F(Window, TouchControlsGiveWayToKeysAndComeBackOnAClick) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->activeInHierarchy());
     EXPECT_EQ(engine::uiSystem(f.app->world())->tapRefusal(*button), std::nullopt);
-    // The strip names the keys of the controls that could take a tap now.
-    EXPECT_EQ(f.app->keyHints(), "F Get in");
+    // The strip names the keys of the controls that could take a tap now (no car within reach:
+    // "Get in" is not shown, so not named).
+    EXPECT_EQ(f.app->keyHints(),
+              "Mouse Right/Left Ctrl Aim   Mouse Right/Left Ctrl Lower   Mouse Left Fire   R Reload   "
+              "1/2/3/4 Weapons");
     auto light = [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b > 0.7f; };
     auto dark = [](Color c) { return c.r < 0.25f && c.g < 0.25f && c.b < 0.25f; };
     EXPECT_GT(hidden.shareWhere(600, 8, 80, 20, light), 0.02f) << "no hint text at the bottom";
