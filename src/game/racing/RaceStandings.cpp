@@ -16,6 +16,7 @@ void RaceStandings::reflect(Reflect<RaceStandings>& r) {
         .field("speedText", &RaceStandings::speedText)
         .field("positionText", &RaceStandings::positionText)
         .field("finish", &RaceStandings::finish)
+        .field("timer", &RaceStandings::timer)
         .field("placeText", &RaceStandings::placeText)
         .field("place", &RaceStandings::place);
 }
@@ -65,7 +66,6 @@ void RaceStandings::start() {
         length_ += (flat(points_[(i + 1) % points_.size()]) - flat(points_[i])).magnitude();
     progress_.assign(rivals.size() + 1, 0.0f);
     known_.assign(rivals.size() + 1, false);
-    placed_ = false;
     if (placeText) placeText->text.clear();
 }
 
@@ -100,11 +100,8 @@ void RaceStandings::update() {
                 shown > 0 ? "Position " + std::to_string(place) + "/" + std::to_string(shown + 1) : "";
     }
 
-    if (placeText && !placed_ && placeText->gameObject().activeInHierarchy()) {
-        placed_ = true;
-        if (finish && finish->gameObject().activeInHierarchy())
-            placeText->text = ordinal(finish->positioncounter + 1) + " place";
-    }
+    if (placeText && timer && timer->complete && finish && finish->gameObject().activeInHierarchy())
+        placeText->text = ordinal(finish->positioncounter + 1) + " place";
 }
 
 }  // namespace game

@@ -7,14 +7,15 @@
 // frame by frame: the distance along the line of the point nearest to the car, plus one line
 // length for each time round, taken to be the value nearest to the last one. The player's place is
 // one more than the number of shown rivals further on; with no rival shown the text is empty.
-// Place at the finish: when `placeText` (on the result panel) first shows while the finish line
-// `finish` is shown, its count of rivals over the line before the player, plus one ("1st place",
-// "2nd place", ...); the text stays as it was then. Without a shown finish line (a level race) the
-// text stays empty.
+// Place at the finish: while the track race `timer` counts its reward up (from the finish to the
+// payment, when its trophy follows the finish line's count too), the count of rivals over the
+// shown finish line `finish`, plus one ("1st place", "2nd place", ...); the text then stays. In a
+// level race the text stays empty.
 #include <string>
 #include <vector>
 
 #include "game/racing/finishposition.h"
+#include "game/racing/testtimer.h"
 #include "kits/vehicles/TrafficPath.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
@@ -30,6 +31,7 @@ class RaceStandings : public platform::Behaviour {
     platform::Ref<platform::Text> speedText;     // "123 km/h"
     platform::Ref<platform::Text> positionText;  // "Position 2/8"
     platform::Ref<finishposition> finish;
+    platform::Ref<testtimer> timer;
     platform::Ref<platform::Text> placeText;  // "2nd place"
     int32_t place = 0;                        // the player's place now (0: not racing rivals)
 
@@ -49,7 +51,6 @@ class RaceStandings : public platform::Behaviour {
     float length_ = 0.0f;
     std::vector<float> progress_;  // player first, then the rivals
     std::vector<bool> known_;
-    bool placed_ = false;
 };
 
 }  // namespace game

@@ -1,6 +1,6 @@
 // The race HUD's readouts on the shipped race scene: the speed, the player's place among the shown
 // rivals followed round the racing line (laps included), and the place at the finish on the
-// result panel, fixed when the panel opens.
+// result panel, following the trophy until the reward is paid.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,7 +95,7 @@ TEST(RaceStandings, OnlyShownRivalsCountAndTheSpeedIsTheCars) {
     EXPECT_EQ(two.text("Canvas/HUD/Speed"), std::to_string(std::lround(car.speed)) + " km/h");
 }
 
-TEST(RaceStandings, ThePlaceAtTheFinishIsFixedWhenTheResultPanelOpens) {
+TEST(RaceStandings, ThePlaceAtTheFinishGoesWithTheTrophyUntilThePayment) {
     Standings s(1, 3);
     s.w.frames(1);
     EXPECT_EQ(s.text("Canvas/Complete/Place"), "");
@@ -109,9 +109,17 @@ TEST(RaceStandings, ThePlaceAtTheFinishIsFixedWhenTheResultPanelOpens) {
     s.w.frames(1);
     EXPECT_TRUE(s.w.shown("Canvas/Complete/Bronze"));
     EXPECT_EQ(s.text("Canvas/Complete/Place"), "3rd place");
+    // A rival over the line while the reward counts up moves the place on, as it would the trophy;
+    // once the reward is paid it stays.
     finish.onTriggerEnter(s.w.collider("Rivals/Car3"));
+    s.w.frames(1);
+    EXPECT_TRUE(s.w.shown("Canvas/Complete/Bronze")) << "no trophy past the third: the bronze stays";
+    EXPECT_EQ(s.text("Canvas/Complete/Place"), "4th place");
+    s.w.seconds(4.0f);
+    EXPECT_FALSE(s.w.get<game::testtimer>("Player").complete);
+    finish.onTriggerEnter(s.w.collider("Rivals/Car1"));
     s.w.frames(2);
-    EXPECT_EQ(s.text("Canvas/Complete/Place"), "3rd place") << "a rival over the line later changes nothing";
+    EXPECT_EQ(s.text("Canvas/Complete/Place"), "4th place");
 }
 
 TEST(RaceStandings, ALevelRaceShowsNoPlace) {
