@@ -19,7 +19,7 @@ using desktop_test::WindowFixture;
 
 namespace {
 
-class RaceWindow : public ::testing::Test {
+class WindowRace : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!desktop::displayAvailable())
@@ -62,7 +62,7 @@ void pauseAndResume(WindowFixture& f, const std::string& resume) {
 
 }  // namespace
 
-TEST_F(RaceWindow, ALapRaceDrivenFromTheKeysAndPaidAfterThePauseOnItsResult) {
+TEST_F(WindowRace, ALapRaceDrivenFromTheKeysAndPaidAfterThePauseOnItsResult) {
     WindowFixture f("MainMenu");
     ASSERT_EQ(f.startError, "");
     f.frames(10);
