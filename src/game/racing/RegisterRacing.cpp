@@ -5,6 +5,7 @@
 #include "game/racing/CrossingLine.h"
 #include "game/racing/Lapcounter.h"
 #include "game/racing/MainMenu.h"
+#include "game/racing/RaceStandings.h"
 #include "game/racing/Timer.h"
 #include "game/racing/TrafficControler.h"
 #include "game/racing/finishposition.h"
@@ -25,5 +26,6 @@ void registerRacing(platform::Registry& registry) {
     registry.component<CheckPointsCleared>("CheckPointsCleared");
     registry.component<TrafficControler>("TrafficControler");
     registry.component<CrossingLine>("CrossingLine");
+    registry.component<RaceStandings>("RaceStandings");
 }
 }  // namespace game

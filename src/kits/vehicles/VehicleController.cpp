@@ -22,6 +22,11 @@ constexpr float kKmh = 3.6f;
 constexpr float kStanding = 0.3f;       // m/s: below this the vehicle counts as standing
 constexpr float kAgainst = 0.5f;        // m/s: throttle against a motion faster than this brakes
 constexpr float kContactChange = 1.0f;  // m/s in one step: more than ground friction takes
+constexpr float kSlideTurn = 0.5f;      // degrees: a travel turned less than this was not turned
+
+Vector3 flat(Vector3 v) {
+    return {v.x, 0.0f, v.z};
+}
 }  // namespace
 
 void VehicleController::reflect(platform::Reflect<VehicleController>& r) {
@@ -38,6 +43,10 @@ void VehicleController::reflect(platform::Reflect<VehicleController>& r) {
         .field("rollingResistance", &VehicleController::rollingResistance)
         .field("turnRate", &VehicleController::turnRate)
         .field("fullTurnSpeed", &VehicleController::fullTurnSpeed)
+        .field("gripAcceleration", &VehicleController::gripAcceleration)
+        .field("steerResponse", &VehicleController::steerResponse)
+        .field("slideAlongWalls", &VehicleController::slideAlongWalls)
+        .field("slideAngle", &VehicleController::slideAngle)
         .field("gearCount", &VehicleController::gearCount)
         .field("idleRpm", &VehicleController::idleRpm)
         .field("maxRpm", &VehicleController::maxRpm)
@@ -66,6 +75,11 @@ void VehicleController::reflect(platform::Reflect<VehicleController>& r) {
             if (c.reverseTopSpeed < 0.0f) return platform::Invalid{"reverseTopSpeed", "must not be negative"};
             if (c.idleRpm < 0.0f || c.maxRpm <= c.idleRpm)
                 return platform::Invalid{"maxRpm", "must be above idleRpm (and idleRpm not negative)"};
+            if (c.gripAcceleration < 0.0f)
+                return platform::Invalid{"gripAcceleration", "must not be negative"};
+            if (c.steerResponse < 0.0f) return platform::Invalid{"steerResponse", "must not be negative"};
+            if (c.slideAngle < 0.0f || c.slideAngle > 90.0f)
+                return platform::Invalid{"slideAngle", "must be within 0 to 90 degrees"};
             if (c.ejectSpeed < 0.0f) return platform::Invalid{"ejectSpeed", "must not be negative"};
             if (c.shiftDownRpm >= c.shiftUpRpm)
                 return platform::Invalid{"shiftDownRpm", "must be below shiftUpRpm"};
@@ -155,6 +169,7 @@ void VehicleController::onDisable() {
     release();
     keyThrottle_ = keySteering_ = keyBrake_ = keyBoost_ = false;
     velocity_ = 0.0f;
+    sent_ = Vector3::zero();
 }
 
 float VehicleController::readVelocity() const {
@@ -167,6 +182,28 @@ float VehicleController::readVelocity() const {
     return velocity_;
 }
 
+std::optional<VehicleController::Slide> VehicleController::readSlide() const {
+    if (!slideAlongWalls || sent_ == Vector3::zero()) return std::nullopt;
+    platform::Rigidbody* body = simulatedBody(gameObject());
+    if (!body) return std::nullopt;
+    const Vector3 travel = flat(body->velocity());
+    const float speedNow = travel.magnitude();
+    if (speedNow <= kStanding) return std::nullopt;
+    // Sent backward, the travel is compared with the tail's direction.
+    const float sign = velocity_ < 0.0f ? -1.0f : 1.0f;
+    const float turned = Vector3::signedAngle(sent_ * sign, travel * sign, Vector3::up());
+    if (std::fabs(turned) < kSlideTurn) return std::nullopt;
+    if (std::fabs(turned) > slideAngle) {
+        // Too steep to slide: the car stops against the barrier rather than bouncing back off it.
+        const float measured = Vector3::dot(body->velocity(), transform().forward());
+        return Slide{measured * velocity_ > 0.0f ? measured : 0.0f, 0.0f};
+    }
+    // The car keeps the part of its speed that lay along the new direction: neither a bounce off
+    // the barrier nor the scrape of the hit itself changes it (a glancing hit costs little, a
+    // steep one much).
+    return Slide{velocity_ * std::cos(turned * mathf::kDeg2Rad), turned};
+}
+
 void VehicleController::move(float v, float yawDegrees, float dt) {
     platform::Transform& t = transform();
     if (platform::Rigidbody* body = simulatedBody(gameObject())) {
@@ -177,6 +214,8 @@ void VehicleController::move(float v, float yawDegrees, float dt) {
         body->setVelocity(forward * v + Vector3{0.0f, vertical, 0.0f});
         const Vector3 spin = body->angularVelocity();
         body->setAngularVelocity({spin.x, yawDegrees / dt * mathf::kDeg2Rad, spin.z});
+        const Vector3 sent = flat(forward * v);
+        sent_ = sent.magnitude() > 1e-4f ? sent.normalized() : Vector3::zero();
         return;
     }
     if (yawDegrees != 0.0f) t.rotate(Vector3::up(), yawDegrees, platform::Space::World);
@@ -208,8 +247,14 @@ void VehicleController::update() {
     const float horizontal = Input::getAxis(platform::InputAxis::Horizontal);
     follow(throttle, keyThrottle_, up || down || vertical != 0.0f,
            std::clamp(static_cast<float>(up) - static_cast<float>(down) + vertical, -1.0f, 1.0f));
-    follow(steering, keySteering_, right || left || horizontal != 0.0f,
-           std::clamp(static_cast<float>(right) - static_cast<float>(left) + horizontal, -1.0f, 1.0f));
+    const bool steeringKeys = right || left || horizontal != 0.0f;
+    float steer = std::clamp(static_cast<float>(right) - static_cast<float>(left) + horizontal, -1.0f, 1.0f);
+    if (steeringKeys && steerResponse > 0.0f) {
+        // From where the keys left it (straight ahead when they change side) towards their value.
+        const float from = keySteering_ && steering * steer > 0.0f ? steering : 0.0f;
+        steer = mathf::moveTowards(from, steer, steerResponse * platform::Time::deltaTime());
+    }
+    follow(steering, keySteering_, steeringKeys, steer);
     const bool space = Input::getKey(KeyCode::Space);
     follow(brake, keyBrake_, space, 1.0f);
     const bool shift = Input::getKey(KeyCode::LeftShift);
@@ -222,7 +267,8 @@ void VehicleController::update() {
 void VehicleController::fixedUpdate() {
     const float dt = platform::Time::deltaTime();
     if (dt <= 0.0f) return;
-    float v = readVelocity();
+    const std::optional<Slide> slide = readSlide();
+    float v = slide ? slide->velocity : readVelocity();
     const float thr = mathf::clamp(throttle, -1.0f, 1.0f);
     const bool boosting = boost && thr > 0.0f && powerShift > 0.0f;
 
@@ -268,8 +314,12 @@ void VehicleController::fixedUpdate() {
 
     // 3. Steer.
     const float turnShare = fullTurnSpeed > 0.0f ? std::min(1.0f, std::fabs(v) * kKmh / fullTurnSpeed) : 1.0f;
-    const float yaw = mathf::clamp(steering, -1.0f, 1.0f) * turnRate * turnShare * mathf::sign(v) * dt;
-    const float yawTurn = v == 0.0f ? 0.0f : yaw;
+    float rate = turnRate * turnShare;
+    if (gripAcceleration > 0.0f && std::fabs(v) > 0.0f)
+        rate = std::min(rate, gripAcceleration / std::fabs(v) * mathf::kRad2Deg);
+    const float yaw = mathf::clamp(steering, -1.0f, 1.0f) * rate * mathf::sign(v) * dt;
+    float yawTurn = v == 0.0f ? 0.0f : yaw;
+    if (slide) yawTurn += slide->yaw;
 
     // 4. Move.
     move(v, yawTurn, dt);

@@ -25,7 +25,10 @@
 //     boosting), torque(g) = 1 / (1 + 0.25 (g - 1)), reverse 1, up to the gear's top speed
 //     (topSpeed x g / gearCount; reverse: reverseTopSpeed) and no further: the rev limiter.
 //     v stays within -reverseTopSpeed .. topSpeed.
-//  3. Steer: yaw turns by steering x turnRate x min(1, |v| / fullTurnSpeed) x sign(v) x dt degrees.
+//  3. Steer: yaw turns by steering x rate x sign(v) x dt degrees, rate = turnRate x
+//     min(1, |v| / fullTurnSpeed); with gripAcceleration above 0 the rate is at most
+//     gripAcceleration / |v| (in degrees per second), so the turn's circle widens with speed and
+//     full steering never asks more sideways grip than that: the car can be steered at speed.
 //  4. Move: a simulated Rigidbody (see VehicleBody.h) gets the velocity forward x v plus its own
 //     vertical part (sideways slip is taken out) and the yaw turn as its spin about the world up
 //     axis (its other spin kept); a kinematic body or no body: the transform turns and moves by
@@ -44,13 +47,21 @@
 //  7. powerShift 0..100 (starts full): boosting with throttle > 0 drains powerShiftDrain per
 //     second; otherwise it refills powerShiftRefill per second. Boost works only while above 0.
 //  8. speed = |v| x 3.6 (km/h).
+// Sliding along walls (`slideAlongWalls`, for race cars): when a contact turned the body's
+// travel away from where the kit sent it in the last step (a barrier grazed at an angle, a push),
+// by at most slideAngle degrees, the car turns with it and keeps the speed it has along it: it
+// slides along a barrier instead of grinding to a stop against it, with the part of its speed
+// that lay along the new direction. A hit more head-on than that stops it against the barrier
+// (it keeps what speed is left along its heading, and does not bounce back).
 // Keyboard (when `keyboard` is set; read in the per-frame step while enabled, and in a scene with
 // a kit manager only while the player drives this vehicle): W / Up arrow and
 // S / Down arrow give throttle 1 / -1 (both: 0), D / Right and A / Left steering 1 / -1 (both: 0),
 // a gamepad's Vertical and Horizontal axes added to them (clamped to -1..1),
-// Space brake 1, Left Shift boost; E and Q shift up and down (manual gearbox). An input follows its
-// keys only while one of them is held, and returns to 0 (boost off) in the frame its last key is
-// let go; while none is held it keeps what code or the on-screen controls (DriveButton) set.
+// Space brake 1, Left Shift boost (with steerResponse above 0 the keys' steering moves towards
+// full lock by steerResponse per second, from the straight ahead when they change side, so a tap
+// is a small correction; letting go is straight ahead at once); E and Q shift up and down (manual gearbox).
+// An input follows its keys only while one of them is held, and returns to 0 (boost off) in the frame its
+// last key is let go; while none is held it keeps what code or the on-screen controls (DriveButton) set.
 // Where the scene binds the keys to its on-screen controls (KeyControls), a key held back while
 // its control cannot be pressed reads as let go.
 // A hard crash throws the driver out: a contact whose relative velocity reaches `ejectSpeed`
@@ -58,10 +69,12 @@
 // drives this vehicle, otherwise clears the seat's `driving` flag (see VehicleEntering).
 // A motorbike is the same component with `bike` set: the entering sequence then looks for the
 // motorbike seat operation (DriverSend) before the car's (DriverEnter).
+#include <optional>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
+#include "platform/math/Vector3.h"
 
 namespace kits {
 
@@ -80,8 +93,12 @@ class VehicleController : public platform::Behaviour {
     float acceleration = 6.0f;      // m/s^2 in first gear at full throttle
     float brakeDeceleration = 12.0f;
     float rollingResistance = 0.5f;
-    float turnRate = 60.0f;       // degrees per second at full steering
-    float fullTurnSpeed = 20.0f;  // km/h from which steering has its full rate
+    float turnRate = 60.0f;         // degrees per second at full steering
+    float fullTurnSpeed = 20.0f;    // km/h from which steering has its full rate
+    float gripAcceleration = 0.0f;  // m/s^2 of sideways grip that caps the turn rate (0: no cap)
+    float steerResponse = 0.0f;     // keys' steering per second towards full lock (0: at once)
+    bool slideAlongWalls = false;
+    float slideAngle = 80.0f;  // degrees: a contact turning the travel further stops the slide
     int32_t gearCount = 5;
     float idleRpm = 800.0f;
     float maxRpm = 7000.0f;
@@ -128,9 +145,18 @@ class VehicleController : public platform::Behaviour {
 
   private:
     float readVelocity() const;
+    // The signed speed and the yaw (degrees) a contact gave the body since the last step, when
+    // the car slides along it; nothing when it does not.
+    struct Slide {
+        float velocity;
+        float yaw;
+    };
+    std::optional<Slide> readSlide() const;
     void move(float v, float yawDegrees, float dt);
     void updateGearbox(float v);
     float velocity_ = 0.0f;
+    // The horizontal travel the kit gave the body in the last step (unit; zero when none).
+    platform::Vector3 sent_{};
     // Which inputs the keyboard set in the last frame (it lets them go when their keys go up).
     bool keyThrottle_ = false, keySteering_ = false, keyBrake_ = false, keyBoost_ = false;
 };

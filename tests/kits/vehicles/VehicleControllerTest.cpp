@@ -423,3 +423,95 @@ objects:
     w.frames(100, kStep);
     EXPECT_GT(car.transform().position().z, held.z + 5.0f);
 }
+
+// A car driven at a long wall at an angle: with sliding it turns along the wall and keeps most
+// of its speed; without it (or head-on) it is stopped against the wall.
+TEST(VehicleController, SlidesAlongAWallItGrazesAndStopsAgainstOneItHitsHeadOn) {
+    struct Case {
+        float angle;  // degrees between the heading and the wall
+        bool slide;
+        float minKmh, maxKmh;  // speed a second after the hit
+    };
+    for (const Case c :
+         {Case{20, true, 70, 200}, Case{40, true, 20, 200}, Case{40, false, 0, 10}, Case{85, true, 0, 10}}) {
+        TestWorld w;
+        w.loadYaml(R"(
+objects:
+  - name: Ground
+    position: [0, -0.5, 0]
+    components: [{BoxCollider: {size: [600, 1, 600]}}]
+  - name: Wall
+    position: [0, 1, 30]
+    components: [{BoxCollider: {size: [400, 2, 1]}}]
+  - name: Car
+    position: [0, 0.6, 0]
+    components:
+      - Rigidbody: {mass: 1200, angularDrag: 2}
+      - BoxCollider: {size: [2, 1, 4.4]}
+      - VehicleController: {topSpeed: 180, slideAlongWalls: )" +
+                   std::string(c.slide ? "true" : "false") + "}\n");
+        GameObject& car = *find("Car");
+        car.transform().setRotation(Quaternion::euler(0, 90 - c.angle, 0));
+        auto* v = car.getComponent<VehicleController>();
+        w.frames(10, kStep);
+        v->throttle = 1.0f;
+        // Up to speed, then coasting into the wall.
+        for (int i = 0; i < 400 && car.transform().position().z < 26.0f; ++i) w.frames(1, kStep);
+        const float before = v->speed;
+        v->throttle = 0.0f;
+        w.frames(50, kStep);
+        SCOPED_TRACE(testing::Message()
+                     << "angle " << c.angle << " slide " << c.slide << " before " << before << " yaw "
+                     << car.transform().eulerAngles().y << " z " << car.transform().position().z);
+        EXPECT_GT(before, 50.0f);
+        EXPECT_GE(v->speed, c.minKmh);
+        EXPECT_LE(v->speed, c.maxKmh);
+        EXPECT_LT(car.transform().position().z, 29.0f) << "kept out of the wall";
+        if (c.slide && c.minKmh > 0)
+            EXPECT_NEAR(car.transform().eulerAngles().y, 90.0f, 6.0f) << "along the wall";
+    }
+}
+
+// Speed-sensitive steering: full steering turns at turnRate (scaled in below fullTurnSpeed), at
+// most gripAcceleration / speed, so the turn widens at speed instead of spinning the car.
+TEST(VehicleController, SteeringAtSpeedIsCappedBySidewaysGrip) {
+    struct Case {
+        float kmh, grip, degreesPerSecond;
+    };
+    for (const Case c : {Case{10, 24, 45}, Case{72, 24, 68.75f}, Case{144, 24, 34.38f}, Case{144, 0, 90}}) {
+        Road r("topSpeed: " + std::to_string(c.kmh) +
+               ", gearCount: 1, acceleration: 40, turnRate: 90, gripAcceleration: " + std::to_string(c.grip));
+        r.c->throttle = 1.0f;
+        r.drive(200);
+        ASSERT_NEAR(r.c->speed, c.kmh, 0.01f);
+        const float from = r.car->transform().eulerAngles().y;
+        r.c->steering = 1.0f;
+        r.drive(10);
+        SCOPED_TRACE(testing::Message() << c.kmh << " km/h, grip " << c.grip);
+        EXPECT_NEAR(r.car->transform().eulerAngles().y - from, c.degreesPerSecond * 10 * kStep, 0.05f);
+    }
+}
+
+// The keys' steering with steerResponse: towards full lock at that rate, from straight ahead when
+// the keys change side, and straight ahead at once when they are let go.
+TEST(VehicleController, KeysSteerInAtTheSteerResponse) {
+    Road r("keyboard: true, steerResponse: 4");
+    auto frame = [&] { r.w.frames(1, 0.05f); };
+    r.w.input().holdKey(KeyCode::D);
+    frame();
+    EXPECT_NEAR(r.c->steering, 0.2f, 1e-4f);
+    frame();
+    frame();
+    EXPECT_NEAR(r.c->steering, 0.6f, 1e-4f);
+    frame();
+    frame();
+    frame();
+    EXPECT_FLOAT_EQ(r.c->steering, 1.0f);
+    r.w.input().releaseKey(KeyCode::D);
+    r.w.input().holdKey(KeyCode::A);
+    frame();
+    EXPECT_NEAR(r.c->steering, -0.2f, 1e-4f) << "from straight ahead the other way";
+    r.w.input().releaseKey(KeyCode::A);
+    frame();
+    EXPECT_FLOAT_EQ(r.c->steering, 0.0f);
+}
