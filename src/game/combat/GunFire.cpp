@@ -1,6 +1,7 @@
 #include "game/combat/GunFire.h"
 
 #include <string>
+#include "game/common/MissionRules.h"
 
 #include "game/camera/TPCamera.h"
 #include "game/combat/EnemyAI.h"
@@ -16,7 +17,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Reticle.h"
-#include "platform/scene/SceneManager.h"
 
 namespace game {
 
@@ -26,11 +26,6 @@ namespace {
 
 // What one shot of the player's gun takes off a passer-by.
 constexpr int32_t kPedestrianShotDamage = 10;
-
-bool assaultScene() {
-    const std::string& scene = SceneManager::activeSceneName();
-    return scene == "Level9" || scene == "Level12" || scene == "Level14";
-}
 
 bool lockable(const GameObject& o) {
     return o.compareTag("Human") || o.compareTag("Human2") || o.compareTag("Target") ||
@@ -254,7 +249,7 @@ void GunFire::routeHit(const RaycastHit& hit) {
             Reticle::hit();
         }
     } else if (object.compareTag("Human2") || object.compareTag("Target")) {
-        if (assaultScene() && object.name() != "BossLevel12") {
+        if (missionRules().shotsHitEnemies && object.name() != "BossLevel12") {
             if (auto* enemy = object.getComponent<EnemyAI>()) {
                 enemy->DecreasingHealth();
                 placeBlood(object, hit.point);
