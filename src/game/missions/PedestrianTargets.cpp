@@ -265,7 +265,7 @@ void DestroyingBuilding::start() {
 void DestroyingBuilding::DestroyBarrels() {
     if (!oneTime) return;
     oneTime = false;
-    // The crash camera of "Level7" watches a barrel that has blown.
+    // A crash camera that watches the barrels finds the one that has blown.
     gameObject().setTag("Remove");
     ++counter;
     blast->setActive(true);
