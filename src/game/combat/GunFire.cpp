@@ -1,15 +1,15 @@
 #include "game/combat/GunFire.h"
 
 #include <string>
-#include "game/common/MissionRules.h"
 
 #include "game/camera/TPCamera.h"
 #include "game/combat/EnemyAI.h"
 #include "game/combat/ShotRay.h"
+#include "game/common/MissionRules.h"
+#include "game/common/SoundEffects.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/missions/PedestrianTargets.h"
-#include "game/missions/SoundEffects.h"
 #include "game/missions/VehicleMissions.h"
 #include "kits/people/Pedestrian.h"
 #include "platform/audio/AudioSource.h"

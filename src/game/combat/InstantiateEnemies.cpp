@@ -1,8 +1,8 @@
 #include "game/combat/InstantiateEnemies.h"
 
 #include <algorithm>
-#include "game/common/MissionRules.h"
 
+#include "game/common/MissionRules.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 

@@ -1,10 +1,10 @@
 #include "game/combat/pistolFirePolice.h"
 
-#include "game/combat/PlayerHealthbar.h"
 #include "game/combat/ShotRay.h"
 #include "game/common/MissionRules.h"
+#include "game/common/SoundEffects.h"
 #include "game/flow/GameManager.h"
-#include "game/missions/SoundEffects.h"
+#include "game/missions/PlayerHealthbar.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,14 +1,14 @@
 #include "game/missions/OutcomeTriggers.h"
 
 #include <algorithm>
-#include "game/common/MissionRules.h"
 
+#include "game/common/MissionRules.h"
+#include "game/common/SoundEffects.h"
 #include "game/flow/GameManager.h"
 #include "game/missions/CallingPhone.h"
 #include "game/missions/CutScene.h"
 #include "game/missions/MissionSteps.h"
 #include "game/missions/PedestrianTargets.h"
-#include "game/missions/SoundEffects.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 

@@ -1,9 +1,9 @@
 #include "game/missions/PedestrianTargets.h"
 
 #include <limits>
-#include "game/common/MissionRules.h"
 
-#include "game/combat/pistolFirePolice.h"
+#include "game/common/MissionRules.h"
+#include "game/common/Shooters.h"
 #include "game/flow/gamplaymanager.h"
 #include "game/missions/CutScene.h"
 #include "game/missions/LastKillTarget.h"
@@ -111,7 +111,7 @@ void MovingOnTerrain::DecreaseHealth() {
         anim->setBool("Walk", false);
         anim->setBool("Run", true);
     }
-    pistolFirePolice::startFiring = true;
+    shootersFire = true;
     healthCounter -= kBulletDamage;
     if (healthCounter > 0) return;
     dying_ = true;
@@ -169,7 +169,7 @@ void MovingOnTerrain::onCollisionEnter(const Collision& collision) {
     // Elsewhere a car does not hurt the person.
     if (!rules.carKillsPerson) return;
     dying_ = true;
-    pistolFirePolice::startFiring = true;
+    shootersFire = true;
     instantiate(gun, transform().position(), transform().rotation());
     leaveRagdollAndGo();
     if (rules.policeCars) {

@@ -312,4 +312,12 @@ void TouchWeaponStore::LoadLevel() {
     async_Weapn = SceneManager::loadSceneAsync("Menu");
 }
 
+void LoadingPercentage3::reflect(Reflect<LoadingPercentage3>& r) {
+    r.field("Wstore", &LoadingPercentage3::Wstore).inherit<LoadingDisplay>();
+}
+
+const AsyncOperation* LoadingPercentage3::followed() const {
+    return Wstore->async_Weapn.get();
+}
+
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "game/flow/LoadingPercentage.h"
 #include "game/flow/Menu.h"
 #include "game/shops/ShopRules.h"
 #include "platform/core/Behaviour.h"
@@ -122,6 +123,17 @@ class TouchWeaponStore : public platform::Behaviour {
     void tapWeapon(int weapon);
     void buyWeapon(int weapon);
     void buyMagazines(int weapon, int pack);
+};
+
+// The loading display of leaving the store: it follows `Wstore`'s load of the mission menu.
+class LoadingPercentage3 : public LoadingDisplay {
+  public:
+    platform::Ref<TouchWeaponStore> Wstore;
+
+    static void reflect(platform::Reflect<LoadingPercentage3>& r);
+
+  protected:
+    const platform::AsyncOperation* followed() const override;
 };
 
 }  // namespace game
