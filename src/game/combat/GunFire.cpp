@@ -72,7 +72,7 @@ void GunFire::start() {
     startShooting = false;
     bullets = relaodNumber;
     const int32_t gun = keys::GunSelect.get();
-    if (isGunNumber(gun)) {
+    if (isGun(gun)) {
         // Entering a mission loads a fresh magazine when a spare one is left.
         if (keys::Mags(gun).get() >= 1) {
             keys::Mags(gun).add(-1);
@@ -288,7 +288,7 @@ void GunFire::ReloadNow() {
     // A reload needs the gun in hand, a magazine that is not full, no reload running and a spare
     // magazine of the selected gun to bill (the reload control calls this directly).
     const int32_t gun = keys::GunSelect.get();
-    if (!isActiveAndEnabled() || reload || !reloadTime || relaodNumber >= bullets || !isGunNumber(gun) ||
+    if (!isActiveAndEnabled() || reload || !reloadTime || relaodNumber >= bullets || !isGun(gun) ||
         keys::Mags(gun).get() <= 0)
         return;
     reload = true;
@@ -311,7 +311,7 @@ void GunFire::MoveBackReload() {
     reloadTime = true;
     showMagazineInHand(false);
     if (gun == 0) setAimLayers(1.0f, 0.0f);
-    if (!isGunNumber(gun)) return;
+    if (!isGun(gun)) return;
     // Reloads start only with a spare magazine; the count never goes below 0.
     if (keys::Mags(gun).get() > 0) keys::Mags(gun).add(-1);
     showCounts(gun);
@@ -352,7 +352,7 @@ void GunFire::switchSound(bool on) {
 }
 
 void GunFire::showCounts(int32_t gun) {
-    if (!isGunNumber(gun)) return;
+    if (!isGun(gun)) return;
     if (Bullets) Bullets->text = std::to_string(relaodNumber);
     if (MagsCount) MagsCount->text = std::to_string(keys::Mags(gun).get());
 }

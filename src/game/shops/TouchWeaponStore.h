@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "game/common/Guns.h"
 #include "game/flow/LoadingPercentage.h"
 #include "game/flow/Menu.h"
 #include "game/shops/ShopRules.h"
@@ -54,7 +55,7 @@ class TouchWeaponStore : public platform::Behaviour {
     static constexpr float kTapDistance = 200.0f;
     // How long the not-enough-cash message shows, in seconds of game time.
     static constexpr float kMessageSeconds = 10.0f;
-    static constexpr int kWeapons = 4;
+    static constexpr int kWeapons = kGunCount;  // weapon w is gun w - 1
     static constexpr int kPacks = 4;
 
     platform::Ref<Menu> LoadingMenu;
