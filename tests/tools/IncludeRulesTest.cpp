@@ -1,4 +1,6 @@
 // The include rules of the sources:
+// - every room of src/ (the game's sub-folders each a room) includes only the rooms below it, as
+//   the table of rooms says: arrows point down, never sideways;
 // - game and kit code reach the runtime only through platform/: nothing under src/game/, src/kits/
 //   or src/platform/ may include engine/;
 // - no header includes itself through others (no include circles);
@@ -77,7 +79,83 @@ std::set<std::string> reach(const std::string& file) {
     return seen;
 }
 
+// The rooms of src/ and the rooms each may include (besides itself). A file directly in game/ is
+// the game's registration, above all its rooms.
+struct Room {
+    const char* dir;
+    std::set<std::string> below;
+};
+
+const Room kRooms[] = {
+    {"platform/", {}},
+    {"engine/", {"platform/"}},
+    {"desktop/", {"engine/", "platform/"}},
+    {"kits/", {"platform/"}},
+    {"game/common/", {"kits/", "platform/"}},
+    {"game/flow/", {"game/common/", "kits/", "platform/"}},
+    {"game/camera/", {"game/common/", "kits/", "platform/"}},
+    {"game/missions/", {"game/flow/", "game/camera/", "game/common/", "kits/", "platform/"}},
+    {"game/shops/", {"game/flow/", "game/camera/", "game/common/", "kits/", "platform/"}},
+    {"game/hud/", {"game/flow/", "game/camera/", "game/common/", "kits/", "platform/"}},
+    {"game/racing/", {"game/flow/", "game/camera/", "game/common/", "kits/", "platform/"}},
+    {"game/combat/", {"game/missions/", "game/flow/", "game/camera/", "game/common/", "kits/", "platform/"}},
+    {"game/",
+     {"game/combat/", "game/missions/", "game/shops/", "game/hud/", "game/racing/", "game/flow/",
+      "game/camera/", "game/common/", "kits/", "platform/"}},
+};
+
+// The room of a source: the longest room folder it is under, or nullptr.
+const Room* roomOf(const std::string& file) {
+    const Room* best = nullptr;
+    for (const Room& r : kRooms)
+        if (under(file, r.dir) && (!best || std::string(r.dir).size() > std::string(best->dir).size()))
+            best = &r;
+    return best;
+}
+
 }  // namespace
+
+TEST(IncludeRules, EveryRoomIncludesOnlyTheRoomsBelowIt) {
+    for (const auto& [file, includes] : sources()) {
+        const Room* from = roomOf(file);
+        if (!from) {
+            ADD_FAILURE() << "src/" << file << " is in no room of the table";
+            continue;
+        }
+        for (const std::string& target : edges(file)) {
+            const Room* to = roomOf(target);
+            if (to == from) continue;
+            if (!to || !from->below.count(to->dir)) {
+                std::string text;
+                int line = 0;
+                for (const auto& inc : includes)
+                    if (inc.target == target || file.substr(0, file.rfind('/') + 1) + inc.target == target) {
+                        text = inc.text;
+                        line = inc.line;
+                    }
+                ADD_FAILURE() << from->dir << " includes " << (to ? to->dir : "a file of no room") << ": src/"
+                              << file << ":" << line << ": " << text;
+            }
+        }
+    }
+}
+
+// The table itself points one way: no room reaches itself through the rooms below it.
+TEST(IncludeRules, TheRoomsFormNoCircle) {
+    std::map<std::string, const Room*> byDir;
+    for (const Room& r : kRooms) byDir[r.dir] = &r;
+    for (const Room& r : kRooms) {
+        std::set<std::string> seen;
+        std::function<void(const Room&)> go = [&](const Room& at) {
+            for (const std::string& d : at.below) {
+                ASSERT_TRUE(byDir.count(d)) << d;
+                if (seen.insert(d).second) go(*byDir.at(d));
+            }
+        };
+        go(r);
+        EXPECT_FALSE(seen.count(r.dir)) << r.dir << " reaches itself";
+    }
+}
 
 TEST(IncludeRules, GameKitsAndPlatformNeverIncludeTheEngine) {
     size_t files = 0;

@@ -3,10 +3,10 @@
 #include "game/combat/InstantiateEnemies.h"
 #include "game/combat/Level14Manager.h"
 #include "game/combat/pistolFirePolice.h"
+#include "game/common/MissionRules.h"
 #include "game/flow/GameManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/scene/SceneManager.h"
 
 namespace game {
 
@@ -54,7 +54,7 @@ void EnemyAI::DecreasingHealth() {
 }
 
 void EnemyAI::onCollisionEnter(const Collision& collision) {
-    if (dying_ || SceneManager::activeSceneName() != "Level12") return;
+    if (dying_ || !missionRules().runOverEnemyLoses) return;
     const bool vehicle = (collision.collider && collision.collider->compareTag("Vehicle")) ||
                          (collision.gameObject && collision.gameObject->compareTag("Vehicle"));
     if (!vehicle) return;

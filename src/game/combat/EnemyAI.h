@@ -1,8 +1,9 @@
 #pragma once
 // EnemyAI: the body of an enemy in the assault missions. Once the enemies attack, one within 10
 // units fires and one farther away runs; the player's gun takes its health, and at 0 it leaves a
-// ragdoll, asks the spawner tagged "Instantiate" for a replacement and is removed. In "Level12"
-// running an enemy over with a vehicle kills it and fails the mission. An enemy dies once.
+// ragdoll, asks the spawner tagged "Instantiate" for a replacement and is removed. Where the
+// mission's rules say so (`runOverEnemyLoses`), running an enemy over with a vehicle kills it and
+// fails the mission. An enemy dies once.
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"

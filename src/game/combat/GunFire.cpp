@@ -5,10 +5,11 @@
 #include "game/camera/TPCamera.h"
 #include "game/combat/EnemyAI.h"
 #include "game/combat/ShotRay.h"
+#include "game/common/MissionRules.h"
+#include "game/common/SoundEffects.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/missions/PedestrianTargets.h"
-#include "game/missions/SoundEffects.h"
 #include "game/missions/VehicleMissions.h"
 #include "kits/people/Pedestrian.h"
 #include "platform/audio/AudioSource.h"
@@ -16,7 +17,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Reticle.h"
-#include "platform/scene/SceneManager.h"
 
 namespace game {
 
@@ -26,11 +26,6 @@ namespace {
 
 // What one shot of the player's gun takes off a passer-by.
 constexpr int32_t kPedestrianShotDamage = 10;
-
-bool assaultScene() {
-    const std::string& scene = SceneManager::activeSceneName();
-    return scene == "Level9" || scene == "Level12" || scene == "Level14";
-}
 
 bool lockable(const GameObject& o) {
     return o.compareTag("Human") || o.compareTag("Human2") || o.compareTag("Target") ||
@@ -77,7 +72,7 @@ void GunFire::start() {
     startShooting = false;
     bullets = relaodNumber;
     const int32_t gun = keys::GunSelect.get();
-    if (isGunNumber(gun)) {
+    if (isGun(gun)) {
         // Entering a mission loads a fresh magazine when a spare one is left.
         if (keys::Mags(gun).get() >= 1) {
             keys::Mags(gun).add(-1);
@@ -254,7 +249,7 @@ void GunFire::routeHit(const RaycastHit& hit) {
             Reticle::hit();
         }
     } else if (object.compareTag("Human2") || object.compareTag("Target")) {
-        if (assaultScene() && object.name() != "BossLevel12") {
+        if (missionRules().shotsHitEnemies && object.name() != "BossLevel12") {
             if (auto* enemy = object.getComponent<EnemyAI>()) {
                 enemy->DecreasingHealth();
                 placeBlood(object, hit.point);
@@ -293,7 +288,7 @@ void GunFire::ReloadNow() {
     // A reload needs the gun in hand, a magazine that is not full, no reload running and a spare
     // magazine of the selected gun to bill (the reload control calls this directly).
     const int32_t gun = keys::GunSelect.get();
-    if (!isActiveAndEnabled() || reload || !reloadTime || relaodNumber >= bullets || !isGunNumber(gun) ||
+    if (!isActiveAndEnabled() || reload || !reloadTime || relaodNumber >= bullets || !isGun(gun) ||
         keys::Mags(gun).get() <= 0)
         return;
     reload = true;
@@ -316,7 +311,7 @@ void GunFire::MoveBackReload() {
     reloadTime = true;
     showMagazineInHand(false);
     if (gun == 0) setAimLayers(1.0f, 0.0f);
-    if (!isGunNumber(gun)) return;
+    if (!isGun(gun)) return;
     // Reloads start only with a spare magazine; the count never goes below 0.
     if (keys::Mags(gun).get() > 0) keys::Mags(gun).add(-1);
     showCounts(gun);
@@ -357,7 +352,7 @@ void GunFire::switchSound(bool on) {
 }
 
 void GunFire::showCounts(int32_t gun) {
-    if (!isGunNumber(gun)) return;
+    if (!isGun(gun)) return;
     if (Bullets) Bullets->text = std::to_string(relaodNumber);
     if (MagsCount) MagsCount->text = std::to_string(keys::Mags(gun).get());
 }

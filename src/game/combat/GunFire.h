@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/common/Guns.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Behaviour.h"
@@ -39,10 +40,10 @@ class GunFire : public platform::Behaviour {
     static constexpr float kFreeSensitivity = 7.0f;
     static constexpr float kSlowTiming = 0.6f;  // "Gun" 0
     static constexpr float kFastTiming = 0.2f;  // "Gun" 1
-    static constexpr int32_t kPistolRefill = 6;
-    static constexpr int32_t kLongGunRefill = 30;
-    static constexpr int kPistolLayer = 3;
-    static constexpr int kLongGunLayer = 4;
+    static constexpr int32_t kPistolRefill = kGuns[0].refill;
+    static constexpr int32_t kLongGunRefill = kGuns[1].refill;
+    static constexpr int kPistolLayer = kGuns[0].aimLayer;
+    static constexpr int kLongGunLayer = kGuns[1].aimLayer;
 
     platform::Ref<platform::GameObject> firingPoint;
     platform::Ref<platform::Animator> anim;
@@ -87,8 +88,9 @@ class GunFire : public platform::Behaviour {
     void routeHit(const platform::RaycastHit& hit);
 
     // Bullets a magazine taken at the start step holds, by gun number.
-    static int32_t refillCount(int32_t gun) { return gun == 0 ? kPistolRefill : kLongGunRefill; }
-    static bool isGunNumber(int32_t gun) { return gun >= 0 && gun <= 3; }
+    static int32_t refillCount(int32_t gun) {
+        return isGun(gun) ? kGuns[static_cast<size_t>(gun)].refill : kLongGunRefill;
+    }
 
   private:
     // The gun whose spare magazine the running reload bills (fixed when it began).

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/combat/GunFire.h"
+#include "game/common/Guns.h"
 #include "game/flow/ProgressKeys.h"
 #include "platform/core/Log.h"
 
@@ -25,12 +26,12 @@ void showIf(const std::vector<Ref<GameObject>>& list, size_t i, bool shown) {
 
 void showGunOwnership(const GunPictures& pistol, const GunPictures& ak47, const GunPictures& mp5,
                       const GunPictures& lastGun) {
-    showPair(pistol, keys::Weapon1.get() == 1);
-    const bool ak47Owned = keys::Weapon2.get() == 1;
-    showPair(ak47, ak47Owned);
-    if (ak47Owned) log("Im Herer");
-    showPair(mp5, keys::Weapon3.get() == 1);
-    showPair(lastGun, keys::Weapon4.get() == 1);
+    const GunPictures* pictures[kGunCount] = {&pistol, &ak47, &mp5, &lastGun};
+    for (const Gun& gun : kGuns) {
+        const bool owned = keys::Weapon(gun.number).get() == 1;
+        showPair(*pictures[gun.index], owned);
+        if (gun.index == 1 && owned) log("Im Herer");
+    }
 }
 
 void GunSelect::reflect(Reflect<GunSelect>& r) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game/common/MissionRules.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/scene/SceneManager.h"
 
 namespace game {
 
@@ -21,7 +21,8 @@ void InstantiateEnemies::reflect(Reflect<InstantiateEnemies>& r) {
         .op("InstantiateEnemy", &InstantiateEnemies::InstantiateEnemy)
         .needsField("enemies", "it spawns the enemies from these templates")
         .needsField("points", "it spawns the enemies at these points")
-        .needsField("levelClear", "the last enemy's death opens the finish", {.notIn = {"Level12"}});
+        .needsField("levelClear", "the last enemy's death opens the finish",
+                    {.notIn = scenesWhereNot(&MissionRules::spawnerOpensFinish)});
 }
 
 namespace {
@@ -46,7 +47,7 @@ void InstantiateEnemies::InstantiateEnemy() {
         return;
     }
     log("ImHere");
-    if (SceneManager::activeSceneName() == "Level12") return;
+    if (!missionRules().spawnerOpensFinish) return;
     // The enemy that is dying now is still here: it is the last one when it is the only one.
     if (countWithTag("Target") == 1) levelClear->setActive(true);
 }

@@ -2,7 +2,7 @@
 // InstantiateEnemies: the enemy spawner (on the object tagged "Instantiate"). Each dying enemy
 // asks it for a replacement: the first `enemyInstantiation` requests each bring a new enemy at a
 // random spawn point; after that the budget is spent, and the death of the last "Target" shows
-// the mission's level-clear object (not in "Level12").
+// the mission's level-clear object (unless the mission's rules clear `spawnerOpensFinish`).
 #include <vector>
 
 #include "platform/core/Behaviour.h"

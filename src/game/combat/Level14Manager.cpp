@@ -1,8 +1,8 @@
 #include "game/combat/Level14Manager.h"
 
-#include "game/combat/PlayerHealthbar.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/gamplaymanager.h"
+#include "game/missions/PlayerHealthbar.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/combat/PickPistol.h"
 
+#include "game/common/MissionRules.h"
 #include "game/flow/ProgressKeys.h"
-#include "game/missions/MissionSteps.h"
 #include "game/missions/VehicleMissions.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
@@ -30,7 +30,7 @@ void PickPistol::onTriggerEnter(Collider& other) {
 void PickPistol::pick(GameObject& by) {
     if (taken_ || !by.compareTag("Player")) return;
     taken_ = true;
-    if (levelIs("Level4")) {
+    if (missionRules().pistolMovesMap) {
         GameObject* player = findWithTag("Player");
         if (auto* points = player ? player->getComponent<UpdateMapPoints>() : nullptr)
             points->UpdatePointsOnMap();

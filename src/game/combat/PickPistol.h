@@ -1,7 +1,8 @@
 #pragma once
 // PickPistol: a pistol lying in a mission scene. The player who touches it gets two pistol
 // magazines and, if not owned yet, the pistol itself; the pickup message (tagged "EscapeText")
-// shows, "Level4" advances its map points, and the pickup is gone. It is taken once: a second
+// shows, the map points move on where the mission's rules say so (`pistolMovesMap`), and the
+// pickup is gone. It is taken once: a second
 // contact before the removal (at the end of the frame) gives nothing more.
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"

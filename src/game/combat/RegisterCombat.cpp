@@ -11,8 +11,8 @@
 #include "game/combat/InstantiateEnemies.h"
 #include "game/combat/Level14Manager.h"
 #include "game/combat/PickPistol.h"
-#include "game/combat/PlayerHealthbar.h"
 #include "game/combat/pistolFirePolice.h"
+#include "game/missions/PlayerHealthbar.h"
 
 namespace game {
 void registerCombat(platform::Registry& registry) {

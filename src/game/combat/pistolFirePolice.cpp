@@ -1,13 +1,13 @@
 #include "game/combat/pistolFirePolice.h"
 
-#include "game/combat/PlayerHealthbar.h"
 #include "game/combat/ShotRay.h"
+#include "game/common/MissionRules.h"
+#include "game/common/SoundEffects.h"
 #include "game/flow/GameManager.h"
-#include "game/missions/SoundEffects.h"
+#include "game/missions/PlayerHealthbar.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/SceneManager.h"
 
 namespace game {
 
@@ -49,7 +49,7 @@ void pistolFirePolice::update() {
         cancelInvoke(&pistolFirePolice::Firing);
         return;
     }
-    if (SceneManager::activeSceneName() == "Level9" && stopFire) {
+    if (missionRules().farEnemyHoldsFire && stopFire) {
         cancelInvoke(&pistolFirePolice::Firing);
         return;
     }

@@ -4,6 +4,7 @@
 // second along the muzzle's ray, and a shot that hits the player costs health through the
 // player's health bar. Every shooter holds fire while the mission is lost or paused, while the
 // player is gone and while `startFiring` is off (its repeater is cancelled then).
+#include "game/common/Shooters.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Behaviour.h"
@@ -22,7 +23,7 @@ class pistolFirePolice : public platform::Behaviour {
     static constexpr float kKeepFiringDistance = 40.0f;
 
     platform::Ref<platform::Animator> anim;
-    static inline bool startFiring = false;
+    static inline bool& startFiring = shootersFire;
     platform::Ref<platform::GameObject> bulletPoint;
     platform::Template bullet;
     platform::Ref<platform::GameObject> playerHealth;

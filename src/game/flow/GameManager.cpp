@@ -1,7 +1,7 @@
 #include "game/flow/GameManager.h"
 
+#include "game/common/SoundEffects.h"
 #include "game/flow/ProgressKeys.h"
-#include "game/missions/SoundEffects.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -5,7 +5,6 @@
 #include "game/flow/MenuManger.h"
 #include "game/flow/TaptoContinue.h"
 #include "game/flow/gamplaymanager.h"
-#include "game/shops/TouchWeaponStore.h"
 #include "platform/ui/Image.h"
 
 namespace game {
@@ -53,13 +52,6 @@ void LoadingPercentage2::reflect(Reflect<LoadingPercentage2>& r) {
 }
 const AsyncOperation* LoadingPercentage2::followed() const {
     return gamplaymanager::async1.get();
-}
-
-void LoadingPercentage3::reflect(Reflect<LoadingPercentage3>& r) {
-    r.field("Wstore", &LoadingPercentage3::Wstore).inherit<LoadingDisplay>();
-}
-const AsyncOperation* LoadingPercentage3::followed() const {
-    return Wstore->async_Weapn.get();
 }
 
 }  // namespace game

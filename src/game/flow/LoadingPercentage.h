@@ -5,7 +5,8 @@
 //   LoadingPercentage   MenuManger::async2        (a mission start in the mission menu)
 //   LoadingPercentage1  TaptoContinue::async1     (the tap-to-continue screen)
 //   LoadingPercentage2  gamplaymanager::async1    (Replay, Next, Main menu in a mission)
-//   LoadingPercentage3  Wstore->async_Weapn       (leaving the weapon store)
+//   LoadingPercentage3  Wstore->async_Weapn       (leaving the weapon store; with the store, in
+//                                                  shops/TouchWeaponStore.h)
 // A display whose load was never started keeps its designer fill and "0%".
 #include <memory>
 #include <string>
@@ -16,8 +17,6 @@
 #include "platform/ui/Text.h"
 
 namespace game {
-
-class TouchWeaponStore;
 
 // What every display shows for a load at `progress`: floor(progress x 100) and "%".
 std::string loadingPercentText(float progress);
@@ -55,16 +54,6 @@ class LoadingPercentage1 : public LoadingDisplay {
 class LoadingPercentage2 : public LoadingDisplay {
   public:
     static void reflect(platform::Reflect<LoadingPercentage2>& r);
-
-  protected:
-    const platform::AsyncOperation* followed() const override;
-};
-
-class LoadingPercentage3 : public LoadingDisplay {
-  public:
-    platform::Ref<TouchWeaponStore> Wstore;
-
-    static void reflect(platform::Reflect<LoadingPercentage3>& r);
 
   protected:
     const platform::AsyncOperation* followed() const override;

@@ -3,13 +3,15 @@
 #include <cctype>
 #include <cstdio>
 
+#include "game/common/Guns.h"
+
 namespace game {
 
 using platform::KeyType;
 
 namespace keys {
 
-#define STREETLINE_DEFINE_KEY(id, name, type, meaning) const type##Key id{name};
+#define STREETLINE_DEFINE_KEY(id, name, type, meaning, range) const type##Key id{name};
 STREETLINE_FIXED_KEYS(STREETLINE_DEFINE_KEY)
 #undef STREETLINE_DEFINE_KEY
 
@@ -53,7 +55,8 @@ IntKey Outfit(std::string_view prefName) {
 const std::vector<KeyInfo>& keySchema() {
     static const std::vector<KeyInfo> schema = [] {
         std::vector<KeyInfo> s;
-#define STREETLINE_SCHEMA_ROW(id, name, type, meaning) s.push_back({name, KeyType::type, meaning, false});
+#define STREETLINE_SCHEMA_ROW(id, name, type, meaning, range) \
+    s.push_back({name, KeyType::type, meaning, false});
         STREETLINE_FIXED_KEYS(STREETLINE_SCHEMA_ROW)
 #undef STREETLINE_SCHEMA_ROW
         s.push_back({"Level<n>", KeyType::Int, "1 = racing level n unlocked (n = \"level\" + 1)", true});
@@ -100,43 +103,28 @@ const KeyInfo* describeKey(std::string_view storedName) {
     return nullptr;
 }
 
+namespace {
+// The range column of the key list.
+constexpr double kMax = 2147483647.0;
+constexpr std::optional<KeyRange> Any = std::nullopt;
+constexpr std::optional<KeyRange> Flag = KeyRange{0, 1};
+constexpr std::optional<KeyRange> Count = KeyRange{0, kMax};
+constexpr std::optional<KeyRange> Fraction = KeyRange{0, 1};
+constexpr std::optional<KeyRange> GunIndex = KeyRange{0, kGunCount - 1};
+constexpr std::optional<KeyRange> Span(double min, double max) {
+    return KeyRange{min, max};
+}
+}  // namespace
+
 std::optional<KeyRange> rangeOf(std::string_view storedName) {
-    constexpr double kMax = 2147483647.0;
     struct Row {
         std::string_view name;
-        KeyRange range;
+        std::optional<KeyRange> range;
     };
     static constexpr Row kRanges[] = {
-        {"Cash", {0, kMax}},
-        {"cash", {0, kMax}},
-        {"Coins", {0, kMax}},
-        {"Money", {0, kMax}},
-        {"Energy", {0, 1}},
-        {"EnergysetFirst", {0, 1}},
-        {"MissionSelected", {0, kMax}},
-        {"Weapon1", {0, 1}},
-        {"Weapon2", {0, 1}},
-        {"Weapon3", {0, 1}},
-        {"Weapon4", {0, 1}},
-        {"Mags0", {0, kMax}},
-        {"Mags1", {0, kMax}},
-        {"Mags2", {0, kMax}},
-        {"Mags3", {0, kMax}},
-        {"BulletNumber0", {0, kMax}},
-        {"BulletNumber1", {0, kMax}},
-        {"BulletNumber2", {0, kMax}},
-        {"BulletNumber3", {0, kMax}},
-        {"GunSelect", {0, 3}},
-        {"vol", {0, 1}},
-        {"Music", {0, 1}},
-        {"Track", {1, 2}},
-        {"mode", {1, 3}},
-        {"truck", {0, 4}},
-        {"bought", {0, 1}},
-        {"bought3", {0, 1}},
-        {"bought4", {0, 1}},
-        {"bought5", {0, 1}},
-        {"RemoveAds", {0, 1}},
+#define STREETLINE_RANGE_ROW(id, name, type, meaning, range) {name, range},
+        STREETLINE_FIXED_KEYS(STREETLINE_RANGE_ROW)
+#undef STREETLINE_RANGE_ROW
     };
     for (const Row& r : kRanges)
         if (r.name == storedName) return r.range;

@@ -67,70 +67,70 @@ using StringKey = Key<std::string>;
 
 // The fixed keys: identifier, stored name, type, meaning. The schema table and the constants in
 // `keys` are both made from this one list.
-#define STREETLINE_FIXED_KEYS(X)                                                                        \
-    /* mission-game money and scores */                                                                 \
-    X(Cash, "Cash", Int, "mission-game money")                                                          \
-    X(LevelScore, "LevelScore", Int, "accumulated mission score")                                       \
-    X(KillScore, "KillScore", Int, "accumulated kill score")                                            \
-    X(Coins, "Coins", Int, "drone currency 1")                                                          \
-    X(Money, "Money", Int, "drone currency 2")                                                          \
-    X(Rank, "Rank", String, "player rank text")                                                         \
-    X(Energy, "Energy", Float, "energy, 0.0 to 1.0")                                                    \
-    X(EnergysetFirst, "EnergysetFirst", Int, "1 once \"Energy\" has had its first value")               \
-    /* mission selection and progress */                                                                \
-    X(MissionSelected, "MissionSelected", Int, "index of the chosen mission")                           \
-    X(LevelsCleared, "LevelsCleared", Int, "highest unlocked mission index")                            \
-    X(LevelName, "LevelName", String, "display name of the chosen mission")                             \
-    X(LevelObjective, "LevelObjective", String, "objective text of the chosen mission")                 \
-    /* weapons: number 1..4 owned, gun index 0..3 magazines and bullets */                              \
-    X(Weapon1, "Weapon1", Int, "1 = pistol owned")                                                      \
-    X(Weapon2, "Weapon2", Int, "1 = AK-47 owned")                                                       \
-    X(Weapon3, "Weapon3", Int, "1 = MP5 owned")                                                         \
-    X(Weapon4, "Weapon4", Int, "1 = RPG owned")                                                         \
-    X(Mags0, "Mags0", Int, "spare pistol magazines")                                                    \
-    X(Mags1, "Mags1", Int, "spare AK-47 magazines")                                                     \
-    X(Mags2, "Mags2", Int, "spare MP5 magazines")                                                       \
-    X(Mags3, "Mags3", Int, "spare RPG magazines")                                                       \
-    X(BulletNumber0, "BulletNumber0", Int, "bullets in the loaded pistol magazine")                     \
-    X(BulletNumber1, "BulletNumber1", Int, "bullets in the loaded AK-47 magazine")                      \
-    X(BulletNumber2, "BulletNumber2", Int, "bullets in the loaded MP5 magazine")                        \
-    X(BulletNumber3, "BulletNumber3", Int, "bullets in the loaded RPG magazine")                        \
-    X(GunSelect, "GunSelect", Int, "selected gun index")                                                \
-    X(Gun, "Gun", Int, "fire-rate class of the active gun")                                             \
-    X(WeaponSelected, "WeaponSelected", Int, "weapon chosen in the store")                              \
-    /* drone */                                                                                         \
-    X(LoadOut, "LoadOut", Int, "chosen drone loadout")                                                  \
-    /* settings */                                                                                      \
-    X(vol, "vol", Int, "0 = sound on, 1 = sound off")                                                   \
-    X(Music, "Music", Int, "0 = music on, 1 = music off")                                               \
-    X(isVolume, "isVolume", String, "racing menu music state")                                          \
-    X(number, "number", Int, "next screenshot number")                                                  \
-    /* racing game */                                                                                   \
-    X(cash, "cash", Int, "racing-game money")                                                           \
-    X(level, "level", Int, "chosen racing level")                                                       \
-    X(Track, "Track", Int, "chosen track, 1 or 2")                                                      \
-    X(mode, "mode", Int, "chosen race mode: 1 single race, 2 lap race, 3 free run")                     \
-    X(truck, "truck", Int, "chosen vehicle, 0 to 4")                                                    \
-    X(bought, "bought", Int, "1 = racing vehicle 1 owned")                                              \
-    X(bought3, "bought3", Int, "1 = racing vehicle 2 owned")                                            \
-    X(bought4, "bought4", Int, "1 = racing vehicle 3 owned")                                            \
-    X(bought5, "bought5", Int, "1 = racing vehicle 4 owned")                                            \
-    X(player, "player", Int, "vehicle of the level race")                                               \
-    X(selectionopen, "selectionopen", Int, "racing menu hint")                                          \
-    X(RaceController, "RaceController", Int,                                                            \
-      "race controller of the race scene: 1 level race, 2 track race")                                  \
-    /* advertising flags */                                                                             \
-    X(adss_pause, "adss_pause", Int, "show a pause advert")                                             \
-    X(ShowAdmobInterstitial, "ShowAdmobInterstitial", Int, "show a full-screen advert")                 \
-    X(Showinterstitial, "Showinterstitial", Int, "show a full-screen advert (never reset by the game)") \
-    X(adss_clear, "adss_clear", Int, "show a mission-cleared advert")                                   \
-    X(adss_gameover, "adss_gameover", Int, "show a game-over advert")                                   \
-    X(Load, "Load", Int, "cleared at every mission start")                                              \
-    X(RemoveAds, "RemoveAds", Int, "1 = adverts removed")
+#define STREETLINE_FIXED_KEYS(X)                                                                             \
+    /* mission-game money and scores */                                                                      \
+    X(Cash, "Cash", Int, "mission-game money", Count)                                                        \
+    X(LevelScore, "LevelScore", Int, "accumulated mission score", Any)                                       \
+    X(KillScore, "KillScore", Int, "accumulated kill score", Any)                                            \
+    X(Coins, "Coins", Int, "drone currency 1", Count)                                                        \
+    X(Money, "Money", Int, "drone currency 2", Count)                                                        \
+    X(Rank, "Rank", String, "player rank text", Any)                                                         \
+    X(Energy, "Energy", Float, "energy, 0.0 to 1.0", Fraction)                                               \
+    X(EnergysetFirst, "EnergysetFirst", Int, "1 once \"Energy\" has had its first value", Flag)              \
+    /* mission selection and progress */                                                                     \
+    X(MissionSelected, "MissionSelected", Int, "index of the chosen mission", Count)                         \
+    X(LevelsCleared, "LevelsCleared", Int, "highest unlocked mission index", Any)                            \
+    X(LevelName, "LevelName", String, "display name of the chosen mission", Any)                             \
+    X(LevelObjective, "LevelObjective", String, "objective text of the chosen mission", Any)                 \
+    /* weapons: number 1..4 owned, gun index 0..3 magazines and bullets */                                   \
+    X(Weapon1, "Weapon1", Int, "1 = pistol owned", Flag)                                                     \
+    X(Weapon2, "Weapon2", Int, "1 = AK-47 owned", Flag)                                                      \
+    X(Weapon3, "Weapon3", Int, "1 = MP5 owned", Flag)                                                        \
+    X(Weapon4, "Weapon4", Int, "1 = RPG owned", Flag)                                                        \
+    X(Mags0, "Mags0", Int, "spare pistol magazines", Count)                                                  \
+    X(Mags1, "Mags1", Int, "spare AK-47 magazines", Count)                                                   \
+    X(Mags2, "Mags2", Int, "spare MP5 magazines", Count)                                                     \
+    X(Mags3, "Mags3", Int, "spare RPG magazines", Count)                                                     \
+    X(BulletNumber0, "BulletNumber0", Int, "bullets in the loaded pistol magazine", Count)                   \
+    X(BulletNumber1, "BulletNumber1", Int, "bullets in the loaded AK-47 magazine", Count)                    \
+    X(BulletNumber2, "BulletNumber2", Int, "bullets in the loaded MP5 magazine", Count)                      \
+    X(BulletNumber3, "BulletNumber3", Int, "bullets in the loaded RPG magazine", Count)                      \
+    X(GunSelect, "GunSelect", Int, "selected gun index", GunIndex)                                           \
+    X(Gun, "Gun", Int, "fire-rate class of the active gun", Any)                                             \
+    X(WeaponSelected, "WeaponSelected", Int, "weapon chosen in the store", Any)                              \
+    /* drone */                                                                                              \
+    X(LoadOut, "LoadOut", Int, "chosen drone loadout", Any)                                                  \
+    /* settings */                                                                                           \
+    X(vol, "vol", Int, "0 = sound on, 1 = sound off", Flag)                                                  \
+    X(Music, "Music", Int, "0 = music on, 1 = music off", Flag)                                              \
+    X(isVolume, "isVolume", String, "racing menu music state", Any)                                          \
+    X(number, "number", Int, "next screenshot number", Any)                                                  \
+    /* racing game */                                                                                        \
+    X(cash, "cash", Int, "racing-game money", Count)                                                         \
+    X(level, "level", Int, "chosen racing level", Any)                                                       \
+    X(Track, "Track", Int, "chosen track, 1 or 2", Span(1, 2))                                               \
+    X(mode, "mode", Int, "chosen race mode: 1 single race, 2 lap race, 3 free run", Span(1, 3))              \
+    X(truck, "truck", Int, "chosen vehicle, 0 to 4", Span(0, 4))                                             \
+    X(bought, "bought", Int, "1 = racing vehicle 1 owned", Flag)                                             \
+    X(bought3, "bought3", Int, "1 = racing vehicle 2 owned", Flag)                                           \
+    X(bought4, "bought4", Int, "1 = racing vehicle 3 owned", Flag)                                           \
+    X(bought5, "bought5", Int, "1 = racing vehicle 4 owned", Flag)                                           \
+    X(player, "player", Int, "vehicle of the level race", Any)                                               \
+    X(selectionopen, "selectionopen", Int, "racing menu hint", Any)                                          \
+    X(RaceController, "RaceController", Int,                                                                 \
+      "race controller of the race scene: 1 level race, 2 track race", Any)                                  \
+    /* advertising flags */                                                                                  \
+    X(adss_pause, "adss_pause", Int, "show a pause advert", Any)                                             \
+    X(ShowAdmobInterstitial, "ShowAdmobInterstitial", Int, "show a full-screen advert", Any)                 \
+    X(Showinterstitial, "Showinterstitial", Int, "show a full-screen advert (never reset by the game)", Any) \
+    X(adss_clear, "adss_clear", Int, "show a mission-cleared advert", Any)                                   \
+    X(adss_gameover, "adss_gameover", Int, "show a game-over advert", Any)                                   \
+    X(Load, "Load", Int, "cleared at every mission start", Any)                                              \
+    X(RemoveAds, "RemoveAds", Int, "1 = adverts removed", Flag)
 
 namespace keys {
 
-#define STREETLINE_DECLARE_KEY(id, name, type, meaning) extern const type##Key id;
+#define STREETLINE_DECLARE_KEY(id, name, type, meaning, range) extern const type##Key id;
 STREETLINE_FIXED_KEYS(STREETLINE_DECLARE_KEY)
 #undef STREETLINE_DECLARE_KEY
 

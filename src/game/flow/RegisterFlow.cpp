@@ -42,6 +42,5 @@ void registerFlow(platform::Registry& registry) {
     registry.component<LoadingPercentage>("LoadingPercentage");
     registry.component<LoadingPercentage1>("LoadingPercentage1");
     registry.component<LoadingPercentage2>("LoadingPercentage2");
-    registry.component<LoadingPercentage3>("LoadingPercentage3");
 }
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "game/missions/AudioPlay.h"
 
-#include "game/missions/SoundEffects.h"
+#include "game/common/SoundEffects.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/missions/CallingPhone.h"
 
+#include "game/common/SoundEffects.h"
 #include "game/missions/CutScene.h"
 #include "game/missions/PhoneSetAnimator.h"
-#include "game/missions/SoundEffects.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "game/missions/CarCameraAnimation.h"
 
+#include "game/common/MissionRules.h"
 #include "game/flow/GameManager.h"
 #include "game/missions/CutScene.h"
 #include "platform/core/Time.h"
-#include "platform/scene/SceneManager.h"
 
 namespace game {
 
@@ -14,22 +14,24 @@ void CarCameraAnimation::reflect(Reflect<CarCameraAnimation>& r) {
         .field("blowEffect", &CarCameraAnimation::blowEffect)
         .field("allAudioSources", &CarCameraAnimation::allAudioSources)
         .op("GoBackToOriginalCamera", &CarCameraAnimation::GoBackToOriginalCamera)
-        .needsTagged("Player", "", "the crash camera's blast is placed on the player", {.onlyIn = {"Level6"}})
-        .needsField("blowEffect", "the crash camera shows the blast", {.onlyIn = {"Level6"}});
+        .needsTagged("Player", "", "the crash camera's blast is placed on the player",
+                     {.onlyIn = scenesWhere({&MissionRules::crashCameraBlast})})
+        .needsField("blowEffect", "the crash camera shows the blast",
+                    {.onlyIn = scenesWhere({&MissionRules::crashCameraBlast})});
 }
 
 void CarCameraAnimation::start() {
     holdSlowMotion();
-    const std::string& scene = SceneManager::activeSceneName();
+    const MissionRules& rules = missionRules();
     float delay = kDuration;
-    if (scene == "Level7") {
+    if (rules.crashCameraOnBarrel) {
         player = findWithTag("Remove");
         delay = kBarrelDuration;
     } else {
         player = findWithTag("Player");
     }
     invoke(&CarCameraAnimation::GoBackToOriginalCamera, delay);
-    if (scene == "Level6") {
+    if (rules.crashCameraBlast) {
         GameObject& blow = instantiate(blowEffect, player->transform().position(), transform().rotation());
         blow.transform().setParent(&player->transform());
     }
@@ -56,9 +58,8 @@ void CarCameraAnimation::GoBackToOriginalCamera() {
         allAudioSources.emplace_back(source);
         source->setEnabled(true);
     }
-    const std::string& scene = SceneManager::activeSceneName();
     // The police caught the player: lost, also after a clear.
-    if (scene == "Level6" || scene == "Level8") GameManager::lose("arrested");
+    if (missionRules().crashCameraLoses) GameManager::lose("arrested");
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #pragma once
 // CarCameraAnimation: the crash camera. It circles its subject slowly at time scale 0.1 (the shot
-// barrel in "Level7", the player elsewhere) and hands control back after 1.2 s of game time (6 s
-// in "Level7"); on its end every audio source is switched back on, and in "Level6" and "Level8"
-// the mission is lost. In "Level6" a blow effect is attached to the player.
+// barrel with `crashCameraOnBarrel`, the player otherwise) and hands control back after 1.2 s of
+// game time (6 s on the barrel); on its end every audio source is switched back on, and with
+// `crashCameraLoses` the mission is lost. With `crashCameraBlast` a blow effect is attached to the
+// player. (The flags are the mission's rules, MissionRules.h.)
 #include <vector>
 
 #include "platform/audio/AudioSource.h"

@@ -2,11 +2,11 @@
 
 #include <charconv>
 
+#include "game/common/SoundEffects.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/missions/CutScene.h"
 #include "game/missions/MissionSteps.h"
 #include "game/missions/PedestrianTargets.h"
-#include "game/missions/SoundEffects.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 

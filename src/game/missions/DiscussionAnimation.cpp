@@ -1,8 +1,8 @@
 #include "game/missions/DiscussionAnimation.h"
 
+#include "game/common/SoundEffects.h"
 #include "game/flow/gamplaymanager.h"
 #include "game/missions/CutScene.h"
-#include "game/missions/SoundEffects.h"
 #include "platform/core/Checks.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Renderer.h"

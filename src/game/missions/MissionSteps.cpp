@@ -5,17 +5,12 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace game {
 
 using namespace platform;
-
-bool levelIs(std::string_view name) {
-    return SceneManager::activeSceneName() == name;
-}
 
 bool touchedBy(const Collision& collision, std::string_view tag) {
     return (collision.collider && isOrBelongsTo(*collision.collider, tag)) ||

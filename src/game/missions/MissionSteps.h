@@ -15,9 +15,6 @@ namespace game {
 
 class UpdateMapPoints;
 
-// Whether the running scene is `name` (the scripts' per-mission rules).
-bool levelIs(std::string_view name);
-
 // Whether the other side of a contact carries `tag`: the collider that touched, its object, or
 // the object of the body it belongs to (a vehicle is tagged on its root, which the seat tags when
 // the player sits in it, while its colliders may sit on children).

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "game/common/MissionRules.h"
+#include "game/common/SoundEffects.h"
 #include "game/flow/GameManager.h"
 #include "game/missions/CallingPhone.h"
 #include "game/missions/CutScene.h"
 #include "game/missions/MissionSteps.h"
 #include "game/missions/PedestrianTargets.h"
-#include "game/missions/SoundEffects.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 
@@ -24,7 +25,7 @@ void LevelClear::reflect(Reflect<LevelClear>& r) {
         .field("oneTime", &LevelClear::oneTime)
         .field("girlFriendSound", &LevelClear::girlFriendSound)
         .needsField("boss", "the player on foot makes the boss stand, then clears the mission",
-                    {.onlyIn = {"Level9"}})
+                    {.onlyIn = scenesWhere({&MissionRules::finishMakesBossStand})})
         .needsField("parkingImage", "a car fills its gauge before it clears the mission");
 }
 
@@ -35,7 +36,7 @@ void LevelClear::start() {
 
 void LevelClear::onTriggerStay(Collider& other) {
     if (other.compareTag("Player")) {
-        if (levelIs("Level9")) setAnimatorBool(boss, "Stand", true);
+        if (missionRules().finishMakesBossStand) setAnimatorBool(boss, "Stand", true);
         if (oneTime) {
             oneTime = false;
             GameManager::LevelCleared = true;
@@ -49,7 +50,7 @@ void LevelClear::onTriggerStay(Collider& other) {
     setFill(parkingImage, parkingCount);
     if (parkingCount >= kParked && oneTime) {
         oneTime = false;
-        if (levelIs("Level10")) playOnOwnSource(*this, girlFriendSound);
+        if (missionRules().parkingPlaysSound) playOnOwnSource(*this, girlFriendSound);
         GameManager::LevelCleared = true;
     }
 }
@@ -172,7 +173,7 @@ void LevelFailChase::reflect(Reflect<LevelFailChase>&) {}
 
 void LevelFailChase::onTriggerEnter(Collider& other) {
     if (!other.compareTag("OpponentCar")) return;
-    if (levelIs("Level13"))
+    if (missionRules().chaseArrivalWins)
         GameManager::LevelCleared = true;
     else
         GameManager::watchFails("carEscaped");  // the pursued car got away

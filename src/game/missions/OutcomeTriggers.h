@@ -6,7 +6,8 @@
 //   HalfLevelClear   a checkpoint reached by car; 3 s later the second phone call rings
 //   MissionPoints    reveals that checkpoint
 //   RunPoint         waypoints of a fleeing target; its arrival at the chosen one is an escape
-//   LevelFailChase   the destination of a pursued car: won in "Level13", lost everywhere else
+//   LevelFailChase   the destination of a pursued car: won where the mission's rules set
+//                    `chaseArrivalWins`, lost everywhere else
 //   Kil1stLevel, KillGirlFriend  people the player must not run over
 //   MissionObjective slides the mission-objective panel in and out
 // Losses follow GameManager's rule: a run-over loses at any time; an escape or a pursued car's

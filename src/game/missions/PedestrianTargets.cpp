@@ -2,7 +2,8 @@
 
 #include <limits>
 
-#include "game/combat/pistolFirePolice.h"
+#include "game/common/MissionRules.h"
+#include "game/common/Shooters.h"
 #include "game/flow/gamplaymanager.h"
 #include "game/missions/CutScene.h"
 #include "game/missions/LastKillTarget.h"
@@ -46,30 +47,32 @@ void MovingOnTerrain::reflect(Reflect<MovingOnTerrain>& r) {
         .op("runningPoint", &MovingOnTerrain::runningPoint)
         .needsField("gameObjectRagd", "a death leaves its ragdoll")
         .needsTagged("MainCamera", "", "a target's death switches the follow camera off",
-                     {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTags = {"Target"}})
+                     {.notIn = scenesWhereNot(&MissionRules::targetKillCamera), .ownTags = {"Target"}})
         .needsField("animatedCamera", "a target's death shows the kill camera",
-                    {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTags = {"Target"}})
+                    {.notIn = scenesWhereNot(&MissionRules::targetKillCamera), .ownTags = {"Target"}})
         .needsTagged("Player", "LastKillTarget", "the kill camera switches the HUD off on the player",
-                     {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTags = {"Target"}})
-        .needsField("gun", "a person run over (and the shot target of Level4) leaves it",
-                    {.onlyIn = {"Level4", "Level6"}})
-        .needsField("money", "the target leaves its cash", {.onlyIn = {"Level12"}, .ownTags = {"Target"}})
+                     {.notIn = scenesWhereNot(&MissionRules::targetKillCamera), .ownTags = {"Target"}})
+        .needsField("gun", "a person run over (and a shot target that drops it) leaves it",
+                    {.onlyIn = scenesWhere({&MissionRules::carKillsPerson})})
+        .needsField("money", "the target leaves its cash",
+                    {.onlyIn = scenesWhere({&MissionRules::targetDropsMoney}), .ownTags = {"Target"}})
         .needsField("levelClearPoint", "the target's death opens the pick-up point",
-                    {.onlyIn = {"Level3"}, .ownTags = {"Target"}})
+                    {.onlyIn = scenesWhere({&MissionRules::targetOpensFinish}), .ownTags = {"Target"}})
         .needsField("setActiveCar", "the target's death sends the car off",
-                    {.onlyIn = {"Level5"}, .ownTags = {"Target"}})
+                    {.onlyIn = scenesWhere({&MissionRules::targetStartsChase}), .ownTags = {"Target"}})
         .needsTagged("Player", "UpdateMapPoints", "the target's death moves the map on",
-                     {.onlyIn = {"Level5", "Level6"}})
+                     {.onlyIn = scenesWhere({&MissionRules::targetStartsChase, &MissionRules::policeCars})})
         .needsField("movingPoints", "a walker turns to its first waypoint at the start",
                     {.unless = "standing"})
-        .needsField("runPoint", "a shot person turns to it before the bullet counts", {.notIn = {"Level4"}})
+        .needsField("runPoint", "a shot person turns to it before the bullet counts",
+                    {.notIn = scenesWhereNot(&MissionRules::shotPersonRuns)})
         .needsField("runPoint2",
                     "a run point turns the runner to it before it counts the arrival (and the escape)",
                     {.ownTags = {"Target", "Human"}, .sceneHolds = "RunPoint"})
         .needsField("previousPoint", "a target's death moves the map on",
-                    {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTags = {"Target"}})
+                    {.notIn = scenesWhereNot(&MissionRules::targetKillCamera), .ownTags = {"Target"}})
         .needsField("nextPoint", "a target's death moves the map on",
-                    {.notIn = {"Level4", "Level6", "Level11", "Level12"}, .ownTags = {"Target"}});
+                    {.notIn = scenesWhereNot(&MissionRules::targetKillCamera), .ownTags = {"Target"}});
 }
 
 void MovingOnTerrain::faceTo(const Ref<GameObject>& point) {
@@ -103,12 +106,12 @@ void MovingOnTerrain::runningPoint() {
 
 void MovingOnTerrain::DecreaseHealth() {
     if (dying_) return;
-    if (!levelIs("Level4")) {
+    if (missionRules().shotPersonRuns) {
         faceTo(runPoint);
         anim->setBool("Walk", false);
         anim->setBool("Run", true);
     }
-    pistolFirePolice::startFiring = true;
+    shootersFire = true;
     healthCounter -= kBulletDamage;
     if (healthCounter > 0) return;
     dying_ = true;
@@ -126,33 +129,33 @@ void MovingOnTerrain::leaveRagdollAndGo() {
 void MovingOnTerrain::dieAsTarget() {
     const Vector3 at = transform().position();
     const Quaternion facing = transform().rotation();
-    if (levelIs("Level4") || levelIs("Level11") || levelIs("Level12")) {
-        if (levelIs("Level4")) instantiate(gun, at, facing);
-        if (levelIs("Level12")) instantiate(money, at + kMoneyOffset, facing);
+    const MissionRules& rules = missionRules();
+    if (rules.targetLeavesOnlyRagdoll) {
+        if (rules.targetDropsGun) instantiate(gun, at, facing);
+        if (rules.targetDropsMoney) instantiate(money, at + kMoneyOffset, facing);
         leaveRagdollAndGo();
         return;
     }
-    // "Level6" shows no kill camera and leaves the person's own markers; its map advances below.
-    const bool level6 = levelIs("Level6");
-    if (!level6) {
+    // Without the kill camera the person's own markers stay; the map advances below.
+    if (rules.targetKillCamera) {
         previousPoint->setActive(false);
         nextPoint->setActive(true);
         mainCamera->setActive(false);
     }
-    if (levelIs("Level3")) levelClearPoint->setActive(true);
+    if (rules.targetOpensFinish) levelClearPoint->setActive(true);
     GameObject& ragdoll = instantiate(gameObjectRagd, at, facing);
-    if (!level6) {
+    if (rules.targetKillCamera) {
         GameObject& camera = instantiate(animatedCamera, at + kKillCameraOffset, facing);
         camera.transform().lookAt(ragdoll.transform().position());
         Ref<GameObject> player = findWithTag("Player");
         Ref<LastKillTarget>(player->getComponent<LastKillTarget>())->DeactivateMainCamera();
     }
-    if (levelIs("Level5")) {
+    if (rules.targetStartsChase) {
         setActiveCar->setActive(true);
         UpdateMapPoints& map = mapPointsOnPlayer();
         map.UpdatePointsOnMap();
         map.Level5ActiveCar();
-    } else if (level6) {
+    } else if (rules.policeCars) {
         UpdateMapPoints& map = mapPointsOnPlayer();
         map.UpdatePointsOnMap();
         map.Level6ActivePoliceCars();
@@ -162,15 +165,14 @@ void MovingOnTerrain::dieAsTarget() {
 
 void MovingOnTerrain::onCollisionEnter(const Collision& collision) {
     if (dying_ || !touchedBy(collision, "Vehicle")) return;
-    const bool level4 = levelIs("Level4");
-    const bool level6 = levelIs("Level6");
+    const MissionRules& rules = missionRules();
     // Elsewhere a car does not hurt the person.
-    if (!level4 && !level6) return;
+    if (!rules.carKillsPerson) return;
     dying_ = true;
-    pistolFirePolice::startFiring = true;
+    shootersFire = true;
     instantiate(gun, transform().position(), transform().rotation());
     leaveRagdollAndGo();
-    if (level6) {
+    if (rules.policeCars) {
         UpdateMapPoints& map = mapPointsOnPlayer();
         map.UpdatePointsOnMap();
         map.Level6ActivePoliceCars();
@@ -263,7 +265,7 @@ void DestroyingBuilding::start() {
 void DestroyingBuilding::DestroyBarrels() {
     if (!oneTime) return;
     oneTime = false;
-    // The crash camera of "Level7" watches a barrel that has blown.
+    // A crash camera that watches the barrels finds the one that has blown.
     gameObject().setTag("Remove");
     ++counter;
     blast->setActive(true);

@@ -1,5 +1,6 @@
 #include "game/missions/RegisterMissions.h"
 
+#include "game/common/SoundEffects.h"
 #include "game/missions/AnimatedCamera.h"
 #include "game/missions/AudioPlay.h"
 #include "game/missions/CallingPhone.h"
@@ -12,7 +13,6 @@
 #include "game/missions/OutcomeTriggers.h"
 #include "game/missions/PedestrianTargets.h"
 #include "game/missions/PhoneSetAnimator.h"
-#include "game/missions/SoundEffects.h"
 #include "game/missions/Subtitles.h"
 #include "game/missions/VehicleMissions.h"
 #include "game/missions/VehicleOnlyZone.h"

@@ -1,11 +1,12 @@
 #include "game/missions/VehicleMissions.h"
 
-#include "game/combat/PlayerHealthbar.h"
+#include "game/common/MissionRules.h"
+#include "game/common/SoundEffects.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/gamplaymanager.h"
 #include "game/missions/CutScene.h"
 #include "game/missions/MissionSteps.h"
-#include "game/missions/SoundEffects.h"
+#include "game/missions/PlayerHealthbar.h"
 #include "kits/vehicles/TrafficCar.h"
 #include "kits/vehicles/VehicleBody.h"
 #include "kits/vehicles/VehicleKitManager.h"
@@ -49,8 +50,8 @@ void CollisionCar::reflect(Reflect<CollisionCar>& r) {
 void CollisionCar::start() {
     started_ = true;
     smokeEffect->setActive(false);
-    // The chase cars of "Level13" and "Level15" go down at the first ram and show no bar.
-    const bool oneRam = levelIs("Level13") || levelIs("Level15");
+    // Some chase cars go down at the first ram and show no bar.
+    const bool oneRam = missionRules().oneRamWreck;
     damage = oneRam ? 100.0f : 10.0f;
     vehicleHealth->setActive(!oneRam);
     oneTime = true;
@@ -74,7 +75,7 @@ void CollisionCar::wreck() {
     // The wreck stops following its path.
     if (auto* drive = gameObject().getComponentInParent<kits::TrafficCar>()) drive->setEnabled(false);
     mainCamera->setActive(false);
-    if (levelIs("Level13")) invoke(&CollisionCar::GameOverCall, kLevel13LossDelay);
+    if (missionRules().wreckLoses) invoke(&CollisionCar::GameOverCall, kLevel13LossDelay);
     instantiate(animatedCamera, player->transform().position() + kCrashCameraOffset, transform().rotation());
 }
 
@@ -82,7 +83,7 @@ void CollisionCar::LevelCompleteCall() {
     GameManager::LevelCleared = true;
 }
 
-// Wrecking the followed car of "Level13" is the player's own act: it loses at any time.
+// Wrecking a followed car is the player's own act: it loses at any time.
 void CollisionCar::GameOverCall() {
     GameManager::lose("wrecked");
 }
@@ -161,7 +162,8 @@ void DestroyCar::DecreaseCarHealth() {
     arrow->setActive(false);
     // The blast costs 100 health for this one call; the bar's own damage per shot stays as set.
     if (nearPlayer)
-        Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())->DecreasingHealthFrom(kBlastDamage, "blast");
+        Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())
+            ->DecreasingHealthFrom(kBlastDamage, "blast");
     Ref<Level15Manager>(level15Manager->getComponent<Level15Manager>())->IncrementCounter();
     pointOnMap->setActive(false);
 }
@@ -282,19 +284,20 @@ void UpdateMapPoints::reflect(Reflect<UpdateMapPoints>& r) {
         .op("Level6ActivePoliceCars", &UpdateMapPoints::Level6ActivePoliceCars)
         // The missions whose map moves on.
         .needsField("previousPoint", "the map moves on from it",
-                    {.onlyIn = {"Level4", "Level5", "Level6", "Level7", "Level13"}})
+                    {.onlyIn = scenesWhere({&MissionRules::mapMovesOn})})
         .needsField("nextPoint", "the map moves on to it",
-                    {.onlyIn = {"Level4", "Level5", "Level6", "Level7", "Level13"}})
-        .needsField("pointActive", "the map shows it",
-                    {.onlyIn = {"Level4", "Level5", "Level6", "Level7", "Level13"}})
+                    {.onlyIn = scenesWhere({&MissionRules::mapMovesOn})})
+        .needsField("pointActive", "the map shows it", {.onlyIn = scenesWhere({&MissionRules::mapMovesOn})})
         .needsTagged("OpponentCar", "", "the informant's death sends his partner's car off",
-                     {.onlyIn = {"Level5"}})
-        .needsTagged("TextShow", "Text", "the chase's message shows on it", {.onlyIn = {"Level5"}})
-        .needsField("level6PoliceCars", "the witness's death calls the police cars", {.onlyIn = {"Level6"}});
+                     {.onlyIn = scenesWhere({&MissionRules::targetStartsChase})})
+        .needsTagged("TextShow", "Text", "the chase's message shows on it",
+                     {.onlyIn = scenesWhere({&MissionRules::targetStartsChase})})
+        .needsField("level6PoliceCars", "the witness's death calls the police cars",
+                    {.onlyIn = scenesWhere({&MissionRules::policeCars})});
 }
 
 void UpdateMapPoints::start() {
-    if (levelIs("Level6")) level6PoliceCars->setActive(false);
+    if (missionRules().policeCars) level6PoliceCars->setActive(false);
 }
 
 void UpdateMapPoints::UpdatePointsOnMap() {

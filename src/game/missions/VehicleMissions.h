@@ -5,8 +5,8 @@
 //   DestroyCar        a car the player must shoot; ramming it instead is fatal
 //   Level15Manager    counts destroyed cars: four win the mission
 //   Level13Manager    the follow mission: keep 20 to 50 units behind the followed car
-//   UpdateMapPoints   on the player: advances the map markers, starts the "Level5" chase and
-//                     brings the "Level6" police cars
+//   UpdateMapPoints   on the player: advances the map markers, starts the chase of a mission
+//                     whose target starts one and brings the police cars of one that has them
 //   PoliceArrest      a police roadblock that arrests a car driving into it
 //   DatingPoint       a stop where the car is held while the screen fades and a line is spoken
 //   LootingBank       the bank robbery on foot behind a fade to black

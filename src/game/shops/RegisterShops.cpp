@@ -13,5 +13,6 @@ void registerShops(platform::Registry& registry) {
     registry.component<CharacterCreation>("CharacterCreation");
     registry.component<DroneSpecs>("DroneSpecs");
     registry.component<Store>("Store");
+    registry.component<LoadingPercentage3>("LoadingPercentage3");
 }
 }  // namespace game

@@ -137,22 +137,21 @@ void TouchWeaponStore::Initialize() {
     using Handler = void (TouchWeaponStore::*)();
     static constexpr Handler kBuy[] = {&TouchWeaponStore::BuyWeapon1, &TouchWeaponStore::BuyWeapon2,
                                        &TouchWeaponStore::BuyWeapon3, &TouchWeaponStore::BuyWeapon4};
-    static constexpr Handler kPack[kWeapons][kPacks] = {
-        {&TouchWeaponStore::Wp1Mg0Btn, &TouchWeaponStore::Wp1Mg1Btn, &TouchWeaponStore::Wp1Mg2Btn,
-         &TouchWeaponStore::Wp1Mg3Btn},
-        {&TouchWeaponStore::Wp2Mg0Btn, &TouchWeaponStore::Wp2Mg1Btn, &TouchWeaponStore::Wp2Mg2Btn,
-         &TouchWeaponStore::Wp2Mg3Btn},
-        {&TouchWeaponStore::Wp3Mg0Btn, &TouchWeaponStore::Wp3Mg1Btn, &TouchWeaponStore::Wp3Mg2Btn,
-         &TouchWeaponStore::Wp3Mg3Btn},
-        {&TouchWeaponStore::Wp4Mg0Btn, &TouchWeaponStore::Wp4Mg1Btn, &TouchWeaponStore::Wp4Mg2Btn,
-         &TouchWeaponStore::Wp4Mg3Btn}};
 
-    // The handlers hold the store by reference: a button that outlives it does nothing.
+    // The handlers hold the store by reference: a button that outlives it does nothing. A pack's
+    // button buys it as its operation ("Wp<weapon>Mg<pack>Btn") does.
     const Ref<TouchWeaponStore> self(this);
     auto bind = [&](const Ref<GameObject>& button, Handler handler, const std::string& op) {
         Button& b = *Ref<Button>(button->getComponent<Button>());
         bindClick(b, *this, op, [self, handler] {
             if (self) (self.get()->*handler)();
+        });
+    };
+    auto bindPack = [&](const Ref<GameObject>& button, int weapon, int pack) {
+        Button& b = *Ref<Button>(button->getComponent<Button>());
+        const std::string op = "Wp" + std::to_string(weapon) + "Mg" + std::to_string(pack) + "Btn";
+        bindClick(b, *this, op, [self, weapon, pack] {
+            if (self) self.get()->buyMagazines(weapon, pack);
         });
     };
     for (int w = 1; w <= kWeapons; ++w) {
@@ -162,13 +161,13 @@ void TouchWeaponStore::Initialize() {
         spec.Weapon_WorthText->text = std::to_string(spec.WeaponWorth) + " CASH";
         bind(spec.BuyWeaponBtn, kBuy[w - 1], "BuyWeapon" + n);
         spec.Mag0_text->text = std::to_string(spec.Mag0_Worth) + " CASH";
-        bind(spec.Mag0Btn, kPack[w - 1][0], "Wp" + n + "Mg0Btn");
+        bindPack(spec.Mag0Btn, w, 0);
         spec.Mag1_Text->text = std::to_string(spec.Mag1_Worth) + "CASH";
-        bind(spec.Mag1Btn, kPack[w - 1][1], "Wp" + n + "Mg1Btn");
+        bindPack(spec.Mag1Btn, w, 1);
         spec.Mag2_Text->text = std::to_string(spec.Mag2_Worth) + "CASH";
-        bind(spec.Mag2Btn, kPack[w - 1][2], "Wp" + n + "Mg2Btn");
+        bindPack(spec.Mag2Btn, w, 2);
         spec.Mag3_Text->text = std::to_string(spec.Mag3_Worth) + "CASH";
-        bind(spec.Mag3Btn, kPack[w - 1][3], "Wp" + n + "Mg3Btn");
+        bindPack(spec.Mag3Btn, w, 3);
     }
 }
 
@@ -310,6 +309,14 @@ void TouchWeaponStore::LoadLevel() {
     LoadingMenu->setIsOpen(true);
     keys::MissionSelected.set(kMissionAfterStore);
     async_Weapn = SceneManager::loadSceneAsync("Menu");
+}
+
+void LoadingPercentage3::reflect(Reflect<LoadingPercentage3>& r) {
+    r.field("Wstore", &LoadingPercentage3::Wstore).inherit<LoadingDisplay>();
+}
+
+const AsyncOperation* LoadingPercentage3::followed() const {
+    return Wstore->async_Weapn.get();
 }
 
 }  // namespace game

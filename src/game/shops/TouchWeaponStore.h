@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 
+#include "game/common/Guns.h"
+#include "game/flow/LoadingPercentage.h"
 #include "game/flow/Menu.h"
 #include "game/shops/ShopRules.h"
 #include "platform/core/Behaviour.h"
@@ -53,7 +55,7 @@ class TouchWeaponStore : public platform::Behaviour {
     static constexpr float kTapDistance = 200.0f;
     // How long the not-enough-cash message shows, in seconds of game time.
     static constexpr float kMessageSeconds = 10.0f;
-    static constexpr int kWeapons = 4;
+    static constexpr int kWeapons = kGunCount;  // weapon w is gun w - 1
     static constexpr int kPacks = 4;
 
     platform::Ref<Menu> LoadingMenu;
@@ -122,6 +124,17 @@ class TouchWeaponStore : public platform::Behaviour {
     void tapWeapon(int weapon);
     void buyWeapon(int weapon);
     void buyMagazines(int weapon, int pack);
+};
+
+// The loading display of leaving the store: it follows `Wstore`'s load of the mission menu.
+class LoadingPercentage3 : public LoadingDisplay {
+  public:
+    platform::Ref<TouchWeaponStore> Wstore;
+
+    static void reflect(platform::Reflect<LoadingPercentage3>& r);
+
+  protected:
+    const platform::AsyncOperation* followed() const override;
 };
 
 }  // namespace game

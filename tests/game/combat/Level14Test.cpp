@@ -6,8 +6,8 @@
 #include "game/MissionWorld.h"
 #include "game/combat/EnemyAI.h"
 #include "game/combat/Level14Manager.h"
-#include "game/combat/PlayerHealthbar.h"
 #include "game/flow/GameManager.h"
+#include "game/missions/PlayerHealthbar.h"
 #include "platform/ui/CanvasGroup.h"
 
 using namespace platform;

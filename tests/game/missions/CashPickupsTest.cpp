@@ -8,10 +8,10 @@
 #include <set>
 
 #include "game/MissionWorld.h"
+#include "game/common/SoundEffects.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/missions/CashPickups.h"
 #include "game/missions/PedestrianTargets.h"
-#include "game/missions/SoundEffects.h"
 #include "kits/people/Pedestrian.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"

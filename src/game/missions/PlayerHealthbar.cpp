@@ -1,8 +1,8 @@
-#include "game/combat/PlayerHealthbar.h"
+#include "game/missions/PlayerHealthbar.h"
 
-#include "game/combat/pistolFirePolice.h"
+#include "game/common/Shooters.h"
+#include "game/common/SoundEffects.h"
 #include "game/flow/GameManager.h"
-#include "game/missions/SoundEffects.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
@@ -54,7 +54,7 @@ void PlayerHealthbar::die() {
         if (auto* music = camera->getComponent<AudioSource>()) music->stop();
         if (auto* sounds = camera->getComponent<SoundEffects>()) sounds->DieSoundEffect();
     }
-    pistolFirePolice::startFiring = false;
+    shootersFire = false;
     if (player) destroy(*player);
     GameManager::lose(cause_);
 }

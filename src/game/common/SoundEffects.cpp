@@ -1,4 +1,4 @@
-#include "game/missions/SoundEffects.h"
+#include "game/common/SoundEffects.h"
 
 #include "platform/audio/AudioSource.h"
 

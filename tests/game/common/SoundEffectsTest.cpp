@@ -5,8 +5,8 @@
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/device/DeviceServices.h"
 #include "game/FlowWorld.h"
+#include "game/common/SoundEffects.h"
 #include "game/missions/AudioPlay.h"
-#include "game/missions/SoundEffects.h"
 #include "platform/core/Time.h"
 
 using namespace platform;
