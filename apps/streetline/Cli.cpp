@@ -686,7 +686,7 @@ int list(const Args& a) {
         }
         for (const auto& s : reg.statics())
             if (s.owner == t->name) std::cout << "  static " << s.name << ": " << s.type->name << '\n';
-        if (t->missionController) std::cout << "  mission controller\n";
+        if (t->holdsSceneToNeeds) std::cout << "  mission controller\n";
         for (const auto& need : t->sceneNeeds) {
             std::vector<std::string> limits;
             auto names = [](const char* head, const std::vector<std::string>& list) {
