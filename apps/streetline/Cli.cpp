@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Content.h"
+#include "engine/HeadlessServices.h"
 #include "engine/MemoryStore.h"
 #include "engine/Scenario.h"
 #include "engine/SceneLoader.h"
@@ -30,7 +31,6 @@
 #include "engine/Values.h"
 #include "engine/World.h"
 #include "engine/anim/ControllerLoader.h"
-#include "engine/device/DeviceServices.h"
 #include "game/Register.h"
 #include "game/flow/LevelSelection.h"
 #include "game/flow/MenuManger.h"

@@ -6,7 +6,6 @@
 
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
-#include "engine/ScriptedInput.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
 #include "engine/Values.h"
@@ -80,22 +79,6 @@ void stepSeconds(ScenarioRun& run, const yaml::Node& v) {
     World& w = run.world();
     const double end = w.timeState().unscaledTime + s - 1e-6;
     while (w.timeState().unscaledTime < end) run.runFrames(1);
-}
-
-void stepKey(ScenarioRun& run, const yaml::Node& v) {
-    auto key = v.isScalar() ? platform::keyFromName(v.scalar()) : std::nullopt;
-    if (!key) run.fail(v, "key: unknown key " + ScenarioRun::text(v));
-    if (!run.world().scriptedInput()) run.fail(v, "key: this world has no scripted input");
-    run.world().scriptedInput()->pressKey(*key);
-    run.runFrames(1);
-}
-
-void stepTouch(ScenarioRun& run, const yaml::Node& v) {
-    if (!v.isSequence() || v.size() != 2) run.fail(v, "touch: expected [x, y] in screen pixels");
-    platform::Vector2 p{run.number(v[0], "touch"), run.number(v[1], "touch")};
-    if (!run.world().scriptedInput()) run.fail(v, "touch: this world has no scripted input");
-    run.world().scriptedInput()->tap(p);
-    run.runFrames(1);
 }
 
 void stepCall(ScenarioRun& run, const yaml::Node& v) {
@@ -340,8 +323,9 @@ void expectTimeScale(ScenarioRun& run, const yaml::Node& v) {
 
 std::map<std::string, ScenarioRunner::Step>& stepTable() {
     static std::map<std::string, ScenarioRunner::Step> t = {
-        {"frames", stepFrames},   {"seconds", stepSeconds},     {"key", stepKey}, {"touch", stepTouch},
-        {"call", stepCall},       {"move", stepMove},           {"set", stepSet}, {"prefs", stepPrefs},
+        {"frames", stepFrames},   {"seconds", stepSeconds},
+        {"call", stepCall},       {"move", stepMove},
+        {"set", stepSet},         {"prefs", stepPrefs},
         {"destroy", stepDestroy}, {"timeScale", stepTimeScale},
     };
     return t;
@@ -439,6 +423,34 @@ float ScenarioRun::number(const yaml::Node& n, const char* what) const {
     if (!d || !std::isfinite(static_cast<float>(*d)))
         fail(n, std::string(what) + ": expected a finite number, got " + ScenarioRun::text(n));
     return static_cast<float>(*d);
+}
+
+bool ScenarioRun::boolean(const yaml::Node& n, const char* what) const {
+    auto b = n.asBool();
+    if (!b) fail(n, std::string(what) + ": expected true or false, got " + text(n));
+    return *b;
+}
+
+std::vector<std::string> ScenarioRun::names(const yaml::Node& n, const char* what) const {
+    if (!n.isSequence()) fail(n, std::string(what) + ": expected a list");
+    std::vector<std::string> out;
+    for (yaml::Node item : n) {
+        if (!item.isScalar()) fail(item, std::string(what) + ": expected a list of names");
+        out.emplace_back(item.scalar());
+    }
+    return out;
+}
+
+void ScenarioRun::expectNames(const yaml::Node& n, const char* what,
+                              const std::vector<std::string>& seen) const {
+    const auto want = names(n, what);
+    if (want != seen) fail(n, std::string(what) + ": expected " + listText(want) + ", saw " + listText(seen));
+}
+
+std::string ScenarioRun::listText(const std::vector<std::string>& items) {
+    std::string s = "[";
+    for (size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + items[i];
+    return s + "]";
 }
 
 ReadContext ScenarioRun::readContext(const yaml::Node&) {

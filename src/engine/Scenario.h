@@ -40,6 +40,7 @@
 #include "engine/Values.h"
 #include "engine/World.h"
 #include "engine/yaml/Yaml.h"
+#include "platform/core/Registry.h"
 
 namespace engine {
 
@@ -74,6 +75,32 @@ class ScenarioRun {
     static std::string text(const yaml::Node& n);
     // A finite number, or fails naming `what`.
     float number(const yaml::Node& n, const char* what) const;
+    // true or false, or fails naming `what`.
+    bool boolean(const yaml::Node& n, const char* what) const;
+    // A list of names, or fails naming `what`.
+    std::vector<std::string> names(const yaml::Node& n, const char* what) const;
+    // Fails at `n` unless the list of names it gives is `seen`.
+    void expectNames(const yaml::Node& n, const char* what, const std::vector<std::string>& seen) const;
+    // "[a, b]", for messages.
+    static std::string listText(const std::vector<std::string>& items);
+    // A value of a registered enum by name, or fails naming `what`; and an enum value's name.
+    template <class E>
+    E enumValue(const yaml::Node& n, const char* what) const {
+        int64_t x = 0;
+        if (!n.isScalar() || !platform::typeDesc<E>()->enumValue(n.scalar(), x))
+            fail(n, std::string(what) + ": unknown value " + text(n));
+        return static_cast<E>(x);
+    }
+    template <class E>
+    static std::string enumText(E e) {
+        return platform::typeDesc<E>()->enumName(static_cast<int64_t>(e));
+    }
+    // `*backend`, or fails at `n` saying the world runs no headless backend for `what`.
+    template <class B>
+    B& headless(const yaml::Node& n, B* backend, const char* what) const {
+        if (!backend) fail(n, std::string(what) + ": this world runs no headless backend for it");
+        return *backend;
+    }
 
   private:
     friend class ScenarioRunner;
