@@ -1,5 +1,7 @@
 #include "engine/Scenario.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -44,6 +46,63 @@ void writePrefs(platform::KeyValueStore& store, const yaml::Node& prefs) {
             store.setString(key, v.scalar());
         }
     }
+}
+
+// Path aliases: `paths: {fire: Canvas/HUD/GunControls/FirePistol}` names paths once; under
+// `steps:` a plain scalar (a key or a value) that starts with `$name` has it replaced by that path,
+// the rest kept (`$fire/Icon`, `$fire/Button.interactable`). An alias may use those before it. A
+// `$` that names no alias is refused where it is written; a quoted scalar is taken as it stands.
+using Aliases = std::map<std::string, std::string, std::less<>>;
+
+bool aliasChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// `text` with its leading alias replaced, or nothing when it uses none.
+std::optional<std::string> expandAlias(const yaml::Node& at, std::string_view text, const Aliases& aliases) {
+    if (text.empty() || text[0] != '$') return std::nullopt;
+    size_t end = 1;
+    while (end < text.size() && aliasChar(text[end])) ++end;
+    const std::string_view name = text.substr(1, end - 1);
+    auto it = aliases.find(name);
+    if (it == aliases.end()) {
+        std::string known;
+        for (const auto& [n, path] : aliases) known += (known.empty() ? "" : ", ") + n;
+        at.fail("unknown path alias \"$" + std::string(name) + "\" (" +
+                (known.empty() ? std::string("the scenario names no paths") : "paths: " + known) + ")");
+    }
+    if (end < text.size() && text[end] != '/' && text[end] != '.')
+        at.fail("a path alias ends at / or . (\"" + std::string(text) + "\")");
+    return it->second + std::string(text.substr(end));
+}
+
+void putAliases(yaml::Document& doc, const yaml::Node& n, const Aliases& aliases) {
+    if (n.isScalar()) {
+        if (n.quoted()) return;
+        if (auto full = expandAlias(n, n.scalar(), aliases)) doc.setScalar(n, *full);
+    } else if (n.isSequence()) {
+        for (yaml::Node item : n) putAliases(doc, item, aliases);
+    } else if (n.isMapping()) {
+        for (auto [k, v] : n.entries()) {
+            putAliases(doc, k, aliases);
+            putAliases(doc, v, aliases);
+        }
+    }
+}
+
+Aliases readAliases(const yaml::Node& paths) {
+    Aliases aliases;
+    if (!paths.valid()) return aliases;
+    if (!paths.isMapping()) paths.fail("paths: expected {name: Path}");
+    for (auto [k, v] : paths.entries()) {
+        const std::string name(k.scalar());
+        if (name.empty() || !std::all_of(name.begin(), name.end(), aliasChar))
+            k.fail("paths: an alias name is letters, digits and _");
+        if (!v.isScalar() || v.scalar().empty()) v.fail("paths: expected the path " + name + " stands for");
+        auto full = v.quoted() ? std::nullopt : expandAlias(v, v.scalar(), aliases);
+        aliases.emplace(name, full ? *full : std::string(v.scalar()));
+    }
+    return aliases;
 }
 
 // ---- steps ----------------------------------------------------------------------------------
@@ -513,10 +572,10 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
     platform::Log::clear();
     int sink = -1;
     try {
-        const yaml::Document doc = yaml::parseFile(path);
+        yaml::Document doc = yaml::parseFile(path);
         const yaml::Node top = doc.root();
         if (!top.isMapping()) top.fail("a scenario is a mapping with a start and `steps:`");
-        yaml::Node scene, file, prefs, seed, frame, steps, content, loadFrames;
+        yaml::Node scene, file, prefs, seed, frame, steps, content, loadFrames, paths;
         for (auto [k, v] : top.entries()) {
             const std::string_view key = k.scalar();
             if (key == "scene")
@@ -535,6 +594,8 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
                 content = v;
             else if (key == "loadFrames")
                 loadFrames = v;
+            else if (key == "paths")
+                paths = v;
             else if (key == "description")
                 continue;
             else
@@ -581,6 +642,7 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
             backgroundLoadFrames = static_cast<int>(*n);
         }
         if (!steps.isSequence()) top.fail("steps: expected a list of steps");
+        putAliases(doc, steps, readAliases(paths));
 
         run.world_ = std::make_unique<World>(std::move(wo));
         run.world_->setBackgroundLoadFrames(backgroundLoadFrames);

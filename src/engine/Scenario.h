@@ -7,6 +7,12 @@
 //   seed: 7
 //   frame: 0.0166667
 //   loadFrames: 3            # frames a background load builds over (progress 0.9 * k / n each)
+//   paths: {guns: Canvas/HUD/Controls/FootControls/GunControls, fire: $guns/FirePistol}
+//                            # names for paths: under `steps:` a plain scalar (key or value) that
+//                            # starts with $name stands for that path and the rest (`$fire`,
+//                            # `$guns/Mags`, `$fire/Button.interactable`); a name may use those
+//                            # before it. A $ that names no alias is refused at its place; a quoted
+//                            # scalar ("$5") is taken as written. Traces show the paths in full.
 //   steps:
 //     - frames: 10
 //     - seconds: 2.5
