@@ -35,8 +35,8 @@
 // they are written, as in content.
 //
 // "Path.member" names an object by path and a field or operation of one of its components;
-// "Path/Type.member" picks the component type. Later services add their own steps and expectations
-// through addStep / addExpectation.
+// "Path/Type.member" picks the component type. Each service area adds its own steps and
+// expectations through addStep / addExpectation (engine/Services.cpp lists them).
 #include <functional>
 #include <map>
 #include <memory>

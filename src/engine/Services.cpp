@@ -16,7 +16,6 @@
 namespace engine {
 
 void installServices(World& world) {
-    // Each service installs its backend here, e.g. world.install(std::make_unique<...>(world)).
     installHeadlessServices(world);
     installAnimation(world);
     installUi(world);
@@ -27,7 +26,6 @@ void registerServiceScenarios() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Each service adds its steps and expectations here (ScenarioRunner::addStep / addExpectation).
     registerInputScenarios();
     registerAudioScenarios();
     registerRenderScenarios();

@@ -60,11 +60,6 @@ VehicleSeat VehicleSeat::find(GameObject& vehicle, bool preferBike) {
     return s;
 }
 
-const std::string& VehicleSeat::enterOperation() const {
-    static const std::string none;
-    return enter_ ? enter_->name : none;
-}
-
 GameObject* VehicleSeat::objectField(std::string_view name) const {
     if (!component_) return nullptr;
     const FieldInfo* f = component_->type().field(name);

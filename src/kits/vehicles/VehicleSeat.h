@@ -35,8 +35,6 @@ class VehicleSeat {
 
     explicit operator bool() const { return component_ != nullptr; }
     platform::Component* component() const { return component_; }
-    // "DriverEnter" or "DriverSend".
-    const std::string& enterOperation() const;
 
     platform::GameObject* sitPoint() const { return objectField(contract::seat::kSitPoint); }
     platform::GameObject* handleTrigger() const { return objectField(contract::seat::kHandleTrigger); }
