@@ -11,10 +11,10 @@
 
 #include "BenchSupport.h"
 #include "engine/Content.h"
+#include "engine/HeadlessServices.h"
 #include "engine/ScriptedInput.h"
 #include "engine/World.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"

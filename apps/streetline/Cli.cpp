@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Content.h"
+#include "engine/HeadlessServices.h"
 #include "engine/MemoryStore.h"
 #include "engine/Scenario.h"
 #include "engine/SceneLoader.h"
@@ -30,7 +31,6 @@
 #include "engine/Values.h"
 #include "engine/World.h"
 #include "engine/anim/ControllerLoader.h"
-#include "engine/device/DeviceServices.h"
 #include "game/Register.h"
 #include "game/flow/LevelSelection.h"
 #include "game/flow/MenuManger.h"
@@ -687,7 +687,7 @@ int list(const Args& a) {
         }
         for (const auto& s : reg.statics())
             if (s.owner == t->name) std::cout << "  static " << s.name << ": " << s.type->name << '\n';
-        if (t->missionController) std::cout << "  mission controller\n";
+        if (t->holdsSceneToNeeds) std::cout << "  mission controller\n";
         for (const auto& need : t->sceneNeeds) {
             std::vector<std::string> limits;
             auto names = [](const char* head, const std::vector<std::string>& list) {

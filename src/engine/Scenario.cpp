@@ -1,12 +1,13 @@
 #include "engine/Scenario.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
-#include "engine/ScriptedInput.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
 #include "engine/Values.h"
@@ -46,6 +47,63 @@ void writePrefs(platform::KeyValueStore& store, const yaml::Node& prefs) {
             store.setString(key, v.scalar());
         }
     }
+}
+
+// Path aliases: `paths: {fire: Canvas/HUD/GunControls/FirePistol}` names paths once; under
+// `steps:` a plain scalar (a key or a value) that starts with `$name` has it replaced by that path,
+// the rest kept (`$fire/Icon`, `$fire/Button.interactable`). An alias may use those before it. A
+// `$` that names no alias is refused where it is written; a quoted scalar is taken as it stands.
+using Aliases = std::map<std::string, std::string, std::less<>>;
+
+bool aliasChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// `text` with its leading alias replaced, or nothing when it uses none.
+std::optional<std::string> expandAlias(const yaml::Node& at, std::string_view text, const Aliases& aliases) {
+    if (text.empty() || text[0] != '$') return std::nullopt;
+    size_t end = 1;
+    while (end < text.size() && aliasChar(text[end])) ++end;
+    const std::string_view name = text.substr(1, end - 1);
+    auto it = aliases.find(name);
+    if (it == aliases.end()) {
+        std::string known;
+        for (const auto& [n, path] : aliases) known += (known.empty() ? "" : ", ") + n;
+        at.fail("unknown path alias \"$" + std::string(name) + "\" (" +
+                (known.empty() ? std::string("the scenario names no paths") : "paths: " + known) + ")");
+    }
+    if (end < text.size() && text[end] != '/' && text[end] != '.')
+        at.fail("a path alias ends at / or . (\"" + std::string(text) + "\")");
+    return it->second + std::string(text.substr(end));
+}
+
+void putAliases(yaml::Document& doc, const yaml::Node& n, const Aliases& aliases) {
+    if (n.isScalar()) {
+        if (n.quoted()) return;
+        if (auto full = expandAlias(n, n.scalar(), aliases)) doc.setScalar(n, *full);
+    } else if (n.isSequence()) {
+        for (yaml::Node item : n) putAliases(doc, item, aliases);
+    } else if (n.isMapping()) {
+        for (auto [k, v] : n.entries()) {
+            putAliases(doc, k, aliases);
+            putAliases(doc, v, aliases);
+        }
+    }
+}
+
+Aliases readAliases(const yaml::Node& paths) {
+    Aliases aliases;
+    if (!paths.valid()) return aliases;
+    if (!paths.isMapping()) paths.fail("paths: expected {name: Path}");
+    for (auto [k, v] : paths.entries()) {
+        const std::string name(k.scalar());
+        if (name.empty() || !std::all_of(name.begin(), name.end(), aliasChar))
+            k.fail("paths: an alias name is letters, digits and _");
+        if (!v.isScalar() || v.scalar().empty()) v.fail("paths: expected the path " + name + " stands for");
+        auto full = v.quoted() ? std::nullopt : expandAlias(v, v.scalar(), aliases);
+        aliases.emplace(name, full ? *full : std::string(v.scalar()));
+    }
+    return aliases;
 }
 
 // ---- steps ----------------------------------------------------------------------------------
@@ -95,22 +153,6 @@ void stepSeconds(ScenarioRun& run, const yaml::Node& v) {
     World& w = run.world();
     const double end = w.timeState().unscaledTime + s - 1e-6;
     while (w.timeState().unscaledTime < end) run.runFrames(1);
-}
-
-void stepKey(ScenarioRun& run, const yaml::Node& v) {
-    auto key = v.isScalar() ? platform::keyFromName(v.scalar()) : std::nullopt;
-    if (!key) run.fail(v, "key: unknown key " + ScenarioRun::text(v));
-    if (!run.world().scriptedInput()) run.fail(v, "key: this world has no scripted input");
-    run.world().scriptedInput()->pressKey(*key);
-    run.runFrames(1);
-}
-
-void stepTouch(ScenarioRun& run, const yaml::Node& v) {
-    if (!v.isSequence() || v.size() != 2) run.fail(v, "touch: expected [x, y] in screen pixels");
-    platform::Vector2 p{run.number(v[0], "touch"), run.number(v[1], "touch")};
-    if (!run.world().scriptedInput()) run.fail(v, "touch: this world has no scripted input");
-    run.world().scriptedInput()->tap(p);
-    run.runFrames(1);
 }
 
 void stepCall(ScenarioRun& run, const yaml::Node& v) {
@@ -355,9 +397,11 @@ void expectTimeScale(ScenarioRun& run, const yaml::Node& v) {
 
 std::map<std::string, ScenarioRunner::Step>& stepTable() {
     static std::map<std::string, ScenarioRunner::Step> t = {
-        {"frames", stepFrames},   {"seconds", stepSeconds},     {"key", stepKey},       {"touch", stepTouch},
-        {"call", stepCall},       {"move", stepMove},           {"set", stepSet},       {"prefs", stepPrefs},
-        {"destroy", stepDestroy}, {"timeScale", stepTimeScale}, {"screen", stepScreen},
+        {"frames", stepFrames},   {"seconds", stepSeconds},
+        {"call", stepCall},       {"move", stepMove},
+        {"set", stepSet},         {"prefs", stepPrefs},
+        {"destroy", stepDestroy}, {"timeScale", stepTimeScale},
+        {"screen", stepScreen},
     };
     return t;
 }
@@ -456,6 +500,34 @@ float ScenarioRun::number(const yaml::Node& n, const char* what) const {
     return static_cast<float>(*d);
 }
 
+bool ScenarioRun::boolean(const yaml::Node& n, const char* what) const {
+    auto b = n.asBool();
+    if (!b) fail(n, std::string(what) + ": expected true or false, got " + text(n));
+    return *b;
+}
+
+std::vector<std::string> ScenarioRun::names(const yaml::Node& n, const char* what) const {
+    if (!n.isSequence()) fail(n, std::string(what) + ": expected a list");
+    std::vector<std::string> out;
+    for (yaml::Node item : n) {
+        if (!item.isScalar()) fail(item, std::string(what) + ": expected a list of names");
+        out.emplace_back(item.scalar());
+    }
+    return out;
+}
+
+void ScenarioRun::expectNames(const yaml::Node& n, const char* what,
+                              const std::vector<std::string>& seen) const {
+    const auto want = names(n, what);
+    if (want != seen) fail(n, std::string(what) + ": expected " + listText(want) + ", saw " + listText(seen));
+}
+
+std::string ScenarioRun::listText(const std::vector<std::string>& items) {
+    std::string s = "[";
+    for (size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + items[i];
+    return s + "]";
+}
+
 ReadContext ScenarioRun::readContext(const yaml::Node&) {
     ReadContext ctx;
     ctx.ref = [this](const yaml::Node& n, const platform::TypeDesc& d) -> platform::Object* {
@@ -516,10 +588,10 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
     platform::Log::clear();
     int sink = -1;
     try {
-        const yaml::Document doc = yaml::parseFile(path);
+        yaml::Document doc = yaml::parseFile(path);
         const yaml::Node top = doc.root();
         if (!top.isMapping()) top.fail("a scenario is a mapping with a start and `steps:`");
-        yaml::Node scene, file, prefs, seed, frame, steps, content, loadFrames;
+        yaml::Node scene, file, prefs, seed, frame, steps, content, loadFrames, paths;
         for (auto [k, v] : top.entries()) {
             const std::string_view key = k.scalar();
             if (key == "scene")
@@ -538,6 +610,8 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
                 content = v;
             else if (key == "loadFrames")
                 loadFrames = v;
+            else if (key == "paths")
+                paths = v;
             else if (key == "description")
                 continue;
             else
@@ -584,6 +658,7 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
             backgroundLoadFrames = static_cast<int>(*n);
         }
         if (!steps.isSequence()) top.fail("steps: expected a list of steps");
+        putAliases(doc, steps, readAliases(paths));
 
         run.world_ = std::make_unique<World>(std::move(wo));
         run.world_->setBackgroundLoadFrames(backgroundLoadFrames);

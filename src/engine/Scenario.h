@@ -7,6 +7,12 @@
 //   seed: 7
 //   frame: 0.0166667
 //   loadFrames: 3            # frames a background load builds over (progress 0.9 * k / n each)
+//   paths: {guns: Canvas/HUD/Controls/FootControls/GunControls, fire: $guns/FirePistol}
+//                            # names for paths: under `steps:` a plain scalar (key or value) that
+//                            # starts with $name stands for that path and the rest (`$fire`,
+//                            # `$guns/Mags`, `$fire/Button.interactable`); a name may use those
+//                            # before it. A $ that names no alias is refused at its place; a quoted
+//                            # scalar ("$5") is taken as written. Traces show the paths in full.
 //   steps:
 //     - frames: 10
 //     - seconds: 2.5
@@ -31,8 +37,8 @@
 // they are written, as in content.
 //
 // "Path.member" names an object by path and a field or operation of one of its components;
-// "Path/Type.member" picks the component type. Later services add their own steps and expectations
-// through addStep / addExpectation.
+// "Path/Type.member" picks the component type. Each service area adds its own steps and
+// expectations through addStep / addExpectation (engine/Services.cpp lists them).
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +48,7 @@
 #include "engine/Values.h"
 #include "engine/World.h"
 #include "engine/yaml/Yaml.h"
+#include "platform/core/Registry.h"
 
 namespace engine {
 
@@ -76,6 +83,32 @@ class ScenarioRun {
     static std::string text(const yaml::Node& n);
     // A finite number, or fails naming `what`.
     float number(const yaml::Node& n, const char* what) const;
+    // true or false, or fails naming `what`.
+    bool boolean(const yaml::Node& n, const char* what) const;
+    // A list of names, or fails naming `what`.
+    std::vector<std::string> names(const yaml::Node& n, const char* what) const;
+    // Fails at `n` unless the list of names it gives is `seen`.
+    void expectNames(const yaml::Node& n, const char* what, const std::vector<std::string>& seen) const;
+    // "[a, b]", for messages.
+    static std::string listText(const std::vector<std::string>& items);
+    // A value of a registered enum by name, or fails naming `what`; and an enum value's name.
+    template <class E>
+    E enumValue(const yaml::Node& n, const char* what) const {
+        int64_t x = 0;
+        if (!n.isScalar() || !platform::typeDesc<E>()->enumValue(n.scalar(), x))
+            fail(n, std::string(what) + ": unknown value " + text(n));
+        return static_cast<E>(x);
+    }
+    template <class E>
+    static std::string enumText(E e) {
+        return platform::typeDesc<E>()->enumName(static_cast<int64_t>(e));
+    }
+    // `*backend`, or fails at `n` saying the world runs no headless backend for `what`.
+    template <class B>
+    B& headless(const yaml::Node& n, B* backend, const char* what) const {
+        if (!backend) fail(n, std::string(what) + ": this world runs no headless backend for it");
+        return *backend;
+    }
 
   private:
     friend class ScenarioRunner;

@@ -56,7 +56,7 @@ void forEachComponent(const StagedScene& scene, const std::function<void(Compone
 
 bool holdsMissionController(const StagedScene& scene) {
     bool found = false;
-    forEachComponent(scene, [&](Component& c) { found = found || c.type().missionController; });
+    forEachComponent(scene, [&](Component& c) { found = found || c.type().holdsSceneToNeeds; });
     return found;
 }
 
@@ -76,7 +76,7 @@ std::vector<std::string> missingSceneNeeds(const StagedScene& scene, const Compo
             tagged.emplace(o.tag(), &o);
             for (Component* c : o.components()) {
                 inScene.push_back(c);
-                mission = mission || c->type().missionController;
+                mission = mission || c->type().holdsSceneToNeeds;
             }
         });
     if (!mission) return {};

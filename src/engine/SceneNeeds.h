@@ -1,7 +1,8 @@
 #pragma once
 // The needs of a mission scene's components (platform::SceneNeed) that the scene does not meet. A
-// scene is a mission when it holds a component whose type is a mission controller; the needs of
-// every component in it, and in the templates it builds (what it spawns), apply.
+// scene is a mission when it holds a component whose type holds scenes to needs (the game's
+// mission controller); the needs of every component in it, and in the templates it builds (what
+// it spawns), apply.
 #include <functional>
 #include <string>
 #include <vector>

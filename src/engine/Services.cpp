@@ -1,19 +1,22 @@
 #include "engine/Services.h"
 
+#include "engine/HeadlessServices.h"
+#include "engine/InputScenario.h"
 #include "engine/Scenario.h"
 #include "engine/World.h"
 #include "engine/anim/AnimatorScenario.h"
 #include "engine/anim/AnimatorSystem.h"
-#include "engine/device/DeviceServices.h"
+#include "engine/audio/AudioScenario.h"
+#include "engine/device/DeviceScenario.h"
 #include "engine/physics/BulletPhysics.h"
+#include "engine/render/RenderScenario.h"
 #include "engine/ui/UiScenario.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
 
 void installServices(World& world) {
-    // Each service installs its backend here, e.g. world.install(std::make_unique<...>(world)).
-    installDeviceServices(world);
+    installHeadlessServices(world);
     installAnimation(world);
     installUi(world);
     world.provide<platform::PhysicsService>(&world.install(std::make_unique<BulletPhysics>(world)));
@@ -23,7 +26,9 @@ void registerServiceScenarios() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Each service adds its steps and expectations here (ScenarioRunner::addStep / addExpectation).
+    registerInputScenarios();
+    registerAudioScenarios();
+    registerRenderScenarios();
     registerDeviceScenarios();
     registerAnimatorScenarios();
     registerUiScenarios();

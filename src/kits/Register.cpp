@@ -5,7 +5,6 @@
 
 namespace kits {
 void registerKits(platform::Registry& registry) {
-    // The kit stand-ins register here as they arrive.
     registerVehicles(registry);
     registerPeopleKits(registry);
 }

@@ -16,6 +16,5 @@ void registerPlatform(Registry& registry) {
     registerUi(registry);
     registerInput(registry);
     registerNav(registry);
-    // Services (audio, UI, render, physics, ...) register their components here as they arrive.
 }
 }  // namespace platform

@@ -224,3 +224,55 @@ steps:
     auto c = runText("trace2", other);
     EXPECT_NE(a.trace, c.trace);
 }
+
+// `paths:` names a path once; a step or an expectation uses it as `$name`, alone or with more of
+// the path after it. The trace shows the paths in full: the same as written without aliases.
+TEST(Scenario, PathAliasesStandForTheirPaths) {
+    const std::string plain = kStart + R"(
+steps:
+  - call: {op: Canvas/Manager.Add, arg: 3}
+  - frames: 1
+  - expect: {field: {Canvas/Manager.count: 6, Canvas/Manager/ScnProbe.label: start}, active: {Canvas/Panel: false}}
+  - prefs: {Note: "$5"}
+  - expect: {prefs: {Note: "$5"}}
+)";
+    const std::string aliased = kStart + R"(
+paths: {canvas: Canvas, mgr: $canvas/Manager, panel: "Canvas/Panel"}
+steps:
+  - call: {op: $mgr.Add, arg: 3}
+  - frames: 1
+  - expect: {field: {$mgr.count: 6, $mgr/ScnProbe.label: start}, active: {$panel: false}}
+  - prefs: {Note: "$5"}
+  - expect: {prefs: {Note: "$5"}}
+)";
+    auto a = runText("alias-plain", plain);
+    auto b = runText("alias-named", aliased);
+    ASSERT_TRUE(a.passed) << a.failure;
+    ASSERT_TRUE(b.passed) << b.failure;
+    EXPECT_EQ(a.trace, b.trace);
+}
+
+TEST(Scenario, AnUnknownPathAliasIsRefusedAtItsPlace) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string expected;
+    } cases[] = {
+        {"unknown", "paths: {mgr: Canvas/Manager}\nsteps:\n  - frames: 1\n  - call: $manager.Add\n",
+         ".yaml:5:11: unknown path alias \"$manager\" (paths: mgr)"},
+        {"none", "steps:\n  - expect: {active: {$panel: true}}\n",
+         ".yaml:3:23: unknown path alias \"$panel\" (the scenario names no paths)"},
+        {"later", "paths: {a: $b/X, b: Canvas}\nsteps: []\n",
+         ".yaml:2:12: unknown path alias \"$b\" (the scenario"},
+        {"glued", "paths: {mgr: Canvas/Manager}\nsteps:\n  - call: $mgrAdd\n",
+         "unknown path alias \"$mgrAdd\""},
+        {"ends", "paths: {mgr: Canvas/Manager}\nsteps:\n  - call: $mgr-x.Add\n",
+         "a path alias ends at / or ."},
+        {"badname", "paths: {my-path: Canvas}\nsteps: []\n", ".yaml:2:9: paths: an alias name is"},
+    };
+    for (const auto& c : cases) {
+        auto r = runText(std::string("alias-") + c.name, kStart + c.body);
+        EXPECT_FALSE(r.passed) << c.name;
+        EXPECT_NE(r.failure.find(c.expected), std::string::npos) << c.name << ": " << r.failure;
+    }
+}

@@ -302,6 +302,15 @@ std::size_t Document::nodeCount() const {
     return data_->nodes.size();
 }
 
+void Document::setScalar(Node node, std::string_view text) {
+    if (node.doc_ != data_.get() || !node.isScalar())
+        throw std::invalid_argument("setScalar: not a scalar of this document");
+    NodeData& n = data_->nodes[static_cast<std::size_t>(node.data_ - data_->nodes.data())];
+    n.offset = static_cast<std::uint32_t>(data_->strings.size());
+    n.size = static_cast<std::uint32_t>(text.size());
+    data_->strings.append(text);
+}
+
 void Document::fail(Node node, std::string message) const {
     Mark m = node.mark();
     throw Error(data_->fileName, m.line, m.column, std::move(message));

@@ -1,6 +1,6 @@
 #pragma once
 
-// A read-only YAML document tree built from libyaml's event parser.
+// A YAML document tree built from libyaml's event parser (read-only but for setScalar).
 //
 // A Document owns every node of one file in a single arena (nodes, child lists and scalar text each live
 // in one contiguous buffer), plus the file name and the source text. Nodes are small handles into that
@@ -213,6 +213,11 @@ class Document {
     std::size_t nodeCount() const;
 
     [[noreturn]] void fail(Node node, std::string message) const;
+
+    // Gives a scalar of this document other text, keeping its place and style (a scenario's path
+    // aliases are put in this way). Every node shows the new text; string_views taken from
+    // scalars before the call may dangle.
+    void setScalar(Node node, std::string_view text);
 
   private:
     friend Document parse(std::string_view text, std::string fileName);

@@ -1,6 +1,7 @@
 #include "game/camera/CollisionMessage.h"
 
 #include "game/camera/RagdollCollision.h"
+#include "kits/Contracts.h"
 #include "platform/core/GameObject.h"
 
 namespace game {
@@ -18,7 +19,7 @@ void CollisionMessage::start() {
 void CollisionMessage::onCollisionEnter(const platform::Collision& collision) {
     GameObject* to = root.get();
     if (!to) return;
-    to->sendMessage("OnRagdollCollisionEnter", RagdollCollision(gameObject(), collision));
+    to->sendMessage(kits::contract::character::kRagdollCollision, RagdollCollision(gameObject(), collision));
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/camera/FootStepHandler.h"
+#include "kits/Contracts.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -33,12 +34,12 @@ void FootStepTrigger::onTriggerEnter(Collider& other) {
     if (ground.compareTag("Player")) return;
     GameObject& character = transform().root().gameObject();
     if (other.isTerrain()) {
-        character.sendMessage("StepOnTerrain");
+        character.sendMessage(kits::contract::character::kStepOnTerrain);
         return;
     }
     const Renderer* renderer = ground.getComponent<Renderer>();
     if (!renderer || renderer->materials.empty()) return;
-    character.sendMessage("StepOnMesh", surfaceName(ground));
+    character.sendMessage(kits::contract::character::kStepOnMesh, surfaceName(ground));
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/camera/ObjectDamage.h"
 
+#include "kits/Contracts.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 
@@ -15,8 +16,8 @@ void ObjectDamage::onCollisionEnter(const platform::Collision& collision) {
     Collider* other = collision.collider.get();
     if (!other || !other->gameObject().compareTag("Player")) return;
     GameObject& player = other->transform().root().gameObject();
-    player.sendMessage("TakeDamage", damage);
-    if (activateRagdoll) player.sendMessage("ActivateRagdoll");
+    player.sendMessage(kits::contract::character::kTakeDamage, damage);
+    if (activateRagdoll) player.sendMessage(kits::contract::character::kActivateRagdoll);
 }
 
 }  // namespace game

@@ -39,7 +39,7 @@ void GameManager::reflect(Reflect<GameManager>& r) {
         .statics("GamePaused", &GameManager::GamePaused, false)
         .statics("PauseOnce", &GameManager::PauseOnce, false)
         .statics("lossCause", &GameManager::lossCause, "")
-        .missionController()
+        .holdsSceneToNeeds()
         .needsTagged("Player", "SoundEffects", "a cleared mission plays its sound on the player")
         // The panels, the panel controller and the HUD canvas are what a mission run is handled
         // with: a scene without one would pay a clear again on every raise.

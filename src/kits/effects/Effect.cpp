@@ -8,20 +8,6 @@ namespace kits {
 
 using namespace platform;
 
-const char* effectKindName(EffectKind kind) {
-    switch (kind) {
-        case EffectKind::Explosion:
-            return "explosion";
-        case EffectKind::Smoke:
-            return "smoke";
-        case EffectKind::Fire:
-            return "fire";
-        case EffectKind::Blood:
-            return "blood";
-    }
-    return "?";
-}
-
 void Effect::reflect(Reflect<Effect>& r) {
     r.field("kind", &Effect::kind)
         .field("lifetime", &Effect::lifetime)

@@ -42,6 +42,4 @@ class Effect : public platform::Behaviour {
     void showParts(bool on);
 };
 
-const char* effectKindName(EffectKind kind);
-
 }  // namespace kits

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "kits/Contracts.h"
 #include "kits/people/RagdollLink.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -21,6 +22,7 @@
 namespace kits {
 
 using namespace platform;
+namespace followCamera = contract::followCamera;
 
 void OnFootController::reflect(Reflect<OnFootController>& r) {
     r.field("camera", &OnFootController::camera)
@@ -189,7 +191,7 @@ std::string OnFootController::wantedCameraState() const {
     return aiming ? "Aim" : "Default";
 }
 
-const OpInfo* OnFootController::cameraOp(const char* op, Component*& owner) const {
+const OpInfo* OnFootController::cameraOp(std::string_view op, Component*& owner) const {
     owner = nullptr;
     GameObject* cam = cameraObject();
     if (!cam) return nullptr;
@@ -202,13 +204,13 @@ const OpInfo* OnFootController::cameraOp(const char* op, Component*& owner) cons
     return nullptr;
 }
 
-void OnFootController::warnOnce(const std::string& op, const OpInfo& info) {
-    const std::string mark = "|" + op + "|";
+void OnFootController::warnOnce(std::string_view op, const OpInfo& info) {
+    const std::string mark = "|" + std::string(op) + "|";
     if (warned_.find(mark) != std::string::npos) return;
     warned_ += mark;
     std::string params;
     for (const TypeDesc* t : info.params) params += (params.empty() ? "" : ", ") + t->name;
-    log(gameObject().path() + ": OnFootController: camera operation " + op + " takes " +
+    log(gameObject().path() + ": OnFootController: camera operation " + std::string(op) + " takes " +
         (params.empty() ? std::string("no argument") : params) + ", skipped");
 }
 
@@ -223,25 +225,25 @@ void OnFootController::driveCamera() {
             if (op.params[i++]->kind != k) return false;
         return true;
     };
-    if (const OpInfo* op = cameraOp("ChangeState", owner)) {
+    if (const OpInfo* op = cameraOp(followCamera::kChangeState, owner)) {
         if (takes(*op, {Kind::String, Kind::Bool}))
             op->callWith(*owner, {Value(cameraState), Value(true)});
         else if (takes(*op, {Kind::String}))
             op->call(*owner, cameraState);
         else
-            warnOnce("ChangeState", *op);
+            warnOnce(followCamera::kChangeState, *op);
     }
-    if (const OpInfo* op = cameraOp("RotateCamera", owner)) {
+    if (const OpInfo* op = cameraOp(followCamera::kRotateCamera, owner)) {
         if (takes(*op, {Kind::Float, Kind::Float}))
             op->callWith(*owner, {Value(lookX), Value(lookY)});
         else
-            warnOnce("RotateCamera", *op);
+            warnOnce(followCamera::kRotateCamera, *op);
     }
-    if (const OpInfo* op = cameraOp("Zoom", owner)) {
+    if (const OpInfo* op = cameraOp(followCamera::kZoom, owner)) {
         if (op->arg && op->arg->kind == Kind::Float)
             op->call(*owner, zoom);
         else
-            warnOnce("Zoom", *op);
+            warnOnce(followCamera::kZoom, *op);
     }
 }
 
@@ -281,7 +283,8 @@ void OnFootController::StepOnTerrain() {
     ++footsteps;
     lastStepSurface.clear();
     lastStepOnTerrain = true;
-    if (GameObject* p = footstepPlayer.get(); p && p != &gameObject()) p->sendMessage("StepOnTerrain");
+    if (GameObject* p = footstepPlayer.get(); p && p != &gameObject())
+        p->sendMessage(contract::character::kStepOnTerrain);
 }
 
 void OnFootController::StepOnMesh(const std::string& surface) {
@@ -289,7 +292,8 @@ void OnFootController::StepOnMesh(const std::string& surface) {
     ++footsteps;
     lastStepSurface = surface;
     lastStepOnTerrain = false;
-    if (GameObject* p = footstepPlayer.get(); p && p != &gameObject()) p->sendMessage("StepOnMesh", surface);
+    if (GameObject* p = footstepPlayer.get(); p && p != &gameObject())
+        p->sendMessage(contract::character::kStepOnMesh, surface);
 }
 
 void OnFootController::onRagdollCollision(const Value& collision) {
@@ -308,9 +312,9 @@ struct ActionFields {
 std::optional<ActionFields> readActionFields(const GameObject& spot) {
     for (Component* c : spot.components()) {
         const TypeInfo& type = c->type();
-        const FieldInfo* autoF = type.field("autoAction");
-        const FieldInfo* messageF = type.field("message");
-        const FieldInfo* targetF = type.field("target");
+        const FieldInfo* autoF = type.field(contract::actionSpot::kAutoAction);
+        const FieldInfo* messageF = type.field(contract::actionSpot::kMessage);
+        const FieldInfo* targetF = type.field(contract::actionSpot::kTarget);
         if (!autoF || !messageF || !targetF) continue;
         if (autoF->type->kind != Kind::Bool || messageF->type->kind != Kind::String ||
             targetF->type->kind != Kind::Ref || targetF->type->refTarget != RefTarget::GameObject)

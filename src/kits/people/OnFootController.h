@@ -33,7 +33,8 @@
 //   "RotateCamera" with (lookX, lookY),
 //   "Zoom" with the zoom axis as a float.
 // A camera operation with another argument type is skipped, with one log line per controller and
-// operation. `cameraState` holds this step's state (also without a camera).
+// operation. These names, the action spot's fields and the messages below are listed in
+// kits/Contracts.h. `cameraState` holds this step's state (also without a camera).
 //
 // Messages received (no sender needs this controller to be there):
 //   "TakeDamage" (int): health -= amount, not below 0; at 0 the character is dead and goes into
@@ -163,8 +164,8 @@ class OnFootController : public platform::Behaviour {
     void driveCamera();
     void startAction();
     // The first operation named `op` on the camera object, with its component.
-    const platform::OpInfo* cameraOp(const char* op, platform::Component*& owner) const;
-    void warnOnce(const std::string& op, const platform::OpInfo& info);
+    const platform::OpInfo* cameraOp(std::string_view op, platform::Component*& owner) const;
+    void warnOnce(std::string_view op, const platform::OpInfo& info);
     platform::GameObject* cameraObject() const;
     void readLookKeys();
     // The step cycle of the feet, from the ground covered since the last per-frame step.

@@ -1,5 +1,6 @@
 #include "kits/people/RagdollLink.h"
 
+#include "kits/Contracts.h"
 #include "platform/core/GameObject.h"
 
 namespace kits {
@@ -16,7 +17,7 @@ void RagdollLink::OnRagdollCollisionEnter(const Value& record) {
     GameObject* to = owner.get();
     if (!to || to == &gameObject()) return;
     ++forwarded;
-    to->sendMessage("OnRagdollCollisionEnter", record);
+    to->sendMessage(contract::character::kRagdollCollision, record);
 }
 
 }  // namespace kits

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "kits/Contracts.h"
 #include "platform/core/Log.h"
 
 namespace kits {
@@ -12,6 +13,8 @@ using platform::GameObject;
 using platform::Kind;
 using platform::Object;
 using platform::OpInfo;
+namespace seat = contract::seat;
+namespace cameraView = contract::cameraView;
 
 namespace {
 
@@ -51,15 +54,10 @@ GameObject* objectOf(Object* o) {
 VehicleSeat VehicleSeat::find(GameObject& vehicle, bool preferBike) {
     VehicleSeat s;
     if (preferBike)
-        findIn(vehicle, "DriverSend", "DriverEnter", s.component_, s.enter_);
+        findIn(vehicle, seat::kBikeEnter, seat::kCarEnter, s.component_, s.enter_);
     else
-        findIn(vehicle, "DriverEnter", "DriverSend", s.component_, s.enter_);
+        findIn(vehicle, seat::kCarEnter, seat::kBikeEnter, s.component_, s.enter_);
     return s;
-}
-
-const std::string& VehicleSeat::enterOperation() const {
-    static const std::string none;
-    return enter_ ? enter_->name : none;
 }
 
 GameObject* VehicleSeat::objectField(std::string_view name) const {
@@ -71,18 +69,18 @@ GameObject* VehicleSeat::objectField(std::string_view name) const {
 
 std::optional<CameraView> VehicleSeat::cameraView() const {
     if (!component_) return std::nullopt;
-    const FieldInfo* f = component_->type().field("cameraViewSetting");
+    const FieldInfo* f = component_->type().field(seat::kCameraViewSetting);
     if (!f || f->type->kind != Kind::Record || !f->type->record) return std::nullopt;
     void* record = fieldAddress(component_, *f);
     CameraView view;
-    auto readFloat = [&](const char* name, float& out) {
+    auto readFloat = [&](std::string_view name, float& out) {
         const FieldInfo* x = f->type->record->field(name);
         if (x && x->type->kind == Kind::Float) out = *static_cast<const float*>(x->address(record));
     };
-    readFloat("distance", view.distance);
-    readFloat("height", view.height);
-    readFloat("Angle", view.angle);
-    const FieldInfo* list = f->type->record->field("cameraViews");
+    readFloat(cameraView::kDistance, view.distance);
+    readFloat(cameraView::kHeight, view.height);
+    readFloat(cameraView::kAngle, view.angle);
+    const FieldInfo* list = f->type->record->field(cameraView::kViews);
     if (list && list->type->kind == Kind::Vector && list->type->element->kind == Kind::Ref) {
         void* v = list->address(record);
         const size_t n = list->type->vectorSize(v);
@@ -141,7 +139,7 @@ bool VehicleSeat::callEnter(GameObject* driver) const {
 
 bool VehicleSeat::setDriving(bool driving) const {
     if (!component_) return false;
-    const FieldInfo* f = component_->type().field("driving");
+    const FieldInfo* f = component_->type().field(seat::kDriving);
     if (!f || f->type->kind != Kind::Bool) return false;
     *static_cast<bool*>(fieldAddress(component_, *f)) = driving;
     return true;
@@ -149,7 +147,7 @@ bool VehicleSeat::setDriving(bool driving) const {
 
 std::optional<bool> VehicleSeat::driving() const {
     if (!component_) return std::nullopt;
-    const FieldInfo* f = component_->type().field("driving");
+    const FieldInfo* f = component_->type().field(seat::kDriving);
     if (!f || f->type->kind != Kind::Bool) return std::nullopt;
     return *static_cast<const bool*>(fieldAddress(component_, *f));
 }

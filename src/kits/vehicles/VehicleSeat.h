@@ -1,6 +1,7 @@
 #pragma once
 // VehicleSeat: the kit's view of a vehicle's seat component, reached through the type registry
-// only (the seat components belong to the game, which the kit does not include).
+// only (the seat components belong to the game, which the kit does not include). The names are
+// those of kits/Contracts.h.
 //
 // A seat is the first component on the vehicle's object or below it (depth first, in child
 // order) whose type has a one-argument operation "DriverEnter" (cars) or "DriverSend" (motorbikes).
@@ -14,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "kits/Contracts.h"
 #include "platform/core/Registry.h"
 
 namespace kits {
@@ -33,12 +35,10 @@ class VehicleSeat {
 
     explicit operator bool() const { return component_ != nullptr; }
     platform::Component* component() const { return component_; }
-    // "DriverEnter" or "DriverSend".
-    const std::string& enterOperation() const;
 
-    platform::GameObject* sitPoint() const { return objectField("sitPoint"); }
-    platform::GameObject* handleTrigger() const { return objectField("handleTrigger"); }
-    platform::GameObject* driver() const { return objectField("driver"); }
+    platform::GameObject* sitPoint() const { return objectField(contract::seat::kSitPoint); }
+    platform::GameObject* handleTrigger() const { return objectField(contract::seat::kHandleTrigger); }
+    platform::GameObject* driver() const { return objectField(contract::seat::kDriver); }
     // The camera settings, or nullopt when the seat has no such record.
     std::optional<CameraView> cameraView() const;
     // Calls the enter operation with `driver` (nullptr: no driver). The operation may take a ref

@@ -203,9 +203,10 @@ struct TypeInfo : RecordInfo {
     // Checks a component or asset once its fields were read from a scene or asset file; the file
     // is refused at the field at fault. Empty: every value is accepted.
     std::function<std::optional<Invalid>(const Object&)> validate;
-    // What a mission scene holding it must have; a scene holding a mission controller is a mission.
+    // What a scene holding it must have. A scene holding a type that holds scenes to needs is
+    // held to the needs of all its components.
     std::vector<SceneNeed> sceneNeeds;
-    bool missionController = false;
+    bool holdsSceneToNeeds = false;
 
     const OpInfo* op(std::string_view name) const {
         auto it = opIndex.find(name);
@@ -502,9 +503,9 @@ class Reflect {
     Reflect& needsField(const char* field, const char* why, InScenes in = {}) {
         return need(SceneNeed::What::Field, field, "", why, std::move(in));
     }
-    // A scene holding this component is a mission scene: the needs of all its components apply.
-    Reflect& missionController() {
-        static_cast<TypeInfo&>(info_).missionController = true;
+    // A scene holding this component is held to the needs of all its components.
+    Reflect& holdsSceneToNeeds() {
+        static_cast<TypeInfo&>(info_).holdsSceneToNeeds = true;
         return *this;
     }
 

@@ -46,10 +46,6 @@ Vector3 Transform::inverseTransformPoint(const Vector3& world) const {
     return Vector3::scale(unrotated, Vector3{inv(localScale_.x), inv(localScale_.y), inv(localScale_.z)});
 }
 
-Vector3 Transform::inverseTransformDirection(const Vector3& world) const {
-    return Quaternion::inverse(rotation()) * world;
-}
-
 void Transform::lookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     const Vector3 dir = worldPoint - position();
     if (dir.sqrMagnitude() < 1e-12f) return;
@@ -74,12 +70,6 @@ void Transform::rotate(const Vector3& axis, float degrees, Space space) {
         localRotation_ = (localRotation_ * r).normalized();
     else
         setRotation(r * rotation());
-}
-
-void Transform::rotateAround(const Vector3& point, const Vector3& axis, float degrees) {
-    const Quaternion r = Quaternion::angleAxis(degrees, axis);
-    setPosition(point + r * (position() - point));
-    setRotation(r * rotation());
 }
 
 Transform& Transform::root() {
@@ -114,14 +104,6 @@ bool Transform::isChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_)
         if (t == &other) return true;
     return false;
-}
-
-size_t Transform::siblingIndex() const {
-    if (!parent_) return 0;
-    const auto& c = parent_->children_;
-    for (size_t i = 0; i < c.size(); ++i)
-        if (c[i] == this) return i;
-    return 0;
 }
 
 }  // namespace platform

@@ -45,12 +45,10 @@ class Transform final : public Component {
     void translate(const Vector3& v, Space space = Space::Self);
     void rotate(const Vector3& eulerDegrees, Space space = Space::Self);
     void rotate(const Vector3& axis, float degrees, Space space = Space::Self);
-    void rotateAround(const Vector3& point, const Vector3& axis, float degrees);
 
     Vector3 transformPoint(const Vector3& local) const;
     Vector3 inverseTransformPoint(const Vector3& world) const;
     Vector3 transformDirection(const Vector3& local) const { return rotation() * local; }
-    Vector3 inverseTransformDirection(const Vector3& world) const;
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -63,7 +61,6 @@ class Transform final : public Component {
     // A descendant by relative path ("Canvas/Pause"), or nullptr.
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& other) const;
-    size_t siblingIndex() const;
 
   private:
     friend class GameObject;

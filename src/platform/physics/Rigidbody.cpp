@@ -73,14 +73,6 @@ Vector3 Rigidbody::position() const {
     return transform().position();
 }
 
-void Rigidbody::movePosition(const Vector3& p) {
-    if (!finite(p)) {
-        log(gameObject().path() + ": Rigidbody.movePosition: refused a non-finite position");
-        return;
-    }
-    transform().setPosition(p);
-}
-
 void Rigidbody::wakeUp() {
     pending_.wake = true;
 }

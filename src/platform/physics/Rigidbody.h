@@ -77,8 +77,6 @@ class Rigidbody : public Behaviour {
 
     // Shorthands for the object's world pose.
     Vector3 position() const;
-    // Moves the body's object (a teleport for a simulated body, the next target for a kinematic one).
-    void movePosition(const Vector3& p);
     bool isSleeping() const { return sleeping_; }
     void wakeUp();
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/HeadlessServices.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "game/camera/AudioSurface.h"
 #include "game/camera/CameraWorld.h"
 #include "game/camera/FisherYatesRandom.h"

@@ -4,8 +4,8 @@
 // camera's sensitivities, and a passer-by shot to death once.
 #include <gtest/gtest.h>
 
+#include "engine/HeadlessServices.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "game/MissionWorld.h"
 #include "game/camera/TPCamera.h"
 #include "game/combat/EnemyAI.h"

@@ -4,8 +4,8 @@
 // 5 s of game time after they appear.
 #include <gtest/gtest.h>
 
+#include "engine/HeadlessServices.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "game/MissionWorld.h"
 #include "game/combat/DestroyRagdolls.h"
 #include "game/combat/HealthBarDisplay.h"

@@ -4,8 +4,8 @@
 // player's removal or "startFiring" off; "Level9"'s held enemies.
 #include <gtest/gtest.h>
 
+#include "engine/HeadlessServices.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "game/MissionWorld.h"
 #include "game/combat/pistolFirePolice.h"
 #include "game/flow/GameManager.h"

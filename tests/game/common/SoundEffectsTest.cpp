@@ -2,8 +2,8 @@
 // 3 s of game time, and the music 3 s after each death sound.
 #include <gtest/gtest.h>
 
+#include "engine/HeadlessServices.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "game/FlowWorld.h"
 #include "game/common/SoundEffects.h"
 #include "game/missions/AudioPlay.h"

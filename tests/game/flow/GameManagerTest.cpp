@@ -2,8 +2,8 @@
 // cleared > paused), the reward and progress by scene number, the advert flags, and the pause.
 #include <gtest/gtest.h>
 
+#include "engine/HeadlessServices.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "game/FlowWorld.h"
 #include "game/common/SoundEffects.h"
 #include "game/flow/GameManager.h"

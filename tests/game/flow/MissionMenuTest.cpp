@@ -3,7 +3,7 @@
 // the mission scene.
 #include <gtest/gtest.h>
 
-#include "engine/device/DeviceServices.h"
+#include "engine/HeadlessServices.h"
 #include "engine/device/HeadlessDevice.h"
 #include "game/FlowWorld.h"
 #include "game/flow/HomeController.h"

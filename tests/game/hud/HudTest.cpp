@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/device/DeviceServices.h"
+#include "engine/HeadlessServices.h"
 #include "engine/render/HeadlessRender.h"
 #include "engine/ui/UiSystem.h"
 #include "game/hud/FPSDisplay.h"

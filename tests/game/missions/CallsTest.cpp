@@ -3,8 +3,8 @@
 // that hands the bag over once both lines are spoken.
 #include <gtest/gtest.h>
 
+#include "engine/HeadlessServices.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "game/MissionWorld.h"
 #include "game/missions/CallingPhone.h"
 #include "game/missions/DiscussionAnimation.h"

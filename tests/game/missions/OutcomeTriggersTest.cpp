@@ -8,8 +8,8 @@
 
 #include <functional>
 
+#include "engine/HeadlessServices.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "game/MissionWorld.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ProgressKeys.h"

@@ -5,8 +5,8 @@
 // markers and the "Level5" chase, the arrest, the date stop, the bank robbery and the small aids.
 #include <gtest/gtest.h>
 
+#include "engine/HeadlessServices.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "game/MissionWorld.h"
 #include "game/flow/GameManager.h"
 #include "game/missions/PlayerHealthbar.h"

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "engine/device/DeviceServices.h"
+#include "engine/HeadlessServices.h"
 #include "engine/device/HeadlessDevice.h"
 #include "game/racing/MainMenu.h"
 #include "game/racing/RaceWorld.h"

@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "engine/HeadlessServices.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "kits/effects/Effect.h"
 #include "kits/people/Pedestrian.h"
 #include "platform/anim/Animator.h"

@@ -1,8 +1,8 @@
 // Audio sources and the listener: what starts when, how long it plays, and what can be heard.
 #include <gtest/gtest.h>
 
+#include "engine/HeadlessServices.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/device/DeviceServices.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"

@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <filesystem>
 
-#include "engine/device/DeviceServices.h"
+#include "engine/HeadlessServices.h"
 #include "engine/device/HeadlessDevice.h"
 #include "engine/device/SystemOpener.h"
 #include "engine/render/HeadlessRender.h"

@@ -1,7 +1,7 @@
 // Quality levels, screen capture requests, materials and renderers.
 #include <gtest/gtest.h>
 
-#include "engine/device/DeviceServices.h"
+#include "engine/HeadlessServices.h"
 #include "engine/render/HeadlessRender.h"
 #include "platform/render/Material.h"
 #include "platform/render/QualitySettings.h"
