@@ -146,7 +146,7 @@ void GunFire::onDisable() {
 }
 
 void GunFire::AimingNow() {
-    TPCamera& camera = *Ref<TPCamera>(mainCameraPublic->getComponent<TPCamera>());
+    TPCamera& camera = mainCameraPublic->requireComponent<TPCamera>();
     camera.xMouseSensitivity = kAimSensitivity;
     camera.yMouseSensitivity = kAimSensitivity;
     anim = gameObject().getComponentInParent<Animator>();
@@ -168,7 +168,7 @@ void GunFire::StopAiming() {
 
 void GunFire::releaseCamera() {
     if (!mainCameraPublic) return;
-    TPCamera& camera = *Ref<TPCamera>(mainCameraPublic->getComponent<TPCamera>());
+    TPCamera& camera = mainCameraPublic->requireComponent<TPCamera>();
     camera.xMouseSensitivity = kFreeSensitivity;
     camera.yMouseSensitivity = kFreeSensitivity;
     camera.lockTarget = nullptr;
@@ -321,7 +321,7 @@ void GunFire::StartRayCasting() {
     if (!aiming || !mainCameraPublic || !mainCameraPublic->activeInHierarchy()) return;
     const std::optional<RaycastHit> hit = castRay();
     if (!hit || !hit->collider) return;  // into the sky: the lock stays as it was
-    TPCamera& camera = *Ref<TPCamera>(mainCameraPublic->getComponent<TPCamera>());
+    TPCamera& camera = mainCameraPublic->requireComponent<TPCamera>();
     GameObject& object = hit->collider->gameObject();
     if (lockable(object)) {
         camera.lockTarget = &object;

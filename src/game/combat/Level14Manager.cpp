@@ -60,7 +60,7 @@ void Level14Manager::update() {
     distance = Vector3::distance(player->transform().position(), distancePoint->transform().position());
     if (distance > kMaxDistance && oneTime) {
         GameObject& blast = instantiate(explosion, player->transform().position(), transform().rotation());
-        PlayerHealthbar& health = *Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>());
+        PlayerHealthbar& health = healthBar->requireComponent<PlayerHealthbar>();
         health.Health = 0.0f;
         health.DecreasingHealthFrom(health.DecreaseHealth, "blast");
         destroy(blast, 2.0f);

@@ -98,7 +98,7 @@ void pistolFirePolice::Firing() {
         toHit.magnitude() <= 0.00001f ? Vector3::zero() : toHit.normalized() * kBulletSpeed;
     if (auto* body = shot.getComponent<Rigidbody>()) body->setVelocity(velocity);
     if (hit->collider && hit->collider->compareTag("Player")) {
-        Ref<PlayerHealthbar>(playerHealth->getComponent<PlayerHealthbar>())->DecreasingHealth();
+        playerHealth->requireComponent<PlayerHealthbar>().DecreasingHealth();
         if (bloodPrefab) {
             GameObject& blood = instantiate(bloodPrefab, hit->point, hit->collider->transform().rotation());
             destroy(blood, 1.5f);

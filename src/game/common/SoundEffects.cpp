@@ -24,7 +24,7 @@ void SoundEffects::reflect(Reflect<SoundEffects>& r) {
 }
 
 void playOnOwnSource(const Component& owner, const Ref<AudioClip>& clip) {
-    AudioSource& source = *Ref<AudioSource>(owner.getComponent<AudioSource>());
+    AudioSource& source = owner.requireComponent<AudioSource>();
     if (clip) source.playOneShot(clip, 1.0f);
 }
 

@@ -18,7 +18,7 @@ void Escape_RecieveMsg::update() {
 }
 
 void Escape_RecieveMsg::EscapeIsClicked() {
-    Ref<Menu>(getComponent<Menu>())->setIsOpen(false);
+    requireComponent<Menu>().setIsOpen(false);
 }
 
 }  // namespace game

@@ -125,7 +125,7 @@ void GameManager::handleLoss() {
     CanvasGroup& hud = panelGroupOf(canvasMain);
     hud.alpha = 0.0f;
     hud.interactable = false;
-    Ref<SoundEffects>(getComponent<SoundEffects>())->MissionCompleteSound();
+    requireComponent<SoundEffects>().MissionCompleteSound();
     hud.blocksRaycasts = false;
     keys::adss_gameover.set(1);
 }
@@ -133,7 +133,7 @@ void GameManager::handleLoss() {
 void GameManager::handleClear() {
     log("LevelCleared");
     Ref<GameObject> player = findWithTag("Player");
-    Ref<SoundEffects>(player->getComponent<SoundEffects>())->MissionCompleteSound();
+    player->requireComponent<SoundEffects>().MissionCompleteSound();
     LevelCleared = false;  // the request is consumed; a later raise only replays the sound
     if (!LevelClearedOnce) return;
     const int32_t scene = SceneManager::activeSceneIndex() - 2;

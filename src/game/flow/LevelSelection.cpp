@@ -42,8 +42,8 @@ void LevelSelection::start() {
         if (index <= keys::LevelsCleared.get()) {
             entry.LockTexture->setActive(false);
             // The handler holds the list by reference: a button that outlives it does nothing.
-            Ref<Button>(entry.myBtn->getComponent<Button>())
-                ->onClick.addListener([self = Ref<LevelSelection>(this), index] {
+            entry.myBtn->requireComponent<Button>().onClick.addListener(
+                [self = Ref<LevelSelection>(this), index] {
                     if (self) self->MissionSelected(index);
                 });
         } else {

@@ -29,7 +29,7 @@ void LoadingDisplay::update() {
     const AsyncOperation* load = followed();
     if (!load) return;
     const float progress = load->progress();
-    Ref<Image>(getComponent<Image>())->setFillAmount(progress);
+    requireComponent<Image>().setFillAmount(progress);
     _MyText->text = loadingPercentText(progress);
 }
 

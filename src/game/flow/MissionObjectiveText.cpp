@@ -22,7 +22,7 @@ std::string_view MissionObjectiveText::objectiveFor(int32_t mission) {
 void MissionObjectiveText::update() {
     const std::string_view text = objectiveFor(keys::MissionSelected.get());
     if (text.empty()) return;
-    Ref<Text>(getComponent<Text>())->text = std::string(text);
+    requireComponent<Text>().text = std::string(text);
 }
 
 }  // namespace game

@@ -33,7 +33,7 @@ void gamplaymanager::reflect(Reflect<gamplaymanager>& r) {
 }
 
 CanvasGroup& panelGroupOf(const Ref<GameObject>& object) {
-    return *Ref<CanvasGroup>(object->getComponent<CanvasGroup>());
+    return object->requireComponent<CanvasGroup>();
 }
 
 void showPanelGroup(const Ref<GameObject>& object) {

@@ -95,11 +95,11 @@ void CashPickUp::collect(GameObject& by) {
     setLabel(label, "+" + std::to_string(amount));
     if (special) {
         Ref<GameObject> player = findWithTag("Player");
-        Ref<Level12Manager>(player->getComponent<Level12Manager>())->level12UpdatePoint();
+        player->requireComponent<Level12Manager>().level12UpdatePoint();
     }
-    Ref<SoundEffects>(by.getComponent<SoundEffects>())->TakeCash();
+    by.requireComponent<SoundEffects>().TakeCash();
     setAnimatorBool(label, "Start", true);
-    Ref<TotalCash>(totalCash->getComponent<TotalCash>())->CashUpdate();
+    totalCash->requireComponent<TotalCash>().CashUpdate();
 }
 
 // ---- CashTextAnimation, TotalCash ----
@@ -109,7 +109,7 @@ void CashTextAnimation::reflect(Reflect<CashTextAnimation>& r) {
 }
 
 void CashTextAnimation::StopAnimation() {
-    Ref<Animator>(getComponent<Animator>())->setBool("Start", false);
+    requireComponent<Animator>().setBool("Start", false);
 }
 
 void TotalCash::reflect(Reflect<TotalCash>& r) {
@@ -121,7 +121,7 @@ void TotalCash::start() {
 }
 
 void TotalCash::CashUpdate() {
-    Ref<Text>(getComponent<Text>())->text = std::to_string(keys::Cash.get());
+    requireComponent<Text>().text = std::to_string(keys::Cash.get());
 }
 
 // ---- MissionPedestrian ----

@@ -10,11 +10,11 @@ namespace game {
 using namespace platform;
 
 void setAnimatorBool(const Ref<GameObject>& object, std::string_view parameter, bool value) {
-    Ref<Animator>(object->getComponent<Animator>())->setBool(parameter, value);
+    object->requireComponent<Animator>().setBool(parameter, value);
 }
 
 void setAudioSourceOn(const Ref<GameObject>& object, bool on) {
-    Ref<AudioSource>(object->getComponent<AudioSource>())->setEnabled(on);
+    object->requireComponent<AudioSource>().setEnabled(on);
 }
 
 void holdSlowMotion() {

@@ -41,7 +41,7 @@ void DiscussionAnimation::start() {
 
 void DiscussionAnimation::onTriggerEnter(Collider& other) {
     if (!oneTime || !other.compareTag("Player")) return;
-    Ref<Renderer>(getComponent<Renderer>())->setEnabled(false);
+    requireComponent<Renderer>().setEnabled(false);
     playOnOwnSource(*this, playerTalking);
     hidePanelGroup(canvas1);
     canvas2->setActive(false);
@@ -50,7 +50,7 @@ void DiscussionAnimation::onTriggerEnter(Collider& other) {
     invoke(&DiscussionAnimation::ManTalking, talkingTime);
     previousPoint->setActive(false);
     setAnimatorBool(player, "Talking", true);
-    Ref<CapsuleCollider>(getComponent<CapsuleCollider>())->setEnabled(false);
+    requireComponent<CapsuleCollider>().setEnabled(false);
     oneTime = false;
 }
 

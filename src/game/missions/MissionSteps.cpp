@@ -24,24 +24,24 @@ bool isOrBelongsTo(const Collider& other, std::string_view tag) {
 }
 
 void hideOwnMesh(const Component& owner) {
-    Ref<Renderer>(owner.getComponent<Renderer>())->setEnabled(false);
+    owner.requireComponent<Renderer>().setEnabled(false);
 }
 
 void disableOwnCapsule(const Component& owner) {
-    Ref<CapsuleCollider>(owner.getComponent<CapsuleCollider>())->setEnabled(false);
+    owner.requireComponent<CapsuleCollider>().setEnabled(false);
 }
 
 void setFill(const Ref<GameObject>& object, float amount) {
-    Ref<Image>(object->getComponent<Image>())->setFillAmount(amount);
+    object->requireComponent<Image>().setFillAmount(amount);
 }
 
 void setLabel(const Ref<GameObject>& object, const std::string& text) {
-    Ref<Text>(object->getComponent<Text>())->text = text;
+    object->requireComponent<Text>().text = text;
 }
 
 UpdateMapPoints& mapPointsOnPlayer() {
     Ref<GameObject> player = findWithTag("Player");
-    return *Ref<UpdateMapPoints>(player->getComponent<UpdateMapPoints>());
+    return player->requireComponent<UpdateMapPoints>();
 }
 
 Ref<GameObject> findOpponentCar() {

@@ -107,7 +107,7 @@ void HalfLevelClear::onTriggerEnter(Collider& other) {
 void HalfLevelClear::PhoneCall() {
     phoneCall->setActive(true);
     nextObject->setActive(true);
-    Ref<CallingPhone>(phoneCall->getComponent<CallingPhone>())->CallingPhone2();
+    phoneCall->requireComponent<CallingPhone>().CallingPhone2();
 }
 
 void HalfLevelClear::EnemyMap() {

@@ -148,7 +148,7 @@ void MovingOnTerrain::dieAsTarget() {
         GameObject& camera = instantiate(animatedCamera, at + kKillCameraOffset, facing);
         camera.transform().lookAt(ragdoll.transform().position());
         Ref<GameObject> player = findWithTag("Player");
-        Ref<LastKillTarget>(player->getComponent<LastKillTarget>())->DeactivateMainCamera();
+        player->requireComponent<LastKillTarget>().DeactivateMainCamera();
     }
     if (rules.targetStartsChase) {
         setActiveCar->setActive(true);
@@ -277,7 +277,7 @@ void DestroyingBuilding::DestroyBarrels() {
     hidePanelGroup(canvas1);
     instantiate(animatedCamera, player->transform().position() + kBlastCameraOffset,
                 player->transform().rotation());
-    Ref<kits::Effect>(buildingActive->getComponent<kits::Effect>())->play();
+    buildingActive->requireComponent<kits::Effect>().play();
 }
 
 void DestroyingBuilding::update() {

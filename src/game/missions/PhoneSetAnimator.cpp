@@ -28,21 +28,21 @@ Animator& PhoneSetAnimator::ownAnimator() {
 
 void PhoneSetAnimator::DeclineCall() {
     ownAnimator().setBool("StartCall", false);
-    CallingPhone& calls = *Ref<CallingPhone>(callAgainOption->getComponent<CallingPhone>());
+    CallingPhone& calls = callAgainOption->requireComponent<CallingPhone>();
     // The handset that was declined is the one that rings again.
     if (calls.phoneCall2 == &gameObject())
         calls.StartCallingAgain2();
     else
         calls.StartCallingAgain();
-    Ref<AudioSource>(getComponent<AudioSource>())->setEnabled(false);
+    requireComponent<AudioSource>().setEnabled(false);
 }
 
 void PhoneSetAnimator::RingingCall() {
-    Ref<AudioSource>(getComponent<AudioSource>())->setEnabled(true);
+    requireComponent<AudioSource>().setEnabled(true);
 }
 
 void PhoneSetAnimator::StopRinging() {
-    Ref<AudioSource>(getComponent<AudioSource>())->setEnabled(false);
+    requireComponent<AudioSource>().setEnabled(false);
 }
 
 void PhoneSetAnimator::CompleteCall() {

@@ -34,7 +34,7 @@ void PlayerHealthbar::DecreasingHealth() {
 
 void PlayerHealthbar::DecreasingHealthBy(float amount) {
     Health -= amount;
-    Ref<Image>(getComponent<Image>())->setFillAmount(Health / kFullHealth);
+    requireComponent<Image>().setFillAmount(Health / kFullHealth);
     if (Health <= 0.0f && oneTime) die();
 }
 

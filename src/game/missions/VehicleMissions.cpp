@@ -162,9 +162,8 @@ void DestroyCar::DecreaseCarHealth() {
     arrow->setActive(false);
     // The blast costs 100 health for this one call; the bar's own damage per shot stays as set.
     if (nearPlayer)
-        Ref<PlayerHealthbar>(healthBar->getComponent<PlayerHealthbar>())
-            ->DecreasingHealthFrom(kBlastDamage, "blast");
-    Ref<Level15Manager>(level15Manager->getComponent<Level15Manager>())->IncrementCounter();
+        healthBar->requireComponent<PlayerHealthbar>().DecreasingHealthFrom(kBlastDamage, "blast");
+    level15Manager->requireComponent<Level15Manager>().IncrementCounter();
     pointOnMap->setActive(false);
 }
 
@@ -234,7 +233,7 @@ void Level13Manager::onTriggerEnter(Collider& other) {
     if (!isOrBelongsTo(other, "Vehicle")) return;
     myVehicle = &other.gameObject();
     kits::holdCar(*myVehicle);
-    Ref<kits::TrafficCar>(opponentCar->getComponent<kits::TrafficCar>())->setEnabled(true);
+    opponentCar->requireComponent<kits::TrafficCar>().setEnabled(true);
     hideOwnMesh(*this);
     mapPointsOnPlayer().UpdatePointsOnMap();
     disableOwnCapsule(*this);
@@ -243,7 +242,7 @@ void Level13Manager::onTriggerEnter(Collider& other) {
 
 void Level13Manager::Restore() {
     startChase = true;
-    Ref<AudioSource>(mainCamera->getComponent<AudioSource>())->playOneShot(musicChange);
+    mainCamera->requireComponent<AudioSource>().playOneShot(musicChange);
     kits::releaseCar(*myVehicle);
 }
 
@@ -308,9 +307,9 @@ void UpdateMapPoints::UpdatePointsOnMap() {
 
 void UpdateMapPoints::Level5ActiveCar() {
     Ref<GameObject> car = findOpponentCar();
-    Ref<kits::TrafficCar>(car->getComponent<kits::TrafficCar>())->setEnabled(true);
+    car->requireComponent<kits::TrafficCar>().setEnabled(true);
     setLabel(findWithTag("TextShow"), "Follow the Car and Hit it before it Escapes");
-    Ref<CollisionCar>(car->getComponent<CollisionCar>())->setEnabled(true);
+    car->requireComponent<CollisionCar>().setEnabled(true);
 }
 
 void UpdateMapPoints::Level6ActivePoliceCars() {

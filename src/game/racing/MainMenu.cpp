@@ -207,13 +207,13 @@ void MainMenu::showBrowsed() {
 }
 
 void MainMenu::right() {
-    Ref<AudioSource>(buttonsound->getComponent<AudioSource>())->play();
+    buttonsound->requireComponent<AudioSource>().play();
     if (counter <= 3) ++counter;
     showBrowsed();
 }
 
 void MainMenu::left() {
-    Ref<AudioSource>(buttonsound->getComponent<AudioSource>())->play();
+    buttonsound->requireComponent<AudioSource>().play();
     if (counter > 0) --counter;
     showBrowsed();
 }
@@ -259,7 +259,7 @@ void MainMenu::soundOnButtonMethod() {
     keys::isVolume.set("off");
     showIf(musicOn, true);
     showIf(musicOff, false);
-    Ref<AudioSource>(musiccube->getComponent<AudioSource>())->stop();
+    musiccube->requireComponent<AudioSource>().stop();
 }
 
 void MainMenu::soundOffButtonMethod() {
@@ -267,7 +267,7 @@ void MainMenu::soundOffButtonMethod() {
     keys::isVolume.set("on");
     showIf(musicOn, false);
     showIf(musicOff, true);
-    Ref<AudioSource>(musiccube->getComponent<AudioSource>())->play();
+    musiccube->requireComponent<AudioSource>().play();
 }
 
 void MainMenu::Yes() {

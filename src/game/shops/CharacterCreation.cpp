@@ -144,10 +144,10 @@ void CharacterCreation::start() {
             const Item item = c.item(*this, j);
             const auto index = static_cast<int32_t>(j);
             // The handlers hold the screen by reference: a button that outlives it does nothing.
-            Ref<Button>(item.selectButton->getComponent<Button>())->onClick.addListener([self, &c, index] {
+            item.selectButton->requireComponent<Button>().onClick.addListener([self, &c, index] {
                 if (self) (self.get()->*c.changeOp)(index);
             });
-            Ref<Button>(item.unlockButton->getComponent<Button>())->onClick.addListener([self, &c, index] {
+            item.unlockButton->requireComponent<Button>().onClick.addListener([self, &c, index] {
                 if (self) (self.get()->*c.unlockOp)(index);
             });
             showUnlocked(item, keys::Outfit(item.prefName).get() == 1);

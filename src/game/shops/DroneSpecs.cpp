@@ -117,7 +117,7 @@ void DroneSpecs::awake() {
         const Ref<GameObject>& button = spec(n).button;
         if (!button) continue;
         // The handler holds the drone by reference: a button that outlives it does nothing.
-        Ref<Button>(button->getComponent<Button>())->onClick.addListener([self, h = kHandlers[n - 1]] {
+        button->requireComponent<Button>().onClick.addListener([self, h = kHandlers[n - 1]] {
             if (self) (self.get()->*h)();
         });
     }

@@ -142,13 +142,13 @@ void TouchWeaponStore::Initialize() {
     // button buys it as its operation ("Wp<weapon>Mg<pack>Btn") does.
     const Ref<TouchWeaponStore> self(this);
     auto bind = [&](const Ref<GameObject>& button, Handler handler, const std::string& op) {
-        Button& b = *Ref<Button>(button->getComponent<Button>());
+        Button& b = button->requireComponent<Button>();
         bindClick(b, *this, op, [self, handler] {
             if (self) (self.get()->*handler)();
         });
     };
     auto bindPack = [&](const Ref<GameObject>& button, int weapon, int pack) {
-        Button& b = *Ref<Button>(button->getComponent<Button>());
+        Button& b = button->requireComponent<Button>();
         const std::string op = "Wp" + std::to_string(weapon) + "Mg" + std::to_string(pack) + "Btn";
         bindClick(b, *this, op, [self, weapon, pack] {
             if (self) self.get()->buyMagazines(weapon, pack);

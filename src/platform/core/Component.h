@@ -31,6 +31,8 @@ class Component : public Object {
     // Shorthands for the same calls on the owning object.
     template <class T>
     T* getComponent() const;
+    template <class T>
+    T& requireComponent() const;
     const std::string& tag() const;
     bool compareTag(std::string_view tag) const;
 

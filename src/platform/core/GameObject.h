@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Value.h"
 #include "platform/math/Quaternion.h"
@@ -42,6 +43,13 @@ class GameObject final : public Object {
         for (Component* c : components_)
             if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
+    }
+    // The first component of type T; without one, MissingReference, as using an empty Ref<T> does
+    // (the step that needs it stops).
+    template <class T>
+    T& requireComponent() const {
+        if (T* c = getComponent<T>()) return *c;
+        throw MissingReference(platform::typeName<T>());
     }
     template <class T>
     std::vector<T*> getComponents() const {

@@ -703,4 +703,9 @@ T* Component::getComponent() const {
     return gameObject().getComponent<T>();
 }
 
+template <class T>
+T& Component::requireComponent() const {
+    return gameObject().requireComponent<T>();
+}
+
 }  // namespace platform
