@@ -5,7 +5,7 @@
 #include "game/common/SoundEffects.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/missions/CutScene.h"
-#include "game/missions/MissionSteps.h"
+#include "game/missions/MissionHelpers.h"
 #include "game/missions/PedestrianTargets.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"

@@ -7,7 +7,7 @@
 #include "game/flow/GameManager.h"
 #include "game/missions/CallingPhone.h"
 #include "game/missions/CutScene.h"
-#include "game/missions/MissionSteps.h"
+#include "game/missions/MissionHelpers.h"
 #include "game/missions/PedestrianTargets.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"

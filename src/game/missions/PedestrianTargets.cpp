@@ -7,7 +7,7 @@
 #include "game/flow/gamplaymanager.h"
 #include "game/missions/CutScene.h"
 #include "game/missions/LastKillTarget.h"
-#include "game/missions/MissionSteps.h"
+#include "game/missions/MissionHelpers.h"
 #include "game/missions/VehicleMissions.h"
 #include "kits/effects/Effect.h"
 #include "platform/core/Time.h"

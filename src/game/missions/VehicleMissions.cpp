@@ -5,7 +5,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/gamplaymanager.h"
 #include "game/missions/CutScene.h"
-#include "game/missions/MissionSteps.h"
+#include "game/missions/MissionHelpers.h"
 #include "game/missions/PlayerHealthbar.h"
 #include "kits/vehicles/TrafficCar.h"
 #include "kits/vehicles/VehicleBody.h"

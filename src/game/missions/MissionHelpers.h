@@ -1,5 +1,5 @@
 #pragma once
-// Small steps the mission scripts share: who touched a zone or a car, the own visible mesh and
+// Helpers the mission scripts share: who touched a zone or a car, the own visible mesh and
 // capsule collider switched off, a gauge's fill, a label's text, the map markers on the player and
 // the pursued car found by its tag. A missing object or component stops the calling step.
 #include <string>

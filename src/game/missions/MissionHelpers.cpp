@@ -1,4 +1,4 @@
-#include "game/missions/MissionSteps.h"
+#include "game/missions/MissionHelpers.h"
 
 #include "game/missions/VehicleMissions.h"
 #include "kits/vehicles/VehicleBody.h"
