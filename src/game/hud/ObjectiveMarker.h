@@ -4,7 +4,8 @@
 // mission moves on). Every late frame step `beacon` (a tall marker in the world) stands on that
 // point, and `arrow` (an element on a screen-overlay canvas) sits at the edge of the screen, `margin`
 // pixels in, turned toward the point while the point is off the screen (or behind the camera);
-// it is hidden while the point is on the screen. The arrow's picture points up. Without a current point both are hidden.
+// it is hidden while the point is on the screen. The arrow's picture points up. Without a current point both
+// are hidden.
 #include <vector>
 
 #include "game/hud/MapMath.h"

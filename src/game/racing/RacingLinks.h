@@ -6,7 +6,8 @@
 namespace game::racing::links {
 
 inline constexpr const char* kTitle = "Streetline Racing";
-inline constexpr const char* kStorePage = "https://play.streetline-game.example/store/apps/details?id=streetline.racing";
+inline constexpr const char* kStorePage =
+    "https://play.streetline-game.example/store/apps/details?id=streetline.racing";
 inline constexpr const char* kDeveloperPage = game::links::kMoreApps;
 
 }  // namespace game::racing::links

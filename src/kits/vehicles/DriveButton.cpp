@@ -30,7 +30,8 @@ bool DriveButton::touched() const {
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
         if (RectUtility::rectangleContainsScreenPoint(*rect, t.position)) return true;
     }
-    return Input::getMouseButton(0) && RectUtility::rectangleContainsScreenPoint(*rect, Input::mousePosition());
+    return Input::getMouseButton(0) &&
+           RectUtility::rectangleContainsScreenPoint(*rect, Input::mousePosition());
 }
 
 float DriveButton::current() const {

@@ -16,7 +16,7 @@ class DriveButton : public platform::Behaviour {
   public:
     platform::Ref<VehicleController> vehicle;
     DriveInput input = DriveInput::Throttle;
-    float value = 1.0f;  // what the control holds (throttle -1..1, brake 0..1, steering -1..1)
+    float value = 1.0f;    // what the control holds (throttle -1..1, brake 0..1, steering -1..1)
     bool pressed = false;  // held down in the last frame
 
     static void reflect(platform::Reflect<DriveButton>& r);

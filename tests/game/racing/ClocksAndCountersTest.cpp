@@ -29,21 +29,63 @@ TEST(RacingTypes, FieldsAreRegisteredInDeclarationOrder) {
         std::vector<std::string> fields;
     };
     const Case cases[] = {
-        {"MainMenu",
-         {"LoadingPanel", "SettingPanel", "mainfooter", "selection", "selectiongarage", "fillimage", "lowcash",
-          "purchasebtn", "buyfirst", "LevelSelection", "TrackSelection", "ModeSelectionPanel", "QuitPanel",
-          "musicOn", "musicOff", "musiccube", "buttonsound", "StartDrive", "Truck", "Truckinfo", "lockoff",
-          "jobinfo", "cash", "cash2", "cash3", "cash4", "cash5", "counter", "testMode", "isQuit", "noescape",
-          "startload"}},
+        {"MainMenu", {"LoadingPanel",    "SettingPanel",   "mainfooter",     "selection",
+                      "selectiongarage", "fillimage",      "lowcash",        "purchasebtn",
+                      "buyfirst",        "LevelSelection", "TrackSelection", "ModeSelectionPanel",
+                      "QuitPanel",       "musicOn",        "musicOff",       "musiccube",
+                      "buttonsound",     "StartDrive",     "Truck",          "Truckinfo",
+                      "lockoff",         "jobinfo",        "cash",           "cash2",
+                      "cash3",           "cash4",          "cash5",          "counter",
+                      "testMode",        "isQuit",         "noescape",       "startload"}},
         {"gameplan",
-         {"lvlcomp", "lvlfail", "PausePanel", "controls", "adshow", "racecar", "playercam", "rb", "cam", "Rival1",
-          "RivalPositionTransform", "RivalTargetPosition", "PlayerPositionTransform", "TargetPosition",
-          "FinishLine", "CamPositionTransform", "CamTargetPosition", "cash", "timertext", "countGo", "starttime",
+         {"lvlcomp",
+          "lvlfail",
+          "PausePanel",
+          "controls",
+          "adshow",
+          "racecar",
+          "playercam",
+          "rb",
+          "cam",
+          "Rival1",
+          "RivalPositionTransform",
+          "RivalTargetPosition",
+          "PlayerPositionTransform",
+          "TargetPosition",
+          "FinishLine",
+          "CamPositionTransform",
+          "CamTargetPosition",
+          "cash",
+          "timertext",
+          "countGo",
+          "starttime",
           "countdownText"}},
         {"testtimer",
-         {"countGo", "lapcountertext", "scoreautocounter", "percision", "cars", "torphy", "complete", "body",
-          "refv", "racecar", "lvlcomp", "PausePanel", "controls", "Track1", "Track2", "Lap", "Finish", "carbody",
-          "lapcountertextobj", "cash", "precisionpoint", "highscoreanimlenght", "t", "position", "lapcounteron",
+         {"countGo",
+          "lapcountertext",
+          "scoreautocounter",
+          "percision",
+          "cars",
+          "torphy",
+          "complete",
+          "body",
+          "refv",
+          "racecar",
+          "lvlcomp",
+          "PausePanel",
+          "controls",
+          "Track1",
+          "Track2",
+          "Lap",
+          "Finish",
+          "carbody",
+          "lapcountertextobj",
+          "cash",
+          "precisionpoint",
+          "highscoreanimlenght",
+          "t",
+          "position",
+          "lapcounteron",
           "countdownText"}},
         {"Timer", {"LevelTime", "timer", "OneTime", "myText", "min", "sec"}},
         {"setTimerText", {"myText", "timer", "minutes", "seconds"}},
@@ -61,19 +103,41 @@ TEST(RacingTypes, FieldsAreRegisteredInDeclarationOrder) {
     // The operations scenes and timed calls reach by name.
     const std::pair<const char*, std::vector<const char*>> ops[] = {
         {"MainMenu",
-         {"ModeSelectionOnOff", "TrackSelectionOnOff", "Setting", "TruckSelectionOnOff", "levelselection", "Signglelap",
-          "ChampioshipLoading", "FreeRun", "BasicProTrack", "StartRace", "Play", "right", "left", "CarSelection",
-          "BuyCar", "offpanels", "soundOnButtonMethod", "soundOffButtonMethod", "Yes", "No", "backtomainhome",
-          "rateus", "MoreGames", "Share", "getcash"}},
+         {"ModeSelectionOnOff",
+          "TrackSelectionOnOff",
+          "Setting",
+          "TruckSelectionOnOff",
+          "levelselection",
+          "Signglelap",
+          "ChampioshipLoading",
+          "FreeRun",
+          "BasicProTrack",
+          "StartRace",
+          "Play",
+          "right",
+          "left",
+          "CarSelection",
+          "BuyCar",
+          "offpanels",
+          "soundOnButtonMethod",
+          "soundOffButtonMethod",
+          "Yes",
+          "No",
+          "backtomainhome",
+          "rateus",
+          "MoreGames",
+          "Share",
+          "getcash"}},
         {"gameplan",
-         {"dokin", "offkin", "reenable", "decrement", "levelfail", "levelcomp", "Pause", "resume", "next", "restart",
-          "mainmenu", "Countdown"}},
+         {"dokin", "offkin", "reenable", "decrement", "levelfail", "levelcomp", "Pause", "resume", "next",
+          "restart", "mainmenu", "Countdown"}},
         {"testtimer", {"offkin", "levelcomp", "Pause", "resume", "next", "restart", "mainmenu", "Countdown"}},
         {"Timer", {"StartTimer"}},
         {"CheckPoints", {"UpdateCheckPoint"}},
     };
     for (const auto& [type, names] : ops)
-        for (const char* op : names) EXPECT_NE(Registry::instance().find(type)->op(op), nullptr) << type << "." << op;
+        for (const char* op : names)
+            EXPECT_NE(Registry::instance().find(type)->op(op), nullptr) << type << "." << op;
     std::vector<std::string> statics;
     for (const StaticInfo& s : Registry::instance().statics())
         if (s.owner == "gameplan" || s.owner == "Timer") statics.push_back(s.fullName);
@@ -95,7 +159,8 @@ class MissionClockTest : public ::testing::Test {
   protected:
     FlowWorld w;
     void run(float levelTime) {
-        w.loadYaml(flow_support::missionScene(7) + "  - name: Clock\n    components: [Text: {}, Timer: {LevelTime: " +
+        w.loadYaml(flow_support::missionScene(7) +
+                   "  - name: Clock\n    components: [Text: {}, Timer: {LevelTime: " +
                    std::to_string(levelTime) + "}]\n");
         w.frames(1);
     }
@@ -118,7 +183,8 @@ TEST_F(MissionClockTest, ASecondOrLessLosesTheMissionInTheFirstFrame) {
 TEST_F(MissionClockTest, TheLossComesInTheFrameThatBringsTheClockDownToOneSecond) {
     constexpr float kStep = 1.0f / 64;  // exact in binary: the clock lands on 1.0 without rounding
     for (int k : {1, 2, 3}) {
-        w.loadYaml(flow_support::missionScene(7) + "  - name: Clock\n    components: [Text: {}, Timer: {LevelTime: " +
+        w.loadYaml(flow_support::missionScene(7) +
+                   "  - name: Clock\n    components: [Text: {}, Timer: {LevelTime: " +
                    std::to_string(1.0f + k * kStep) + "}]\n");
         for (int frame = 1; frame <= k; ++frame) {
             w.frames(1, kStep);

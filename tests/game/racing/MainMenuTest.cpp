@@ -114,9 +114,9 @@ TEST_F(MainMenuTest, BuyingComparesTheBalanceWithThePriceFirst) {
         bool lowcash;  // the notice shows
     };
     const Case cases[] = {
-        {1, 4999, "bought", 0, 4999, true},   {1, 5000, "bought", 0, 5000, false},
-        {1, 5001, "bought", 1, 1, false},     {2, 10001, "bought3", 1, 1, false},
-        {3, 15001, "bought4", 1, 1, false},   {4, 20001, "bought5", 1, 1, false},
+        {1, 4999, "bought", 0, 4999, true},    {1, 5000, "bought", 0, 5000, false},
+        {1, 5001, "bought", 1, 1, false},      {2, 10001, "bought3", 1, 1, false},
+        {3, 15001, "bought4", 1, 1, false},    {4, 20001, "bought5", 1, 1, false},
         {4, 19999, "bought5", 0, 19999, true}, {0, 100, "bought", 0, 100, false},
     };
     for (const Case& c : cases) {

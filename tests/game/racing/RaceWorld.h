@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
+#include "game/FlowWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/Prefs.h"
-#include "game/FlowWorld.h"
 
 namespace racing_support {
 
