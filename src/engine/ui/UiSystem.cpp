@@ -333,42 +333,56 @@ void UiSystem::beginFrame(World& world) {
     holdBackKeys(world);
 }
 
+template <class F>
+bool UiSystem::anyBinding(F f) const {
+    for (platform::Component* c : keySets_) {
+        auto& set = *static_cast<platform::KeyControls*>(c);
+        for (const platform::KeyControls::Binding& b : set.bindings)
+            if (f(set, b)) return true;
+    }
+    return false;
+}
+
+bool UiSystem::couldTap(const GameObject& control) {
+    for (const auto& [c, ok] : verdicts_)
+        if (c == &control) return ok;
+    const bool ok = !tapRefusalNow(control);
+    verdicts_.emplace_back(&control, ok);
+    return ok;
+}
+
+namespace {
+
+bool has(const std::vector<platform::KeyCode>& list, platform::KeyCode k) {
+    return std::find(list.begin(), list.end(), k) != list.end();
+}
+
+}  // namespace
+
 void UiSystem::holdBackKeys(World& world) {
     platform::InputState& in = world.inputState();
-    const auto sets = world.findObjectsOfType(
+    keySets_ = world.findObjectsOfType(
         +[](platform::Component* c) -> bool { return dynamic_cast<platform::KeyControls*>(c) != nullptr; });
-    if (sets.empty()) {
+    if (keySets_.empty()) {
         keysThrough_ = in.keysHeld;
         owedReleases_.clear();
         return;
     }
-    // Each control is asked once per frame, and only for keys and axes in use.
-    std::vector<std::pair<const GameObject*, bool>> verdicts;
-    auto open = [&](const GameObject* control) {
-        for (const auto& [c, ok] : verdicts)
-            if (c == control) return ok;
-        const bool ok = !tapRefusalNow(*control);
-        verdicts.emplace_back(control, ok);
-        return ok;
-    };
+    verdicts_.clear();
     // Through when some control it stands for could take a tap, or when it stands for none.
     auto through = [&](auto listed) {
         bool bound = false;
-        for (platform::Component* c : sets)
-            for (const platform::KeyControls::Binding& b : static_cast<platform::KeyControls*>(c)->bindings) {
-                if (!listed(b)) continue;
+        const bool open =
+            anyBinding([&](const platform::KeyControls&, const platform::KeyControls::Binding& b) {
+                if (!listed(b)) return false;
                 bound = true;
-                if (const GameObject* control = b.control.get(); control && open(control)) return true;
-            }
-        return !bound;
+                const GameObject* control = b.control.get();
+                return control && couldTap(*control);
+            });
+        return open || !bound;
     };
     auto keyThrough = [&](platform::KeyCode k) {
-        return through([k](const platform::KeyControls::Binding& b) {
-            return std::find(b.keys.begin(), b.keys.end(), k) != b.keys.end();
-        });
-    };
-    auto has = [](const std::vector<platform::KeyCode>& list, platform::KeyCode k) {
-        return std::find(list.begin(), list.end(), k) != list.end();
+        return through([k](const platform::KeyControls::Binding& b) { return has(b.keys, k); });
     };
     std::vector<platform::KeyCode> held, down, up;
     for (platform::KeyCode k : in.keysHeld)
@@ -392,12 +406,15 @@ void UiSystem::holdBackKeys(World& world) {
             }))
             in.axes[i] = 0.0f;
     }
+    tapKeys(in);
+}
 
-    // Taps. The button a binding's tap would click now, or nullptr.
+void UiSystem::tapKeys(platform::InputState& in) {
     using platform::KeyTap;
+    // The button a binding's tap would click now, or nullptr.
     auto tapTarget = [&](const platform::KeyControls::Binding& b) -> Button* {
         GameObject* control = b.control.get();
-        if (!control || !open(control)) return nullptr;
+        if (!control || !couldTap(*control)) return nullptr;
         if (!b.button) return control->getComponent<Button>();
         GameObject* other = b.button.get();
         Button* button = other ? other->getComponent<Button>() : nullptr;
@@ -406,29 +423,32 @@ void UiSystem::holdBackKeys(World& world) {
         return button;
     };
     auto firstTap = [&](platform::KeyCode k, KeyTap tap) -> Button* {
-        for (platform::Component* c : sets)
-            for (const platform::KeyControls::Binding& b : static_cast<platform::KeyControls*>(c)->bindings)
-                if (b.tap == tap && has(b.keys, k))
-                    if (Button* button = tapTarget(b)) return button;
-        return nullptr;
+        Button* found = nullptr;
+        anyBinding([&](const platform::KeyControls&, const platform::KeyControls::Binding& b) {
+            if (b.tap == tap && has(b.keys, k)) found = tapTarget(b);
+            return found != nullptr;
+        });
+        return found;
     };
     // The set that lists a Release tap for the key, or nullptr.
-    auto releaseSet = [&](platform::KeyCode k) -> platform::Component* {
-        for (platform::Component* c : sets)
-            for (const platform::KeyControls::Binding& b : static_cast<platform::KeyControls*>(c)->bindings)
-                if (b.tap == KeyTap::Release && has(b.keys, k)) return c;
-        return nullptr;
+    auto releaseSet = [&](platform::KeyCode k) -> const platform::KeyControls* {
+        const platform::KeyControls* found = nullptr;
+        anyBinding([&](const platform::KeyControls& set, const platform::KeyControls::Binding& b) {
+            if (b.tap == KeyTap::Release && has(b.keys, k)) found = &set;
+            return found != nullptr;
+        });
+        return found;
     };
     // A click changes what could take a tap: the verdicts so far are dropped.
     auto click = [&](Button& button) {
         clicked_.push_back(button.handle());
         button.onClick.invoke();
-        verdicts.clear();
+        verdicts_.clear();
         layout();
     };
     std::vector<platform::KeyCode> pressed = in.keysDown, released = in.keysUp;
     // A cycle's step presses (and lets go of) the key it lands on.
-    for (platform::Component* c : sets)
+    for (platform::Component* c : keySets_)
         for (const platform::KeyControls::Cycle& cycle : static_cast<platform::KeyControls*>(c)->cycles) {
             const int n = static_cast<int>(cycle.keys.size());
             for (platform::KeyCode k : in.keysDown) {
@@ -470,7 +490,7 @@ void UiSystem::holdBackKeys(World& world) {
         }
     for (platform::KeyCode k : released) {
         releaseHeld(keyFinger(k));
-        platform::Component* set = releaseSet(k);
+        const platform::KeyControls* set = releaseSet(k);
         if (!set) continue;
         if (Button* button = firstTap(k, KeyTap::Release)) {
             click(*button);

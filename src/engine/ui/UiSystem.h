@@ -144,6 +144,15 @@ class UiSystem final : public System, public platform::UiService {
     // The frame's keys and axes that stand in for on-screen controls (KeyControls) are held back
     // while none of their controls could take a tap; then the keys that tap controls tap them.
     void holdBackKeys(World& world);
+    void tapKeys(platform::InputState& in);
+    // The scene's active KeyControls, found once a frame by holdBackKeys.
+    std::vector<platform::Component*> keySets_;
+    // Calls `f(set, binding)` for every binding of keySets_, in order, until it returns true.
+    template <class F>
+    bool anyBinding(F f) const;
+    // Whether `control` could take a tap now, asked once a frame per control (a click forgets).
+    bool couldTap(const platform::GameObject& control);
+    std::vector<std::pair<const platform::GameObject*, bool>> verdicts_;
     std::vector<platform::KeyCode> keysThrough_;  // keys held for the game in the last frame
     // Keys whose Release tap waits for its control, with the KeyControls that lists it.
     std::vector<std::pair<platform::KeyCode, platform::Handle>> owedReleases_;
