@@ -99,6 +99,8 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     // The game's outside links (store and social pages) open in the desktop's browser, through
     // xdg-open started with the link as its one argument (no shell).
     if (engine::HeadlessDevice* device = engine::headlessDevice(*world_)) device->launchLinks = true;
+    // The window draws the UI every frame: its draw list is built at the draw step.
+    if (engine::UiSystem* ui = engine::uiSystem(*world_)) ui->keepDrawList(true);
     resized();
     // The game skips a screenshot number whose file is already in the folder (after a cleared save).
     if (engine::HeadlessRender* r = engine::headlessRender(*world_))

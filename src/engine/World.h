@@ -154,6 +154,10 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*)) override {
         return index_.findObjectsOfType(accepts);
     }
+    // The same into `out` (cleared first), which keeps its room from call to call.
+    void findObjectsOfType(bool (*accepts)(platform::Component*), std::vector<platform::Component*>& out) {
+        index_.findObjectsOfType(accepts, out);
+    }
     size_t countWithTag(std::string_view tag) override { return index_.countWithTag(tag); }
     platform::GameObject& instantiate(const platform::GameObject& source, const platform::Vector3* position,
                                       const platform::Quaternion* rotation,

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiRole.h"
 
 namespace platform {
 
@@ -14,13 +15,7 @@ void RectTransform::reflect(Reflect<RectTransform>& r) {
 }
 
 RectTransform* RectTransform::of(const GameObject& object) {
-    // A pointer compare against the registered type; a dynamic cast until it is registered.
-    static const TypeInfo* info = nullptr;
-    if (!info) info = Registry::instance().find(typeid(RectTransform));
-    if (!info) return object.getComponent<RectTransform>();
-    for (Component* c : object.components())
-        if (&c->type() == info) return static_cast<RectTransform*>(c);
-    return nullptr;
+    return ui_role::first<RectTransform>(object, ui_role::kRect);
 }
 
 bool RectTransform::drivenByCanvas() const {
@@ -73,9 +68,9 @@ void RectTransform::sync(const Frame& parent) const {
     lastWritten_ = {lp.x, lp.y};
 }
 
-Vector2 RectTransform::apply(const Frame& parent) {
+Vector2 RectTransform::apply(const Frame& parent, const Canvas* rootCanvas) {
     Transform& t = gameObject().transform();
-    if (Canvas* c = Canvas::of(gameObject()); c && c->isRootCanvas()) {
+    if (const Canvas* c = rootCanvas) {
         const Vector2 s = c->size();
         const float k = c->effectiveScale();
         anchorMin_ = anchorMax_ = Vector2::zero();
@@ -100,20 +95,33 @@ Vector2 RectTransform::apply(const Frame& parent) {
     return Vector2::scale(anchorMax_ - anchorMin_, parent.size) + sizeDelta_;
 }
 
-void RectTransform::layoutChildren(Transform& t, const Frame& frame) {
+void RectTransform::layoutChildren(Transform& t, const Frame& frame, bool underCanvas) {
     for (Transform* child : t.children()) {
-        if (RectTransform* r = of(child->gameObject())) {
-            const Vector2 s = r->apply(frame);
-            layoutChildren(*child, {s, r->pivot_});
+        // One look at the child's components: its first rect and its first canvas.
+        RectTransform* r = nullptr;
+        const Canvas* canvas = nullptr;
+        for (Component* c : child->gameObject().components()) {
+            const uint32_t role = ui_role::of(*c);
+            if ((role & ui_role::kRect) && !r) r = static_cast<RectTransform*>(c);
+            if ((role & ui_role::kCanvas) && !canvas) canvas = static_cast<const Canvas*>(c);
+        }
+        const bool below = underCanvas || canvas;
+        if (r) {
+            const Vector2 s = r->apply(frame, underCanvas ? nullptr : canvas);
+            layoutChildren(*child, {s, r->pivot_}, below);
         } else {
-            layoutChildren(*child, {});
+            layoutChildren(*child, {}, below);
         }
     }
 }
 
 void RectTransform::layoutNow() {
-    const Vector2 s = apply(parentFrame());
-    layoutChildren(gameObject().transform(), {s, pivot_});
+    const Canvas* canvas = Canvas::of(gameObject());
+    bool above = false;
+    for (const Transform* p = gameObject().transform().parent(); p && !above; p = p->parent())
+        above = Canvas::of(p->gameObject()) != nullptr;
+    const Vector2 s = apply(parentFrame(), above ? nullptr : canvas);
+    layoutChildren(gameObject().transform(), {s, pivot_}, above || canvas);
 }
 
 // ---- fields ---------------------------------------------------------------------------------
@@ -127,7 +135,8 @@ void RectTransform::setAnchoredPosition(Vector2 v) {
     anchoredPosition_ = v;
     const Frame f = parentFrame();
     laidOut_ = false;  // this value wins over a Transform move not yet taken over
-    apply(f);
+    const Canvas* c = Canvas::of(gameObject());
+    apply(f, c && c->isRootCanvas() ? c : nullptr);
 }
 
 void RectTransform::setAnchorMin(Vector2 v) {
