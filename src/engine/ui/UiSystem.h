@@ -104,6 +104,12 @@ class UiSystem final : public System, public platform::UiService {
     const std::vector<UiDrawItem>& drawList();
     // A renderer that reads the draw list every frame asks for it to be built at the draw step.
     void keepDrawList(bool keep) { keepDrawList_ = keep; }
+    // Forgets what the builds saw: the next read builds the list again, every corner worked out
+    // up the hierarchy (as the first build does).
+    void forgetDrawnPoses() {
+        seen_.clear();
+        drawListBuilt_ = false;
+    }
     GuiRecorder& gui() { return gui_; }
 
   private:
