@@ -88,6 +88,7 @@ class RectTransform final : public Component {
     struct Frame {
         Vector2 size;
         Vector2 pivot;
+        Handle owner;  // the object whose rect it is (the parent), or none
     };
     // The rect this element is laid out in (its parent's), computed up the hierarchy.
     Frame parentFrame() const;
@@ -95,8 +96,6 @@ class RectTransform final : public Component {
     Vector2 placement(const Frame& parent) const;
     // Takes a Transform position written by something else as the new anchoredPosition.
     void sync(const Frame& parent) const;
-    // The parent object's handle, or none.
-    Handle parentHandle() const;
     // Writes the Transform; returns this element's size. `rootCanvas`: the root Canvas on this
     // object, which drives the rect (nullptr for a plain element).
     Vector2 apply(const Frame& parent, const Canvas* rootCanvas);
