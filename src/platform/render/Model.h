@@ -26,8 +26,8 @@ struct ModelVertex {
     Vector3 position;
     Vector3 normal;
     float uv[2] = {0, 0};
-    uint8_t joints[4] = {0, 0, 0, 0};     // indices into the skin's joint list
-    float weights[4] = {0, 0, 0, 0};      // sum to 1 on a skinned primitive, all 0 otherwise
+    uint8_t joints[4] = {0, 0, 0, 0};  // indices into the skin's joint list
+    float weights[4] = {0, 0, 0, 0};   // sum to 1 on a skinned primitive, all 0 otherwise
 };
 
 struct ModelPrimitive {
@@ -71,8 +71,8 @@ struct ModelNode {
 
 struct ModelSkin {
     std::string name;
-    std::vector<int> joints;                // node indices
-    std::vector<ModelMatrix> inverseBind;   // one per joint
+    std::vector<int> joints;               // node indices
+    std::vector<ModelMatrix> inverseBind;  // one per joint
 };
 
 struct ModelChannel {
