@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Content.h"
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/MemoryStore.h"
 #include "engine/Scenario.h"
@@ -133,10 +134,14 @@ Files:
                                   progress.sqlite.unreadable-DATE
   $XDG_DATA_HOME/streetline/streetline.log
                                   the log that play appends to
+  $XDG_DATA_HOME/streetline/ghosts/
+                                  the racing game's ghost cars: the best paid run of each race
+                                  (RACE.ghost); the setting ghostCars hides them
   $XDG_CONFIG_HOME/streetline/settings.yaml
                                   the window's settings (size, fullscreen, vsync, master volume,
                                   key bindings, pause and mute when the window loses focus, the
-                                  FPS counter, look sensitivity, when the touch controls show;
+                                  FPS counter, look sensitivity, when the touch controls show,
+                                  the ghost cars;
                                   ~/.config/streetline/settings.yaml when XDG_CONFIG_HOME is not
                                   set), written with the defaults on
                                   the first run in a window
@@ -371,6 +376,7 @@ int play(const Args& a) {
     if (!a.headless && desktop::displayAvailable()) {
         desktop::DesktopOptions d;
         d.scene = scene;
+        d.ghostFolder = folder + "/ghosts";
         if (a.options.count("--seconds")) d.seconds = seconds;
         platform::log("streetline " STREETLINE_VERSION ": playing in a window from \"" + scene +
                       "\" (saves in " + savePath + ")");
@@ -389,6 +395,7 @@ int play(const Args& a) {
     if (!a.headless) platform::log("this build has no desktop front end: playing headless");
 #endif
     engine::World world(std::move(o));
+    if (auto* ghosts = engine::ghostFiles(world)) ghosts->setFolder(folder + "/ghosts");
     platform::log("streetline " STREETLINE_VERSION ": playing headless from \"" + scene + "\" (saves in " +
                   savePath + ")");
     if (auto err = world.loadSceneNow(scene)) {

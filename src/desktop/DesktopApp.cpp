@@ -17,6 +17,7 @@
 #include "desktop/Textures.h"
 #include "desktop/UiRenderer.h"
 #include "engine/Content.h"
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/Paths.h"
 #include "engine/device/HeadlessDevice.h"
@@ -99,6 +100,10 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     // The game's outside links (store and social pages) open in the desktop's browser, through
     // xdg-open started with the link as its one argument (no shell).
     if (engine::HeadlessDevice* device = engine::headlessDevice(*world_)) device->launchLinks = true;
+    if (engine::GhostFiles* ghosts = engine::ghostFiles(*world_)) {
+        ghosts->setFolder(options_.ghostFolder);
+        ghosts->setShown(settings_.ghostCars);
+    }
     resized();
     // The game skips a screenshot number whose file is already in the folder (after a cleared save).
     if (engine::HeadlessRender* r = engine::headlessRender(*world_))
