@@ -42,6 +42,7 @@
 
 #ifdef STREETLINE_HAS_DESKTOP
 #include "desktop/DesktopApp.h"
+#include "desktop/Pictures.h"
 #endif
 
 #ifndef STREETLINE_VERSION
@@ -72,9 +73,10 @@ Usage:
   streetline play --demo SCENARIO.yaml
                                   a scripted player plays the scenario, printing each step and
                                   every log line with its time; exit 0 when every expectation held
-  streetline run SCENARIO.yaml... [--trace] [--save FILE]
+  streetline run SCENARIO.yaml... [--trace] [--save FILE] [--pictures DIR]
                                   run scenarios; exit 0 when every expectation held (--save: on
-                                  that save file instead of a store in memory)
+                                  that save file instead of a store in memory; --pictures: PNGs
+                                  of the run, drawn without any display)
   streetline soak [--frames N] [--seed N] [--save FILE] [--max-growth KB]
                                   a headless run of random taps, keys and pointer moves across
                                   the scenes; prints frames per second and resident memory
@@ -110,6 +112,11 @@ constexpr OptionInfo kOptions[] = {
     {"--headless", nullptr, "play: play without a window even when a display is there"},
     {"--demo", "SCENARIO.yaml", "play: a scripted player plays the scenario (its own start, store and seed)"},
     {"--trace", nullptr, "run: print every step and log line of the scenarios as they happen"},
+    {"--pictures", "DIR",
+     "run: write PNGs into DIR, drawn offscreen (no display needed) as the window draws: the "
+     "frame at each picture: step (SCENARIO-NAME.png), at the first failure (SCENARIO-failure.png), "
+     "and a top-down map of the scene the run ended in (SCENARIO-map.png: colliders, triggers with "
+     "their names, paths, the player's trail, where each expect block was checked)"},
     {"--frames", "N", "soak: how many frames to play (100000 unless given, at least 10)"},
     {"--max-growth", "KB",
      "soak: exit 1 when resident memory grew by KB or more between the first and the "
@@ -435,7 +442,21 @@ int run(const Args& a) {
     }
     int failed = 0;
     for (const auto& file : a.positional) {
+#ifdef STREETLINE_HAS_DESKTOP
+        std::unique_ptr<desktop::ScenarioPictures> pictures;
+        if (a.options.count("--pictures")) {
+            pictures = std::make_unique<desktop::ScenarioPictures>(a.options.at("--pictures"), file);
+            o.observer = pictures.get();
+        }
+#else
+        if (a.options.count("--pictures"))
+            throw std::runtime_error("this build has no renderer: no --pictures");
+#endif
         const engine::ScenarioResult r = engine::ScenarioRunner::run(file, o);
+#ifdef STREETLINE_HAS_DESKTOP
+        if (pictures)
+            for (const std::string& written : pictures->written()) std::cout << "picture " << written << '\n';
+#endif
         if (r.passed) {
             std::cout << "PASS " << file << '\n';
         } else {
