@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Content.h"
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/MemoryStore.h"
 #include "engine/Scenario.h"
@@ -41,6 +42,7 @@
 
 #ifdef STREETLINE_HAS_DESKTOP
 #include "desktop/DesktopApp.h"
+#include "desktop/Pictures.h"
 #endif
 
 #ifndef STREETLINE_VERSION
@@ -71,9 +73,10 @@ Usage:
   streetline play --demo SCENARIO.yaml
                                   a scripted player plays the scenario, printing each step and
                                   every log line with its time; exit 0 when every expectation held
-  streetline run SCENARIO.yaml... [--trace] [--save FILE]
+  streetline run SCENARIO.yaml... [--trace] [--save FILE] [--pictures DIR]
                                   run scenarios; exit 0 when every expectation held (--save: on
-                                  that save file instead of a store in memory)
+                                  that save file instead of a store in memory; --pictures: PNGs
+                                  of the run, drawn without any display)
   streetline soak [--frames N] [--seed N] [--save FILE] [--max-growth KB]
                                   a headless run of random taps, keys and pointer moves across
                                   the scenes; prints frames per second and resident memory
@@ -109,6 +112,11 @@ constexpr OptionInfo kOptions[] = {
     {"--headless", nullptr, "play: play without a window even when a display is there"},
     {"--demo", "SCENARIO.yaml", "play: a scripted player plays the scenario (its own start, store and seed)"},
     {"--trace", nullptr, "run: print every step and log line of the scenarios as they happen"},
+    {"--pictures", "DIR",
+     "run: write PNGs into DIR, drawn offscreen (no display needed) as the window draws: the "
+     "frame at each picture: step (SCENARIO-NAME.png), at the first failure (SCENARIO-failure.png), "
+     "and a top-down map of the scene the run ended in (SCENARIO-map.png: colliders, triggers with "
+     "their names, paths, the player's trail, where each expect block was checked)"},
     {"--frames", "N", "soak: how many frames to play (100000 unless given, at least 10)"},
     {"--max-growth", "KB",
      "soak: exit 1 when resident memory grew by KB or more between the first and the "
@@ -133,10 +141,14 @@ Files:
                                   progress.sqlite.unreadable-DATE
   $XDG_DATA_HOME/streetline/streetline.log
                                   the log that play appends to
+  $XDG_DATA_HOME/streetline/ghosts/
+                                  the racing game's ghost cars: the best paid run of each race
+                                  (RACE.ghost); the setting ghostCars hides them
   $XDG_CONFIG_HOME/streetline/settings.yaml
                                   the window's settings (size, fullscreen, vsync, master volume,
                                   key bindings, pause and mute when the window loses focus, the
-                                  FPS counter, look sensitivity, when the touch controls show;
+                                  FPS counter, look sensitivity, when the touch controls show,
+                                  the ghost cars;
                                   ~/.config/streetline/settings.yaml when XDG_CONFIG_HOME is not
                                   set), written with the defaults on
                                   the first run in a window
@@ -371,6 +383,7 @@ int play(const Args& a) {
     if (!a.headless && desktop::displayAvailable()) {
         desktop::DesktopOptions d;
         d.scene = scene;
+        d.ghostFolder = folder + "/ghosts";
         if (a.options.count("--seconds")) d.seconds = seconds;
         platform::log("streetline " STREETLINE_VERSION ": playing in a window from \"" + scene +
                       "\" (saves in " + savePath + ")");
@@ -389,6 +402,7 @@ int play(const Args& a) {
     if (!a.headless) platform::log("this build has no desktop front end: playing headless");
 #endif
     engine::World world(std::move(o));
+    if (auto* ghosts = engine::ghostFiles(world)) ghosts->setFolder(folder + "/ghosts");
     platform::log("streetline " STREETLINE_VERSION ": playing headless from \"" + scene + "\" (saves in " +
                   savePath + ")");
     if (auto err = world.loadSceneNow(scene)) {
@@ -428,7 +442,21 @@ int run(const Args& a) {
     }
     int failed = 0;
     for (const auto& file : a.positional) {
+#ifdef STREETLINE_HAS_DESKTOP
+        std::unique_ptr<desktop::ScenarioPictures> pictures;
+        if (a.options.count("--pictures")) {
+            pictures = std::make_unique<desktop::ScenarioPictures>(a.options.at("--pictures"), file);
+            o.observer = pictures.get();
+        }
+#else
+        if (a.options.count("--pictures"))
+            throw std::runtime_error("this build has no renderer: no --pictures");
+#endif
         const engine::ScenarioResult r = engine::ScenarioRunner::run(file, o);
+#ifdef STREETLINE_HAS_DESKTOP
+        if (pictures)
+            for (const std::string& written : pictures->written()) std::cout << "picture " << written << '\n';
+#endif
         if (r.passed) {
             std::cout << "PASS " << file << '\n';
         } else {

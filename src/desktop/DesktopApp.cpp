@@ -17,6 +17,7 @@
 #include "desktop/Textures.h"
 #include "desktop/UiRenderer.h"
 #include "engine/Content.h"
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/Paths.h"
 #include "engine/device/HeadlessDevice.h"
@@ -101,6 +102,10 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     if (engine::HeadlessDevice* device = engine::headlessDevice(*world_)) device->launchLinks = true;
     // The window draws the UI every frame: its draw list is built at the draw step.
     if (engine::UiSystem* ui = engine::uiSystem(*world_)) ui->keepDrawList(true);
+    if (engine::GhostFiles* ghosts = engine::ghostFiles(*world_)) {
+        ghosts->setFolder(options_.ghostFolder);
+        ghosts->setShown(settings_.ghostCars);
+    }
     resized();
     // The game skips a screenshot number whose file is already in the folder (after a cleared save).
     if (engine::HeadlessRender* r = engine::headlessRender(*world_))

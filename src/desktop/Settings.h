@@ -8,6 +8,7 @@
 //   showFps: false
 //   lookSensitivity: 1.0
 //   touchControls: auto    # the on-screen touch controls: auto, always or never
+//   ghostCars: true        # the racing game's ghost of the best run of each race
 //   keys: {Escape: [Escape], Fire: [Mouse Left], R: [F6]}   # game key: keys (SDL key names) and
 //                                                          # mouse inputs (see DesktopInput.h)
 //
@@ -39,6 +40,7 @@ struct Settings {
     bool showFps = false;
     float lookSensitivity = 1.0f;
     TouchControlsMode touchControls = TouchControlsMode::Auto;
+    bool ghostCars = true;
     std::map<std::string, std::vector<std::string>> keys;
 
     // A settings file is a few hundred bytes; one far larger is not read.

@@ -1,5 +1,6 @@
 #include "engine/Services.h"
 
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/InputScenario.h"
 #include "engine/Scenario.h"
@@ -17,6 +18,7 @@ namespace engine {
 
 void installServices(World& world) {
     installHeadlessServices(world);
+    installGhostFiles(world);
     installAnimation(world);
     installUi(world);
     world.provide<platform::PhysicsService>(&world.install(std::make_unique<BulletPhysics>(world)));
