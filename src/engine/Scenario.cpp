@@ -8,6 +8,7 @@
 
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
+#include "engine/Replay.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
 #include "engine/Values.h"
@@ -104,6 +105,44 @@ Aliases readAliases(const yaml::Node& paths) {
         aliases.emplace(name, full ? *full : std::string(v.scalar()));
     }
     return aliases;
+}
+
+// A replay's start: `replay: {version: V, content: HASH, input: FILE}`. Another version or content
+// is refused here unless forced; the input file is read whole (refused with its byte at fault).
+std::shared_ptr<ReplayPlayback> openReplay(const yaml::Node& r, const std::string& path,
+                                           const std::string& root, bool force) {
+    if (!r.isMapping()) r.fail("replay: expected {version: V, content: HASH, input: FILE}");
+    yaml::Node version, content, input;
+    for (auto [k, v] : r.entries()) {
+        if (k.scalar() == "version")
+            version = v;
+        else if (k.scalar() == "content")
+            content = v;
+        else if (k.scalar() == "input")
+            input = v;
+        else
+            k.fail("replay: unknown key \"" + std::string(k.scalar()) + "\" (version, content, input)");
+    }
+    for (const auto& [n, what] :
+         {std::pair{version, "version"}, std::pair{content, "content"}, std::pair{input, "input"}})
+        if (!n.valid() || !n.isScalar() || n.scalar().empty())
+            r.fail(std::string("replay: expected its ") + what);
+    if (!force && version.scalar() != gameVersion())
+        version.fail("replay: recorded by streetline " + std::string(version.scalar()) + ", this is " +
+                     gameVersion() + ": refused (run --force to play it anyway)");
+    if (!force) {
+        const std::string here = contentHash(root);
+        if (content.scalar() != here)
+            content.fail("replay: recorded on other content (hash " + std::string(content.scalar()) + ", " +
+                         root + " hashes to " + here + "): refused (run --force to play it anyway)");
+    }
+    fs::path file(input.scalar());
+    if (file.is_relative()) file = fs::path(path).parent_path() / file;
+    try {
+        return std::make_shared<ReplayPlayback>(file.string());
+    } catch (const ReplayError& e) {
+        input.fail(std::string("replay: ") + e.what());
+    }
 }
 
 // ---- steps ----------------------------------------------------------------------------------
@@ -437,14 +476,16 @@ void ScenarioRun::trace(const std::string& line) {
 }
 
 void ScenarioRun::runFrames(int n) {
-    for (int i = 0; i < n; ++i) {
-        if (frameBudget_ && framesRun_ >= frameBudget_)
-            throw ScenarioFailure(file_ + ": step " + std::to_string(stepIndex_) + " (" + stepName_ +
-                                  "): the scenario ran past its budget of " + std::to_string(frameBudget_) +
-                                  " frames");
-        ++framesRun_;
-        world_->frame(frameTime_);
-    }
+    for (int i = 0; i < n; ++i) runFrame(frameTime_);
+}
+
+void ScenarioRun::runFrame(float dt) {
+    if (frameBudget_ && framesRun_ >= frameBudget_)
+        throw ScenarioFailure(file_ + ": step " + std::to_string(stepIndex_) + " (" + stepName_ +
+                              "): the scenario ran past its budget of " + std::to_string(frameBudget_) +
+                              " frames");
+    ++framesRun_;
+    world_->frame(dt);
 }
 
 GameObject& ScenarioRun::object(const yaml::Node& at, std::string_view path) {
@@ -579,6 +620,9 @@ std::vector<std::string> ScenarioRunner::expectations() {
 
 ScenarioResult ScenarioRunner::run(const std::string& path, const Options& options) {
     registerServiceScenarios();
+    std::error_code dirEc;
+    if (fs::is_directory(path, dirEc))
+        return ScenarioRunner::run((fs::path(path) / "replay.yaml").string(), options);
     ScenarioResult result;
     ScenarioRun run;
     run.file_ = path;
@@ -591,7 +635,7 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         yaml::Document doc = yaml::parseFile(path);
         const yaml::Node top = doc.root();
         if (!top.isMapping()) top.fail("a scenario is a mapping with a start and `steps:`");
-        yaml::Node scene, file, prefs, seed, frame, steps, content, loadFrames, paths;
+        yaml::Node scene, file, prefs, seed, frame, steps, content, loadFrames, paths, replay;
         for (auto [k, v] : top.entries()) {
             const std::string_view key = k.scalar();
             if (key == "scene")
@@ -612,6 +656,8 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
                 loadFrames = v;
             else if (key == "paths")
                 paths = v;
+            else if (key == "replay")
+                replay = v;
             else if (key == "description")
                 continue;
             else
@@ -657,6 +703,11 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
             if (!n || *n < 2 || *n > 100000) loadFrames.fail("loadFrames: expected 2 to 100000 frames");
             backgroundLoadFrames = static_cast<int>(*n);
         }
+        if (replay.valid()) {
+            if (!scene.valid()) top.fail("a replay starts from `scene:`");
+            run.replay_ = openReplay(replay, path, root, options.force);
+            wo.input = run.replay_->input();
+        }
         if (!steps.isSequence()) top.fail("steps: expected a list of steps");
         putAliases(doc, steps, readAliases(paths));
 
@@ -664,6 +715,7 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         run.world_->setBackgroundLoadFrames(backgroundLoadFrames);
         run.frameBudget_ = options.frameBudget;
         if (options.setup) options.setup(*run.world_);
+        if (run.replay_) run.replay_->applyStart(*run.world_);
         run.stepName_ = "start";
         std::optional<std::string> err;
         if (scene.valid()) {

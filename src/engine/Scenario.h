@@ -52,6 +52,8 @@
 
 namespace engine {
 
+class ReplayPlayback;
+
 class ScenarioFailure : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -67,6 +69,10 @@ class ScenarioRun {
     const std::vector<std::string>& recentLog() const { return recentLog_; }
     float frameTime() const { return frameTime_; }
     void runFrames(int n);
+    // One frame of `dt` seconds (a replay plays each frame at its recorded time).
+    void runFrame(float dt);
+    // The recorded session a replay scenario plays (its `replay:` start), or nullptr.
+    ReplayPlayback* replay() { return replay_.get(); }
     void trace(const std::string& line);
 
     // "Path.member" / "Path/Type.member" -> the component that has `member` (a field or an
@@ -113,6 +119,7 @@ class ScenarioRun {
   private:
     friend class ScenarioRunner;
     std::unique_ptr<World> world_;
+    std::shared_ptr<ReplayPlayback> replay_;
     std::string file_;
     std::string stepName_;
     size_t stepIndex_ = 0;
@@ -149,6 +156,9 @@ class ScenarioRunner {
         // Above 0: the scenario fails once it would run more frames than this (the fuzzer bounds
         // scenarios it made up this way).
         int64_t frameBudget = 0;
+        // Replays recorded by another version of the game or on other content are played anyway
+        // (`run --force`) instead of refused.
+        bool force = false;
     };
 
     static void addStep(const std::string& name, Step step);
@@ -161,6 +171,7 @@ class ScenarioRunner {
     static std::vector<std::string> steps();
     static std::vector<std::string> expectations();
 
+    // `path` may also be a folder holding a replay.yaml (a bug report).
     static ScenarioResult run(const std::string& path, const Options& options);
 };
 

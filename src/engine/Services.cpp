@@ -2,6 +2,7 @@
 
 #include "engine/HeadlessServices.h"
 #include "engine/InputScenario.h"
+#include "engine/Replay.h"
 #include "engine/Scenario.h"
 #include "engine/World.h"
 #include "engine/anim/AnimatorScenario.h"
@@ -33,6 +34,7 @@ void registerServiceScenarios() {
     registerAnimatorScenarios();
     registerUiScenarios();
     registerPhysicsScenarios();
+    registerReplayScenarios();
 }
 
 }  // namespace engine

@@ -130,6 +130,10 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     platform::InputState& inputState() { return input_; }
     size_t pendingTimedCalls() const { return scheduler_.size(); }
 
+    // The clock whole, for a recording's start and its replay.
+    FrameClock::Saved saveClock() const { return clock_.save(); }
+    void restoreClock(const FrameClock::Saved& saved) { clock_.restore(saved); }
+
     // platform::Runtime
     const platform::TimeState& timeState() const override { return clock_.state(); }
     void setTimeScale(float scale) override { clock_.setTimeScale(scale); }
