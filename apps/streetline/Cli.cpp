@@ -79,7 +79,7 @@ Usage:
   streetline play --demo SCENARIO.yaml
                                   a scripted player plays the scenario, printing each step and
                                   every log line with its time; exit 0 when every expectation held
-  streetline run SCENARIO.yaml... [--trace] [--save FILE] [--force]
+  streetline run SCENARIO.yaml... [--trace] [--save FILE] [--force] [--record FILE.yaml]
                                   run scenarios, replays and bug-report folders; exit 0 when every
                                   expectation held and every replay matched its recording (--save:
                                   on that save file instead of a store in memory)
@@ -121,7 +121,9 @@ constexpr OptionInfo kOptions[] = {
     {"--force", nullptr,
      "run: play replays recorded by another version of the game or on other content instead of "
      "refusing them"},
-    {"--record", "FILE.yaml", "play: record the session as a replay into FILE.yaml and FILE.input"},
+    {"--record", "FILE.yaml",
+     "play, run: record the session (run: the one scenario, from its scene load on) as a replay into "
+     "FILE.yaml and FILE.input"},
     {"--replay", "FILE.yaml", "play: watch a replay (or a bug-report folder) in the window"},
     {"--frames", "N", "soak: how many frames to play (100000 unless given, at least 10)"},
     {"--max-growth", "KB",
@@ -521,6 +523,10 @@ int run(const Args& a) {
     if (a.options.count("--content")) o.contentRoot = a.options.at("--content");
     if (a.trace) o.echo = [](const std::string& line) { std::cout << line << '\n'; };
     o.force = a.force;
+    if (a.options.count("--record")) {
+        if (a.positional.size() != 1) throw UsageError("run --record records one scenario");
+        o.record = a.options.at("--record");
+    }
     if (a.options.count("--save")) {
         o.savePath = a.options.at("--save");
         // What the save itself says (salvaged, moved aside, cannot be used, a write that failed)

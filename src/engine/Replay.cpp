@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/Files.h"
 #include "engine/Scenario.h"
@@ -179,6 +180,7 @@ void restoreStatics(const std::vector<ReplayStatic>& statics) {
 struct ReplayRecorder::Session {
     ReplayStart start;
     std::string scene;  // filled in at the first frame (the load names it after its systems hear)
+    std::string sceneFile;  // the scene file it was loaded from, or "" for a scene of the list
     std::string prefs;
     ReplayWriter writer;
     float firstFrame = 0;
@@ -222,10 +224,10 @@ void ReplayRecorder::sceneChanged(World& world) {
     s.statics = saveStatics();
     sinceLoad_ = std::make_unique<Session>(s);
     sinceLoad_->prefs = storeText(world.store());
+    sinceLoad_->sceneFile = std::exchange(loadingFile_, {});
     if (recording_ && recording_->pending) {
         // Started before any frame of the last scene: it starts at this load instead.
-        recording_ = std::make_unique<Session>(s);
-        recording_->prefs = sinceLoad_->prefs;
+        recording_ = std::make_unique<Session>(*sinceLoad_);
     }
 }
 
@@ -306,7 +308,10 @@ std::string ReplayRecorder::save(World& world, const std::string& path, Since si
       << "\n";
     y << "replay: {version: " << yamlQuoted(gameVersion()) << ", content: " << yamlQuoted(contentHash_)
       << ", input: " << yamlQuoted(fs::path(inputPath).filename().string()) << "}\n";
-    y << "scene: " << yamlQuoted(s->scene) << "\n";
+    if (s->sceneFile.empty())
+        y << "scene: " << yamlQuoted(s->scene) << "\n";
+    else
+        y << "file: " << yamlQuoted(s->sceneFile) << "\n";
     y << "seed: " << options_.seed << "\n";
     y << "frame: " << floatText(s->firstFrame > 0 ? s->firstFrame : 1.0f / 60.0f) << "\n";
     y << "prefs:" << (s->prefs.empty() ? " {}\n" : "\n" + s->prefs);

@@ -6,7 +6,7 @@
 // digest every second). The scenario holds what the session started from:
 //
 //   replay: {version: 0.1.0, content: 8f0c2a11d3b4e5f6, input: session.input}
-//   scene: Level3           # the scene the recording starts in (its load)
+//   scene: Level3           # the scene the recording starts in (its load), or file: a scene file
 //   seed: 1
 //   frame: 0.0166667        # the first frame's time (each frame plays its own)
 //   prefs: {Cash: 100, Level: 2.5, Name: "x"}   # the whole store where it started
@@ -63,6 +63,9 @@ class ReplayRecorder final : public System {
     // from a scene load). Nothing when one runs already.
     void start();
     bool recording() const { return recording_ != nullptr; }
+    // The next scene load reads this scene file (not a scene of the list): a replay that starts
+    // there loads the file too.
+    void loadingFile(const std::string& path) { loadingFile_ = path; }
     // Writes the recording (or, with since = SceneLoad, the session since the last scene load) as
     // `path` (a scenario) and its input file beside it, and ends the recording. The error text,
     // or "" when written.
@@ -88,6 +91,7 @@ class ReplayRecorder final : public System {
     platform::InputState polled_;
     double nextDigest_ = 0;
     std::string contentHash_;
+    std::string loadingFile_;
 };
 
 // The input backend a replay plays through: each frame's recorded input.

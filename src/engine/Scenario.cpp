@@ -9,6 +9,7 @@
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
 #include "engine/Replay.h"
+#include "engine/ScriptedInput.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
 #include "engine/Values.h"
@@ -704,14 +705,22 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
             backgroundLoadFrames = static_cast<int>(*n);
         }
         if (replay.valid()) {
-            if (!scene.valid()) top.fail("a replay starts from `scene:`");
             run.replay_ = openReplay(replay, path, root, options.force);
             wo.input = run.replay_->input();
         }
         if (!steps.isSequence()) top.fail("steps: expected a list of steps");
         putAliases(doc, steps, readAliases(paths));
 
+        std::unique_ptr<ReplayRecorder> recorder;
+        if (!options.record.empty()) {
+            if (run.replay_) top.fail("a replay is not recorded again (run it without --record)");
+            recorder = std::make_unique<ReplayRecorder>(ReplayRecorder::Options{wo.seed, root, 1.0});
+            auto scripted = std::make_unique<ScriptedInput>();
+            wo.scriptedInput = scripted.get();
+            wo.input = recorder->tap(std::move(scripted));
+        }
         run.world_ = std::make_unique<World>(std::move(wo));
+        if (recorder) run.recorder_ = &run.world_->install(std::move(recorder));
         run.world_->setBackgroundLoadFrames(backgroundLoadFrames);
         run.frameBudget_ = options.frameBudget;
         if (options.setup) options.setup(*run.world_);
@@ -731,9 +740,11 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
                 if (fs::exists(beside, ec)) f = beside.string();
             }
             run.trace("start file " + ScenarioRun::text(file));
+            if (run.recorder_) run.recorder_->loadingFile(fs::absolute(f).string());
             err = run.world_->loadSceneFile(f);
         }
         if (err) run.fail(scene.valid() ? scene : file, "the scene did not load: " + *err);
+        if (run.recorder_) run.recorder_->start();
 
         for (yaml::Node step : steps) {
             ++run.stepIndex_;
@@ -766,6 +777,13 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         result.failure = e.what();
     } catch (const std::exception& e) {
         result.failure = path + ": " + e.what();
+    }
+    if (run.recorder_ && run.world_) {
+        const std::string err = run.recorder_->save(*run.world_, options.record);
+        if (!err.empty() && result.passed) {
+            result.passed = false;
+            result.failure = options.record + ": " + err;
+        }
     }
     if (sink >= 0) platform::Log::removeSink(sink);
     return result;

@@ -53,6 +53,7 @@
 namespace engine {
 
 class ReplayPlayback;
+class ReplayRecorder;
 
 class ScenarioFailure : public std::runtime_error {
   public:
@@ -120,6 +121,7 @@ class ScenarioRun {
     friend class ScenarioRunner;
     std::unique_ptr<World> world_;
     std::shared_ptr<ReplayPlayback> replay_;
+    ReplayRecorder* recorder_ = nullptr;  // owned by the world
     std::string file_;
     std::string stepName_;
     size_t stepIndex_ = 0;
@@ -159,6 +161,9 @@ class ScenarioRunner {
         // Replays recorded by another version of the game or on other content are played anyway
         // (`run --force`) instead of refused.
         bool force = false;
+        // Not empty: the run is recorded from its scene load on and written there as a replay
+        // (`run --record FILE`), whether it passed or not.
+        std::string record;
     };
 
     static void addStep(const std::string& name, Step step);

@@ -71,6 +71,9 @@ struct WorldOptions {
     std::shared_ptr<Content> content;                // scene list, assets, templates
     std::unique_ptr<platform::KeyValueStore> store;  // default: a MemoryStore
     std::unique_ptr<platform::InputBackend> input;   // default: a ScriptedInput
+    // The scripted input behind `input` when that passes one on (a recorder's tap), for the
+    // scenario steps that drive it.
+    ScriptedInput* scriptedInput = nullptr;
     uint64_t seed = 1;
     int screenWidth = 1280;
     int screenHeight = 720;
