@@ -179,7 +179,7 @@ void restoreStatics(const std::vector<ReplayStatic>& statics) {
 
 struct ReplayRecorder::Session {
     ReplayStart start;
-    std::string scene;  // filled in at the first frame (the load names it after its systems hear)
+    std::string scene;      // filled in at the first frame (the load names it after its systems hear)
     std::string sceneFile;  // the scene file it was loaded from, or "" for a scene of the list
     std::string prefs;
     ReplayWriter writer;
