@@ -374,38 +374,16 @@ int watch(const Args& a) {
     const int sink = platform::Log::addSink([](std::string_view line) { std::cout << line << '\n'; });
     int code = 1;
     try {
-        const engine::yaml::Document doc = engine::yaml::parseFile(file);
-        const engine::yaml::Node top = doc.root();
-        const engine::yaml::Node r = top.get("replay"), scene = top.get("scene"), prefs = top.get("prefs");
-        if (!r.isMapping() || !r.get("input").isScalar() || !scene.isScalar())
-            top.fail("not a replay (no `replay: {..., input: FILE}` and `scene:`)");
-        const std::string root = contentRoot(a);
-        if (!a.force && r.get("version").isScalar() && r.get("version").scalar() != engine::gameVersion())
-            r.get("version").fail("recorded by streetline " + std::string(r.get("version").scalar()) +
-                                  ", this is " + engine::gameVersion() +
-                                  ": refused (--force plays it anyway)");
-        if (!a.force && r.get("content").isScalar() && r.get("content").scalar() != engine::contentHash(root))
-            r.get("content").fail("recorded on other content: refused (--force plays it anyway)");
-        fs::path input(r.get("input").scalar());
-        if (input.is_relative()) input = fs::path(file).parent_path() / input;
-        auto playback = std::make_shared<engine::ReplayPlayback>(input.string());
+        engine::ReplayScenario r = engine::openReplayScenario(file, contentRoot(a), a.force);
+        if (r.scene.empty())
+            throw std::runtime_error(file + ": a replay of a scene file is watched with `run` only");
         engine::WorldOptions o;
-        o.content = engine::Content::load(root);
-        o.store = std::make_unique<engine::MemoryStore>();
-        if (prefs.isMapping())
-            for (auto [k, v] : prefs.entries()) {
-                const std::string key(k.scalar());
-                if (!v.quoted() && v.asInt())
-                    o.store->setInt(key, static_cast<int32_t>(*v.asInt()));
-                else if (!v.quoted() && v.asDouble())
-                    o.store->setFloat(key, static_cast<float>(*v.asDouble()));
-                else
-                    o.store->setString(key, v.scalar());
-            }
-        if (auto seed = top.get("seed").asInt()) o.seed = static_cast<uint64_t>(*seed);
+        o.content = engine::Content::load(contentRoot(a));
+        o.store = std::move(r.store);
+        o.seed = r.seed;
         desktop::DesktopOptions d;
-        d.scene = std::string(scene.scalar());
-        d.replay = playback;
+        d.scene = r.scene;
+        d.replay = r.playback;
         d.saveSettings = false;
         d.seed = o.seed;
         desktop::DesktopApp app(std::move(o), d);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/Files.h"
+#include "engine/MemoryStore.h"
 #include "engine/Scenario.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -411,6 +412,85 @@ bool ReplayPlayback::playFrame(World& world, const std::function<void(float)>& r
     ++framesPlayed_;
     checkDigests(world);
     return !done();
+}
+
+// A replay's start: `replay: {version: V, content: HASH, input: FILE}`. Another version or content
+// is refused here unless forced; the input file is read whole (refused with its byte at fault).
+std::shared_ptr<ReplayPlayback> openReplayInput(const yaml::Node& r, const std::string& path,
+                                                const std::string& root, bool force) {
+    if (!r.isMapping()) r.fail("replay: expected {version: V, content: HASH, input: FILE}");
+    yaml::Node version, content, input;
+    for (auto [k, v] : r.entries()) {
+        if (k.scalar() == "version")
+            version = v;
+        else if (k.scalar() == "content")
+            content = v;
+        else if (k.scalar() == "input")
+            input = v;
+        else
+            k.fail("replay: unknown key \"" + std::string(k.scalar()) + "\" (version, content, input)");
+    }
+    for (const auto& [n, what] :
+         {std::pair{version, "version"}, std::pair{content, "content"}, std::pair{input, "input"}})
+        if (!n.valid() || !n.isScalar() || n.scalar().empty())
+            r.fail(std::string("replay: expected its ") + what);
+    if (!force && version.scalar() != gameVersion())
+        version.fail("replay: recorded by streetline " + std::string(version.scalar()) + ", this is " +
+                     gameVersion() + ": refused (run --force to play it anyway)");
+    if (!force) {
+        const std::string here = contentHash(root);
+        if (content.scalar() != here)
+            content.fail("replay: recorded on other content (hash " + std::string(content.scalar()) + ", " +
+                         root + " hashes to " + here + "): refused (run --force to play it anyway)");
+    }
+    fs::path file(input.scalar());
+    if (file.is_relative()) file = fs::path(path).parent_path() / file;
+    try {
+        return std::make_shared<ReplayPlayback>(file.string());
+    } catch (const ReplayError& e) {
+        input.fail(std::string("replay: ") + e.what());
+    }
+}
+
+ReplayScenario openReplayScenario(const std::string& path, const std::string& contentRoot, bool force) {
+    std::string file = path;
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) file = (fs::path(file) / "replay.yaml").string();
+    const yaml::Document doc = yaml::parseFile(file);
+    const yaml::Node top = doc.root();
+    if (!top.isMapping() || !top.get("replay").valid()) top.fail("not a replay (it has no `replay:` start)");
+    ReplayScenario r;
+    r.playback = openReplayInput(top.get("replay"), file, contentRoot, force);
+    const yaml::Node scene = top.get("scene"), sceneFile = top.get("file"), seed = top.get("seed");
+    if (scene.isScalar())
+        r.scene = std::string(scene.scalar());
+    else if (sceneFile.isScalar())
+        r.file = std::string(sceneFile.scalar());
+    else
+        top.fail("a replay starts from `scene:` or `file:`");
+    if (seed.valid()) {
+        auto s = seed.asInt();
+        if (!s || *s < 0) seed.fail("seed: expected a whole number of 0 or more");
+        r.seed = static_cast<uint64_t>(*s);
+    }
+    r.store = std::make_unique<MemoryStore>();
+    if (const yaml::Node prefs = top.get("prefs"); prefs.valid() && !prefs.isNullScalar()) {
+        if (!prefs.isMapping()) prefs.fail("prefs: expected {key: value}");
+        for (auto [k, v] : prefs.entries()) {
+            if (!k.isScalar() || !v.isScalar()) v.fail("prefs: expected key: value");
+            const std::string key(k.scalar());
+            if (!v.quoted() && v.asInt()) {
+                if (*v.asInt() < INT32_MIN || *v.asInt() > INT32_MAX)
+                    v.fail("prefs: does not fit in 32 bits");
+                r.store->setInt(key, static_cast<int32_t>(*v.asInt()));
+            } else if (!v.quoted() && v.asDouble()) {
+                r.store->setFloat(key, static_cast<float>(*v.asDouble()));
+            } else {
+                r.store->setString(key, v.scalar());
+            }
+        }
+    }
+    return r;
 }
 
 // ---- the scenario step ----------------------------------------------------------------------

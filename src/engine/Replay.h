@@ -32,6 +32,7 @@
 #include "engine/ReplayDigest.h"
 #include "engine/ReplayFormat.h"
 #include "engine/World.h"
+#include "engine/yaml/Yaml.h"
 
 namespace engine {
 
@@ -139,6 +140,22 @@ class ReplayPlayback {
     size_t next_ = 0, framesPlayed_ = 0, digestsChecked_ = 0;
     const platform::InputState* last_ = nullptr;
 };
+
+// A replay's scenario read for watching it: its scene (or scene file), seed, the store it starts
+// from and its input. Another version or content is refused (yaml::Error at its place) unless
+// forced; a bad input file throws ReplayError.
+struct ReplayScenario {
+    std::string scene, file;
+    uint64_t seed = 1;
+    std::unique_ptr<platform::KeyValueStore> store;
+    std::shared_ptr<ReplayPlayback> playback;
+};
+ReplayScenario openReplayScenario(const std::string& path, const std::string& contentRoot, bool force);
+
+// Checks a replay's `replay: {version, content, input}` and reads its input file (relative to the
+// scenario at `path`); fails at the node at fault.
+std::shared_ptr<ReplayPlayback> openReplayInput(const yaml::Node& replay, const std::string& path,
+                                                const std::string& contentRoot, bool force);
 
 void registerReplayScenarios();
 

@@ -108,44 +108,6 @@ Aliases readAliases(const yaml::Node& paths) {
     return aliases;
 }
 
-// A replay's start: `replay: {version: V, content: HASH, input: FILE}`. Another version or content
-// is refused here unless forced; the input file is read whole (refused with its byte at fault).
-std::shared_ptr<ReplayPlayback> openReplay(const yaml::Node& r, const std::string& path,
-                                           const std::string& root, bool force) {
-    if (!r.isMapping()) r.fail("replay: expected {version: V, content: HASH, input: FILE}");
-    yaml::Node version, content, input;
-    for (auto [k, v] : r.entries()) {
-        if (k.scalar() == "version")
-            version = v;
-        else if (k.scalar() == "content")
-            content = v;
-        else if (k.scalar() == "input")
-            input = v;
-        else
-            k.fail("replay: unknown key \"" + std::string(k.scalar()) + "\" (version, content, input)");
-    }
-    for (const auto& [n, what] :
-         {std::pair{version, "version"}, std::pair{content, "content"}, std::pair{input, "input"}})
-        if (!n.valid() || !n.isScalar() || n.scalar().empty())
-            r.fail(std::string("replay: expected its ") + what);
-    if (!force && version.scalar() != gameVersion())
-        version.fail("replay: recorded by streetline " + std::string(version.scalar()) + ", this is " +
-                     gameVersion() + ": refused (run --force to play it anyway)");
-    if (!force) {
-        const std::string here = contentHash(root);
-        if (content.scalar() != here)
-            content.fail("replay: recorded on other content (hash " + std::string(content.scalar()) + ", " +
-                         root + " hashes to " + here + "): refused (run --force to play it anyway)");
-    }
-    fs::path file(input.scalar());
-    if (file.is_relative()) file = fs::path(path).parent_path() / file;
-    try {
-        return std::make_shared<ReplayPlayback>(file.string());
-    } catch (const ReplayError& e) {
-        input.fail(std::string("replay: ") + e.what());
-    }
-}
-
 // ---- steps ----------------------------------------------------------------------------------
 
 // Writes progress keys mid-run, as another part of the game would (no frame runs).
@@ -705,7 +667,7 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
             backgroundLoadFrames = static_cast<int>(*n);
         }
         if (replay.valid()) {
-            run.replay_ = openReplay(replay, path, root, options.force);
+            run.replay_ = openReplayInput(replay, path, root, options.force);
             wo.input = run.replay_->input();
         }
         if (!steps.isSequence()) top.fail("steps: expected a list of steps");
