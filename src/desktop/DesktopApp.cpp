@@ -617,8 +617,8 @@ void DesktopApp::drawWatchOverlay() {
     const engine::ReplayPlayback& p = *options_.replay;
     char head[160];
     std::snprintf(head, sizeof head, "replay %.2f s  frame %zu/%zu  x%g%s%s%s",
-                  world_->timeState().unscaledTime, p.framesPlayed(), p.stream().frames.size(), watchSpeed_,
-                  watchPaused_ ? "  paused" : "", freeCam_ ? "  free camera" : "",
+                  world_->timeState().unscaledTime, p.framesPlayed(), static_cast<size_t>(p.frameCount()),
+                  watchSpeed_, watchPaused_ ? "  paused" : "", freeCam_ ? "  free camera" : "",
                   watchDone_ ? (watchFailure_.empty() ? "  end" : "  PARTED") : "");
     ui_->overlayText(8, 8 + 22, head, 16, {1, 1, 0.3f, 1});
     std::string line = "input:";

@@ -344,13 +344,20 @@ void ReplayInput::poll(platform::InputState& state) {
 }
 
 ReplayPlayback::ReplayPlayback(const std::string& inputPath) : name_(inputPath) {
-    std::string bytes;
     try {
-        bytes = readRegularFile(inputPath, kReplayMaxFileBytes);
+        bytes_ = readRegularFile(inputPath, kReplayMaxFileBytes);
     } catch (const std::exception& e) {
         throw ReplayError(inputPath + ": " + e.what());
     }
-    stream_ = readReplay(bytes, inputPath);
+    {
+        ReplayReader check(bytes_, name_);
+        start_ = check.start();
+        for (ReplayReader::Next n; (n = check.next()) != ReplayReader::Next::End;)
+            if (n == ReplayReader::Next::Digest) digestSeconds_.push_back(check.digest().seconds);
+        frameCount_ = check.frames();
+    }
+    reader_ = std::make_unique<ReplayReader>(bytes_, name_);
+    pending_ = reader_->next();
 }
 
 std::unique_ptr<platform::InputBackend> ReplayPlayback::input() {
@@ -360,7 +367,7 @@ std::unique_ptr<platform::InputBackend> ReplayPlayback::input() {
 }
 
 void ReplayPlayback::applyStart(World& world) const {
-    const ReplayStart& s = stream_.start;
+    const ReplayStart& s = start_;
     world.restoreClock(s.clock);
     world.random().setState(s.random);
     restoreStatics(s.statics);
@@ -370,45 +377,44 @@ void ReplayPlayback::applyStart(World& world) const {
 }
 
 void ReplayPlayback::checkDigests(World& world) {
-    while (next_ < stream_.order.size() && stream_.order[next_].type == ReplayRecord::Digest) {
-        const ReplayDigest& want = stream_.digests[stream_.order[next_].index];
-        ++next_;
+    while (pending_ == ReplayReader::Next::Digest) {
+        const ReplayDigest& want = reader_->digest();
         const WorldDigest seen = digestWorld(world);
         ++digestsChecked_;
-        if (seen.total == want.total) continue;
-        char whenText[96];
-        std::snprintf(whenText, sizeof whenText,
-                      "the world differs from the recording at %.0f s (after %llu frames): ",
-                      std::floor(want.seconds + 1e-6), static_cast<unsigned long long>(want.frames));
-        const std::string when = whenText;
-        const size_t n = std::min(seen.slots.size(), want.slots.size());
-        for (size_t i = 0; i < n; ++i)
-            if (seen.slots[i] != want.slots[i]) throw ReplayMismatch(when + digestSlotName(world, i));
-        if (seen.slots.size() != want.slots.size())
-            throw ReplayMismatch(
-                when +
-                std::string(seen.slots.size() > want.slots.size() ? "the replay has more: from "
-                                                                  : "the replay has less after ") +
-                digestSlotName(world, n > 0 && seen.slots.size() < want.slots.size() ? n - 1 : n));
-        throw ReplayMismatch(when + "a value whose short hash agrees (no one field can be named)");
+        if (seen.total != want.total) {
+            char whenText[96];
+            std::snprintf(whenText, sizeof whenText,
+                          "the world differs from the recording at %.0f s (after %llu frames): ",
+                          std::floor(want.seconds + 1e-6), static_cast<unsigned long long>(want.frames));
+            const std::string when = whenText;
+            const size_t n = std::min(seen.slots.size(), want.slots.size());
+            for (size_t i = 0; i < n; ++i)
+                if (seen.slots[i] != want.slots[i]) throw ReplayMismatch(when + digestSlotName(world, i));
+            if (seen.slots.size() > want.slots.size())
+                throw ReplayMismatch(when + "the replay has more, from " + digestSlotName(world, n));
+            if (seen.slots.size() < want.slots.size())
+                throw ReplayMismatch(when + "the replay has less after " +
+                                     (n ? digestSlotName(world, n - 1) : std::string("the start")));
+            throw ReplayMismatch(when + "a value whose short hash agrees (no one field can be named)");
+        }
+        pending_ = reader_->next();
     }
 }
 
 bool ReplayPlayback::playFrame(World& world, const std::function<void(float)>& runFrame) {
     checkDigests(world);
     if (done()) return false;
-    const ReplayFrame& f = stream_.frames[stream_.order[next_].index];
-    ++next_;
-    if (input_) input_->set(f.input);
-    if (f.screenWidth != world.screenWidth() || f.screenHeight != world.screenHeight()) {
+    last_ = reader_->frame();
+    pending_ = reader_->next();
+    if (input_) input_->set(last_.input);
+    if (last_.screenWidth != world.screenWidth() || last_.screenHeight != world.screenHeight()) {
         // As a window that was resized between frames: the UI is laid out for it at once.
-        world.setScreenSize(f.screenWidth, f.screenHeight);
+        world.setScreenSize(last_.screenWidth, last_.screenHeight);
         if (auto* ui = dynamic_cast<platform::UiService*>(
                 world.service(platform::serviceKey<platform::UiService>())))
             ui->layout();
     }
-    last_ = &f.input;
-    runFrame(f.dt);
+    runFrame(last_.dt);
     ++framesPlayed_;
     checkDigests(world);
     return !done();

@@ -110,12 +110,17 @@ class ReplayMismatch : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A replay read from its files, ready to play into a world.
+// A replay read from its files, ready to play into a world. The input file is checked whole when
+// it is opened and decoded again record by record as it plays.
 class ReplayPlayback {
   public:
-    // Reads the input file (ReplayError with the byte at fault).
-    ReplayPlayback(const std::string& inputPath);
-    const ReplayStream& stream() const { return stream_; }
+    // Reads and checks the input file (ReplayError with the byte at fault).
+    explicit ReplayPlayback(const std::string& inputPath);
+    const ReplayStart& start() const { return start_; }
+    uint64_t frameCount() const { return frameCount_; }
+    uint64_t digestCount() const { return digestSeconds_.size(); }
+    // The world's unscaled time at each digest.
+    const std::vector<double>& digestSeconds() const { return digestSeconds_; }
     // The input backend for the world (pass it in WorldOptions::input).
     std::unique_ptr<platform::InputBackend> input();
     // Puts back the start (clock, random state, statics, cursor, screen) into a new world, before
@@ -127,18 +132,23 @@ class ReplayPlayback {
     bool playFrame(World& world, const std::function<void(float dt)>& runFrame);
     // Checks the digests due now (before the next frame).
     void checkDigests(World& world);
-    bool done() const { return next_ >= stream_.order.size(); }
+    bool done() const { return pending_ == ReplayReader::Next::End; }
     size_t framesPlayed() const { return framesPlayed_; }
     size_t digestsChecked() const { return digestsChecked_; }
-    // The input of the frame played last (for an overlay).
-    const platform::InputState* lastInput() const { return last_; }
+    // The input of the frame played last (for an overlay), or nullptr before the first.
+    const platform::InputState* lastInput() const { return framesPlayed_ ? &last_.input : nullptr; }
 
   private:
     std::string name_;
-    ReplayStream stream_;
+    std::string bytes_;
+    ReplayStart start_;
+    uint64_t frameCount_ = 0;
+    std::vector<double> digestSeconds_;
+    std::unique_ptr<ReplayReader> reader_;
+    ReplayReader::Next pending_ = ReplayReader::Next::End;
+    ReplayFrame last_;
     ReplayInput* input_ = nullptr;
-    size_t next_ = 0, framesPlayed_ = 0, digestsChecked_ = 0;
-    const platform::InputState* last_ = nullptr;
+    size_t framesPlayed_ = 0, digestsChecked_ = 0;
 };
 
 // A replay's scenario read for watching it: its scene (or scene file), seed, the store it starts

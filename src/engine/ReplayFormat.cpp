@@ -64,9 +64,11 @@ bool sameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-class Reader {
+}  // namespace
+
+class ByteReader {
   public:
-    Reader(const std::string& bytes, const std::string& name, size_t end)
+    ByteReader(const std::string& bytes, const std::string& name, size_t end)
         : b_(bytes), name_(name), end_(end) {}
     [[noreturn]] void fail(size_t at, const std::string& why) const {
         throw ReplayError(name_ + ": byte " + std::to_string(at) + ": " + why);
@@ -156,8 +158,6 @@ class Reader {
     size_t end_;
     size_t at_ = 0;
 };
-
-}  // namespace
 
 uint32_t crc32(const void* data, size_t size) {
     static uint32_t table[256] = {};
@@ -297,33 +297,35 @@ std::string ReplayWriter::finish() const {
     return out;
 }
 
-ReplayStream readReplay(const std::string& bytes, const std::string& name) {
+ReplayReader::~ReplayReader() = default;
+
+ReplayReader::ReplayReader(const std::string& bytes, std::string name) : name_(std::move(name)) {
     const size_t head = sizeof kMagic + 4;
     if (bytes.size() < head + 8) {
         if (bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-            throw ReplayError(name + ": byte 0: not a replay input file (no SLREPLAY at its start)");
-        throw ReplayError(name + ": byte " + std::to_string(bytes.size()) +
+            throw ReplayError(name_ + ": byte 0: not a replay input file (no SLREPLAY at its start)");
+        throw ReplayError(name_ + ": byte " + std::to_string(bytes.size()) +
                           ": the file ends before its first record (truncated)");
     }
     if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        throw ReplayError(name + ": byte 0: not a replay input file (no SLREPLAY at its start)");
+        throw ReplayError(name_ + ": byte 0: not a replay input file (no SLREPLAY at its start)");
     uint32_t version = 0;
     std::memcpy(&version, bytes.data() + sizeof kMagic, 4);
     if (version != kReplayFormatVersion)
-        throw ReplayError(name + ": byte 8: format version " + std::to_string(version) +
+        throw ReplayError(name_ + ": byte 8: format version " + std::to_string(version) +
                           " (this game reads " + std::to_string(kReplayFormatVersion) + ")");
     uint32_t crc = 0;
     std::memcpy(&crc, bytes.data() + bytes.size() - 4, 4);
     if (crc32(bytes.data(), bytes.size() - 4) != crc)
-        throw ReplayError(name + ": byte " + std::to_string(bytes.size() - 4) +
+        throw ReplayError(name_ + ": byte " + std::to_string(bytes.size() - 4) +
                           ": the checksum does not match the bytes before it (the file was cut short or "
                           "changed after it was written)");
 
-    Reader r(bytes, name, bytes.size() - 4);
+    r_ = std::make_unique<ByteReader>(bytes, name_, bytes.size() - 4);
+    ByteReader& r = *r_;
     for (size_t i = 0; i < head; ++i) r.u8("the header");
-    ReplayStream s;
     if (const size_t at = r.at(); r.u8("the start") != 'S') r.fail(at, "the start record ('S') is missing");
-    platform::TimeState& t = s.start.clock.time;
+    platform::TimeState& t = start_.clock.time;
     t.time = r.f64("the clock's time");
     t.unscaledTime = r.f64("the clock's unscaled time");
     for (float* f : {&t.deltaTime, &t.unscaledDeltaTime, &t.smoothDeltaTime, &t.fixedDeltaTime, &t.timeScale,
@@ -333,16 +335,16 @@ ReplayStream readReplay(const std::string& bytes, const std::string& name) {
         r.fail(r.at(), "the clock's steps and scale are out of range");
     t.frameCount = r.var("the frame count");
     t.physicsSteps = r.var("the physics steps");
-    s.start.clock.accumulator = r.f64("the fixed-step accumulator");
+    start_.clock.accumulator = r.f64("the fixed-step accumulator");
     const size_t recent = r.count("the recent frame times", 64);
-    for (size_t i = 0; i < recent; ++i) s.start.clock.recentDeltas.push_back(r.f32("a recent frame time"));
-    for (uint64_t& v : s.start.random.s) v = r.raw<uint64_t>("the random state");
-    s.start.cursorVisible = r.u8("the cursor") != 0;
-    if (const size_t at = r.at(); (s.start.cursorLock = static_cast<platform::CursorLockMode>(
+    for (size_t i = 0; i < recent; ++i) start_.clock.recentDeltas.push_back(r.f32("a recent frame time"));
+    for (uint64_t& v : start_.random.s) v = r.raw<uint64_t>("the random state");
+    start_.cursorVisible = r.u8("the cursor") != 0;
+    if (const size_t at = r.at(); (start_.cursorLock = static_cast<platform::CursorLockMode>(
                                        r.u8("the cursor"))) > platform::CursorLockMode::Confined)
         r.fail(at, "no cursor lock mode has this number");
-    s.start.screenWidth = r.screen("the screen width");
-    s.start.screenHeight = r.screen("the screen height");
+    start_.screenWidth = r.screen("the screen width");
+    start_.screenHeight = r.screen("the screen height");
     const size_t statics = r.count("the statics", 100000);
     for (size_t i = 0; i < statics; ++i) {
         ReplayStatic st;
@@ -360,117 +362,136 @@ ReplayStream readReplay(const std::string& bytes, const std::string& name) {
             st.floatValue = r.f32("a static");
         else
             st.stringValue = r.string("a static");
-        s.start.statics.push_back(std::move(st));
+        start_.statics.push_back(std::move(st));
     }
+    frame_.screenWidth = start_.screenWidth;
+    frame_.screenHeight = start_.screenHeight;
+}
 
-    ReplayFrame last;
-    last.screenWidth = s.start.screenWidth;
-    last.screenHeight = s.start.screenHeight;
-    std::vector<uint16_t> slots;
+ReplayReader::Next ReplayReader::next() {
+    if (ended_) return Next::End;
+    ByteReader& r = *r_;
+    if (r.done()) r.fail(r.at(), "the file ends before its end record (truncated)");
+    const size_t at = r.at();
+    const uint8_t tag = r.u8("a record");
+    if (tag == 'F') {
+        ReplayFrame& f = frame_;
+        platform::InputState& in = f.input;
+        const size_t flagsAt = r.at();
+        const uint8_t flags = r.u8("a frame");
+        if (flags & 0x80)
+            r.fail(flagsAt, "a frame with an unknown part (flags " + std::to_string(flags) + ")");
+        if (frames_ == 0 && !(flags & kDt)) r.fail(flagsAt, "the first frame gives no frame time");
+        if (flags & kDt) {
+            const size_t dtAt = r.at();
+            f.dt = r.f32("a frame time");
+            if (f.dt < 0 || f.dt > 1) r.fail(dtAt, "a frame time is 0 to 1 s");
+        }
+        if (flags & kKeys) {
+            in.keysDown = r.keys("the keys down");
+            in.keysUp = r.keys("the keys up");
+            in.keysHeld = r.keys("the keys held");
+        }
+        if (flags & kTouches) {
+            const size_t n = r.count("the touches", kReplayMaxList);
+            in.touches.clear();
+            for (size_t i = 0; i < n; ++i) {
+                platform::Touch t;
+                const size_t idAt = r.at();
+                const int64_t id = r.zig("a touch");
+                if (id < INT32_MIN || id > INT32_MAX) r.fail(idAt, "a finger id past 32 bits");
+                t.fingerId = static_cast<int>(id);
+                t.position.x = r.f32("a touch");
+                t.position.y = r.f32("a touch");
+                t.deltaPosition.x = r.f32("a touch");
+                t.deltaPosition.y = r.f32("a touch");
+                const size_t phaseAt = r.at();
+                const uint8_t phase = r.u8("a touch");
+                if (phase > static_cast<uint8_t>(platform::TouchPhase::Canceled))
+                    r.fail(phaseAt, "no touch phase has the number " + std::to_string(phase));
+                t.phase = static_cast<platform::TouchPhase>(phase);
+                in.touches.push_back(t);
+            }
+        }
+        if (flags & kPointer) {
+            in.pointer.x = r.f32("the pointer");
+            in.pointer.y = r.f32("the pointer");
+        }
+        if (flags & kButtons) {
+            const size_t bAt = r.at();
+            const uint8_t b = r.u8("the pointer's buttons");
+            if (b > 7) r.fail(bAt, "the pointer's buttons are 3 bits");
+            in.pointerDown = b & 1;
+            in.pointerHeld = b & 2;
+            in.pointerUp = b & 4;
+        }
+        if (flags & kAxes)
+            for (float& a : in.axes) {
+                const size_t aAt = r.at();
+                a = r.f32("an axis");
+                if (std::fabs(a) > 1e6f) r.fail(aAt, "an axis past any stick or mouse");
+            }
+        if (flags & kScreen) {
+            f.screenWidth = r.screen("the screen width");
+            f.screenHeight = r.screen("the screen height");
+        }
+        ++frames_;
+        return Next::Frame;
+    }
+    if (tag == 'D') {
+        ReplayDigest& d = digest_;
+        d.frames = r.var("a digest");
+        if (d.frames != frames_)
+            r.fail(at, "a digest after " + std::to_string(d.frames) + " frames stands after frame " +
+                           std::to_string(frames_));
+        d.seconds = r.f64("a digest's time");
+        d.total = r.raw<uint64_t>("a digest");
+        const size_t count = r.count("a digest's slots", kReplayMaxSlots);
+        const size_t before = d.slots.size();
+        d.slots.resize(count);
+        const size_t changes = r.count("a digest's changes", count);
+        size_t slot = 0;
+        for (size_t i = 0; i < changes; ++i) {
+            const size_t stepAt = r.at();
+            const uint64_t step = r.var("a digest's change");
+            if (step == 0 || step > count || (i == 0 ? step - 1 : slot + step) >= count)
+                r.fail(stepAt, "a digest's change past its slots");
+            slot = i == 0 ? step - 1 : slot + step;
+            d.slots[slot] = r.raw<uint16_t>("a digest's change");
+        }
+        // Slots the digest before did not have are listed: a reader never makes up their hash.
+        if (count > before && changes < count - before)
+            r.fail(at, "a digest that grew does not list its new slots");
+        ++digests_;
+        return Next::Digest;
+    }
+    if (tag == 'E') {
+        const uint64_t frames = r.var("the end");
+        const uint64_t digests = r.var("the end");
+        if (frames != frames_ || digests != digests_)
+            r.fail(at, "the end record counts " + std::to_string(frames) + " frames and " +
+                           std::to_string(digests) + " digests, the file holds " + std::to_string(frames_) +
+                           " and " + std::to_string(digests_));
+        if (!r.done()) r.fail(r.at(), "bytes after the end record");
+        ended_ = true;
+        return Next::End;
+    }
+    r.fail(at, "no record starts with byte " + std::to_string(tag));
+}
+
+ReplayStream readReplay(const std::string& bytes, const std::string& name) {
+    ReplayReader reader(bytes, name);
+    ReplayStream s;
+    s.start = reader.start();
     for (;;) {
-        if (r.done()) r.fail(r.at(), "the file ends before its end record (truncated)");
-        const size_t at = r.at();
-        const uint8_t tag = r.u8("a record");
-        if (tag == 'F') {
-            if (s.frames.size() >= 100'000'000) r.fail(at, "more frames than a replay holds");
-            ReplayFrame f = last;
-            platform::InputState& in = f.input;
-            const size_t flagsAt = r.at();
-            const uint8_t flags = r.u8("a frame");
-            if (flags & 0x80)
-                r.fail(flagsAt, "a frame with an unknown part (flags " + std::to_string(flags) + ")");
-            if (s.frames.empty() && !(flags & kDt)) r.fail(flagsAt, "the first frame gives no frame time");
-            if (flags & kDt) {
-                const size_t dtAt = r.at();
-                f.dt = r.f32("a frame time");
-                if (f.dt < 0 || f.dt > 1) r.fail(dtAt, "a frame time is 0 to 1 s");
-            }
-            if (flags & kKeys) {
-                in.keysDown = r.keys("the keys down");
-                in.keysUp = r.keys("the keys up");
-                in.keysHeld = r.keys("the keys held");
-            }
-            if (flags & kTouches) {
-                const size_t n = r.count("the touches", kReplayMaxList);
-                in.touches.clear();
-                for (size_t i = 0; i < n; ++i) {
-                    platform::Touch t;
-                    const int64_t id = r.zig("a touch");
-                    if (id < INT32_MIN || id > INT32_MAX) r.fail(r.at(), "a finger id past 32 bits");
-                    t.fingerId = static_cast<int>(id);
-                    t.position.x = r.f32("a touch");
-                    t.position.y = r.f32("a touch");
-                    t.deltaPosition.x = r.f32("a touch");
-                    t.deltaPosition.y = r.f32("a touch");
-                    const size_t phaseAt = r.at();
-                    const uint8_t phase = r.u8("a touch");
-                    if (phase > static_cast<uint8_t>(platform::TouchPhase::Canceled))
-                        r.fail(phaseAt, "no touch phase has the number " + std::to_string(phase));
-                    t.phase = static_cast<platform::TouchPhase>(phase);
-                    in.touches.push_back(t);
-                }
-            }
-            if (flags & kPointer) {
-                in.pointer.x = r.f32("the pointer");
-                in.pointer.y = r.f32("the pointer");
-            }
-            if (flags & kButtons) {
-                const size_t bAt = r.at();
-                const uint8_t b = r.u8("the pointer's buttons");
-                if (b > 7) r.fail(bAt, "the pointer's buttons are 3 bits");
-                in.pointerDown = b & 1;
-                in.pointerHeld = b & 2;
-                in.pointerUp = b & 4;
-            }
-            if (flags & kAxes)
-                for (float& a : in.axes) {
-                    const size_t aAt = r.at();
-                    a = r.f32("an axis");
-                    if (std::fabs(a) > 1e6f) r.fail(aAt, "an axis past any stick or mouse");
-                }
-            if (flags & kScreen) {
-                f.screenWidth = r.screen("the screen width");
-                f.screenHeight = r.screen("the screen height");
-            }
+        const ReplayReader::Next n = reader.next();
+        if (n == ReplayReader::Next::End) return s;
+        if (n == ReplayReader::Next::Frame) {
             s.order.push_back({ReplayRecord::Frame, s.frames.size()});
-            s.frames.push_back(f);
-            last = std::move(f);
-        } else if (tag == 'D') {
-            ReplayDigest d;
-            d.frames = r.var("a digest");
-            if (d.frames != s.frames.size())
-                r.fail(at, "a digest after " + std::to_string(d.frames) + " frames stands after frame " +
-                               std::to_string(s.frames.size()));
-            d.seconds = r.f64("a digest's time");
-            d.total = r.raw<uint64_t>("a digest");
-            const size_t count = r.count("a digest's slots", kReplayMaxSlots);
-            slots.resize(count);
-            const size_t changes = r.count("a digest's changes", count);
-            size_t slot = 0;
-            for (size_t i = 0; i < changes; ++i) {
-                const size_t stepAt = r.at();
-                const uint64_t step = r.var("a digest's change");
-                if (step == 0 || step > count || (i == 0 ? step - 1 : slot + step) >= count)
-                    r.fail(stepAt, "a digest's change past its slots");
-                slot = i == 0 ? step - 1 : slot + step;
-                slots[slot] = r.raw<uint16_t>("a digest's change");
-            }
-            if (s.digests.empty() && changes != count)
-                r.fail(at, "the first digest does not list every slot");
-            d.slots = slots;
-            s.order.push_back({ReplayRecord::Digest, s.digests.size()});
-            s.digests.push_back(std::move(d));
-        } else if (tag == 'E') {
-            const uint64_t frames = r.var("the end");
-            const uint64_t digests = r.var("the end");
-            if (frames != s.frames.size() || digests != s.digests.size())
-                r.fail(at, "the end record counts " + std::to_string(frames) + " frames and " +
-                               std::to_string(digests) + " digests, the file holds " +
-                               std::to_string(s.frames.size()) + " and " + std::to_string(s.digests.size()));
-            if (!r.done()) r.fail(r.at(), "bytes after the end record");
-            return s;
+            s.frames.push_back(reader.frame());
         } else {
-            r.fail(at, "no record starts with byte " + std::to_string(tag));
+            s.order.push_back({ReplayRecord::Digest, s.digests.size()});
+            s.digests.push_back(reader.digest());
         }
     }
 }

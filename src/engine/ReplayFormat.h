@@ -34,6 +34,7 @@
 // A reader refuses a file that is not this (wrong magic, another version, a record it does not
 // know, a count past its limit, bytes missing, a CRC that differs) with the byte offset and why.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,7 +120,36 @@ class ReplayWriter {
     uint64_t frames_ = 0, digests_ = 0;
 };
 
-// Reads a whole file's bytes; `name` goes in front of every error ("NAME: byte 12: ...").
+class ByteReader;
+
+// Reads a file's records one at a time, so that a long replay is never held decoded whole; `name`
+// goes in front of every error ("NAME: byte 12: ..."). `bytes` must outlive the reader.
+class ReplayReader {
+  public:
+    // Checks the header and the checksum and reads the start (ReplayError with the byte at fault).
+    ReplayReader(const std::string& bytes, std::string name);
+    ~ReplayReader();
+    const ReplayStart& start() const { return start_; }
+    enum class Next { Frame, Digest, End };
+    // The next record (ReplayError at a record at fault); frame() or digest() then hold it.
+    Next next();
+    const ReplayFrame& frame() const { return frame_; }
+    // The digest with every slot (those it did not list keep the hash of the digest before).
+    const ReplayDigest& digest() const { return digest_; }
+    uint64_t frames() const { return frames_; }
+    uint64_t digests() const { return digests_; }
+
+  private:
+    std::string name_;
+    std::unique_ptr<ByteReader> r_;
+    ReplayStart start_;
+    ReplayFrame frame_;
+    ReplayDigest digest_;
+    uint64_t frames_ = 0, digests_ = 0;
+    bool ended_ = false;
+};
+
+// Reads a whole file at once (for small files and tests).
 ReplayStream readReplay(const std::string& bytes, const std::string& name);
 
 uint32_t crc32(const void* data, size_t size);

@@ -82,8 +82,8 @@ void replaysHeadless(const std::string& replay, double seconds) {
         if (std::smatch m; std::regex_search(line, m, re))
             frames = std::stol(m[1]), digests = std::stol(m[2]);
     const engine::ReplayPlayback recorded(engine::replayInputPath(replay));
-    EXPECT_EQ(frames, static_cast<long>(recorded.stream().frames.size()));
-    EXPECT_EQ(digests, static_cast<long>(recorded.stream().digests.size()));
+    EXPECT_EQ(frames, static_cast<long>(recorded.frameCount()));
+    EXPECT_EQ(digests, static_cast<long>(recorded.digestCount()));
     EXPECT_GE(digests, static_cast<long>(seconds));
 }
 
@@ -208,7 +208,7 @@ TEST_F(WindowReplay, AReplayWatchedInTheWindowPausesStepsAndSpeedsUp) {
         engine::openReplayScenario(replay, testing_support::sourcePath("content"), false);
     ASSERT_EQ(opened.scene, "Level6");
     std::shared_ptr<engine::ReplayPlayback> playback = opened.playback;
-    const size_t total = playback->stream().frames.size();
+    const size_t total = playback->frameCount();
     WindowFixture f("Level6", false, {}, [&](engine::WorldOptions& w, desktop::DesktopOptions& o) {
         w.store = std::move(opened.store);
         w.seed = opened.seed;

@@ -184,6 +184,12 @@ TEST(ReplayFormat, BadFilesAreRefusedWithTheirByteAndReason) {
         {"a frame time that is no number", withEnd(startOnly + std::string("F\x01\x00\x00\xc0\x7f", 6), 1, 0),
          "a frame time is not a finite number"},
         {"counts that disagree", withEnd(startOnly, 3, 0), "the end record counts 3 frames"},
+        {"a digest that grew without its new slots",
+         withEnd(startOnly + "D" + std::string(17, '\0') + std::string("\x02\x01\x01\x05\x00", 5), 0, 1),
+         "a digest that grew does not list its new slots"},
+        {"a digest change past its slots",
+         withEnd(startOnly + "D" + std::string(17, '\0') + std::string("\x01\x01\x03\x05\x00", 5), 0, 1),
+         "a digest's change past its slots"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,8 +233,8 @@ TEST(Replay, RecordedScenariosReplayWithEveryDigestEqual) {
         const ScenarioResult again = ScenarioRunner::run(replay, {});
         ASSERT_TRUE(again.passed) << again.failure;
         const auto [frames, digests] = replayedCounts(again);
-        EXPECT_EQ(frames, static_cast<long>(recorded.stream().frames.size()));
-        EXPECT_EQ(digests, static_cast<long>(recorded.stream().digests.size()));
+        EXPECT_EQ(frames, static_cast<long>(recorded.frameCount()));
+        EXPECT_EQ(digests, static_cast<long>(recorded.digestCount()));
         // One a second, the load's and the end's.
         const double seconds = frames / 60.0;
         EXPECT_GE(digests, static_cast<long>(std::floor(seconds)) + 1);
@@ -266,10 +272,10 @@ TEST(Replay, TheSessionSinceASceneLoadReplaysFromThatLoad) {
     const std::string yaml = slurp(replay);
     EXPECT_EQ(yaml.find("scene: \"Launch\""), std::string::npos) << yaml;
     const ReplayPlayback recorded(replayInputPath(replay));
-    EXPECT_GT(recorded.stream().start.clock.time.frameCount, 0u);
+    EXPECT_GT(recorded.start().clock.time.frameCount, 0u);
     const ScenarioResult again = ScenarioRunner::run(replay, {});
     ASSERT_TRUE(again.passed) << again.failure;
-    EXPECT_EQ(replayedCounts(again).first, static_cast<long>(recorded.stream().frames.size()));
+    EXPECT_EQ(replayedCounts(again).first, static_cast<long>(recorded.frameCount()));
 }
 
 // A scene switch's time, by the scene switched to.
@@ -319,9 +325,9 @@ TEST(Replay, ChangedContentFailsAtTheSecondItShowsNamingTheObject) {
     ASSERT_GT(menuAt, 1.0);
     const ReplayPlayback recorded(replayInputPath(replay));
     double firstAfter = -1;
-    for (const ReplayDigest& d : recorded.stream().digests)
-        if (d.seconds >= menuAt) {
-            firstAfter = d.seconds;
+    for (const double at : recorded.digestSeconds())
+        if (at >= menuAt) {
+            firstAfter = at;
             break;
         }
     ASSERT_GT(firstAfter, 0);
