@@ -124,9 +124,12 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     resized();
     // The game skips a screenshot number whose file is already in the folder (after a cleared save).
     if (engine::HeadlessRender* r = engine::headlessRender(*world_))
-        r->setCaptureFileCheck([dir = screenshotDir_](const std::string& fileName) {
+        r->setCaptureFileCheck([dir = screenshotDir_, rec = recorder_](const std::string& fileName) {
             std::error_code ec;
-            return std::filesystem::exists(std::filesystem::path(dir) / fileName, ec);
+            const bool taken = std::filesystem::exists(std::filesystem::path(dir) / fileName, ec);
+            // The answer comes from the disk: a replay answers as it was answered here.
+            if (rec) rec->captureAnswered(fileName, taken);
+            return taken;
         });
 
     if (options_.sound) {

@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "engine/Files.h"
+#include "engine/HeadlessServices.h"
 #include "engine/MemoryStore.h"
 #include "engine/Scenario.h"
+#include "engine/render/HeadlessRender.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/UiService.h"
@@ -275,6 +277,11 @@ void ReplayRecorder::beginFrame(World& world) {
     }
 }
 
+void ReplayRecorder::captureAnswered(const std::string& fileName, bool taken) {
+    for (Session* s : {sinceLoad_.get(), recording_.get()})
+        if (s && !s->pending && s->writer.frameCount() > 0) s->writer.captureAnswer(fileName, taken);
+}
+
 size_t ReplayRecorder::bytes() const {
     const Session* s = recording_ ? recording_.get() : sinceLoad_.get();
     return s ? s->writer.bytes() : 0;
@@ -366,7 +373,16 @@ std::unique_ptr<platform::InputBackend> ReplayPlayback::input() {
     return in;
 }
 
-void ReplayPlayback::applyStart(World& world) const {
+void ReplayPlayback::applyStart(World& world) {
+    if (HeadlessRender* render = headlessRender(world))
+        render->setCaptureFileCheck([this](const std::string& name) {
+            if (!answers_.empty() && answers_.front().first == name) {
+                const bool taken = answers_.front().second;
+                answers_.pop_front();
+                return taken;
+            }
+            return false;  // the recording's front end was not asked: nothing was taken
+        });
     const ReplayStart& s = start_;
     world.restoreClock(s.clock);
     world.random().setState(s.random);
@@ -403,9 +419,15 @@ void ReplayPlayback::checkDigests(World& world) {
 
 bool ReplayPlayback::playFrame(World& world, const std::function<void(float)>& runFrame) {
     checkDigests(world);
+    // Answers stand only after a frame; any other place (a damaged file) leaves them unused.
+    while (pending_ == ReplayReader::Next::Answer) {
+        pending_ = reader_->next();
+        checkDigests(world);
+    }
     if (done()) return false;
     last_ = reader_->frame();
-    pending_ = reader_->next();
+    answers_.clear();
+    while ((pending_ = reader_->next()) == ReplayReader::Next::Answer) answers_.push_back(reader_->answer());
     if (input_) input_->set(last_.input);
     if (last_.screenWidth != world.screenWidth() || last_.screenHeight != world.screenHeight()) {
         // As a window that was resized between frames: the UI is laid out for it at once.

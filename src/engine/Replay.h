@@ -23,6 +23,7 @@
 // A ReplayRecorder records a world: the world's input backend goes through it (tap) and it is
 // installed as a system. It always keeps the session since the last scene load (a bug report
 // saves that); a recording started with start() keeps going across scene loads until save().
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +73,9 @@ class ReplayRecorder final : public System {
     // or "" when written.
     enum class Since { RecordingStart, SceneLoad };
     std::string save(World& world, const std::string& path, Since since = Since::RecordingStart);
+    // The front end told the game whether a capture's file name is taken (a replay answers the
+    // same).
+    void captureAnswered(const std::string& fileName, bool taken);
     // Bytes the recording (or the session since the scene load) takes so far.
     size_t bytes() const;
     uint64_t frames() const;
@@ -124,8 +128,8 @@ class ReplayPlayback {
     // The input backend for the world (pass it in WorldOptions::input).
     std::unique_ptr<platform::InputBackend> input();
     // Puts back the start (clock, random state, statics, cursor, screen) into a new world, before
-    // its scene loads.
-    void applyStart(World& world) const;
+    // its scene loads, and answers the world's questions to its front end as recorded.
+    void applyStart(World& world);
     // Plays the next frame through `runFrame(dt)` after checking the digests due before it;
     // false at the end (after the last digests were checked). ReplayMismatch on a digest that
     // differs.
@@ -147,6 +151,7 @@ class ReplayPlayback {
     std::unique_ptr<ReplayReader> reader_;
     ReplayReader::Next pending_ = ReplayReader::Next::End;
     ReplayFrame last_;
+    std::deque<std::pair<std::string, bool>> answers_;  // for the frame being played
     ReplayInput* input_ = nullptr;
     size_t framesPlayed_ = 0, digestsChecked_ = 0;
 };

@@ -288,6 +288,13 @@ void ReplayWriter::digest(const ReplayDigest& d) {
     ++digests_;
 }
 
+void ReplayWriter::captureAnswer(const std::string& fileName, bool taken) {
+    putU8(out_, 'A');
+    putU8(out_, 1);
+    putString(out_, fileName.substr(0, kReplayMaxString));
+    putU8(out_, taken ? 1 : 0);
+}
+
 std::string ReplayWriter::finish() const {
     std::string out = out_;
     putU8(out, 'E');
@@ -465,6 +472,17 @@ ReplayReader::Next ReplayReader::next() {
         ++digests_;
         return Next::Digest;
     }
+    if (tag == 'A') {
+        if (frames_ == 0) r.fail(at, "an answer before the first frame");
+        const size_t qAt = r.at();
+        if (r.u8("an answer") != 1) r.fail(qAt, "an answer to no question this game asks");
+        answer_.first = r.string("an answer's file name");
+        const size_t aAt = r.at();
+        const uint8_t a = r.u8("an answer");
+        if (a > 1) r.fail(aAt, "an answer is 0 or 1");
+        answer_.second = a == 1;
+        return Next::Answer;
+    }
     if (tag == 'E') {
         const uint64_t frames = r.var("the end");
         const uint64_t digests = r.var("the end");
@@ -486,6 +504,7 @@ ReplayStream readReplay(const std::string& bytes, const std::string& name) {
     for (;;) {
         const ReplayReader::Next n = reader.next();
         if (n == ReplayReader::Next::End) return s;
+        if (n == ReplayReader::Next::Answer) continue;
         if (n == ReplayReader::Next::Frame) {
             s.order.push_back({ReplayRecord::Frame, s.frames.size()});
             s.frames.push_back(reader.frame());

@@ -29,6 +29,9 @@
 //          u64 the whole world's hash, varint slot count, varint n changes and n x (varint slot
 //          step from the last change + 1, u16 the slot's hash): the slots not listed keep the
 //          hash of the digest before (the first digest lists every slot)
+//     'A'  an answer the front end gave the game during the frame before (one a question):
+//          u8 question (1: whether a screen capture's file name is taken), string the name, u8 the
+//          answer
 //   end      'E', varint frames, varint digests, u32 CRC-32 (IEEE) of every byte before the CRC
 //
 // A reader refuses a file that is not this (wrong magic, another version, a record it does not
@@ -37,6 +40,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/FrameClock.h"
@@ -108,6 +112,8 @@ class ReplayWriter {
     explicit ReplayWriter(const ReplayStart& start);
     void frame(const ReplayFrame& f);
     void digest(const ReplayDigest& d);
+    // The front end answered whether a capture's file name is taken.
+    void captureAnswer(const std::string& fileName, bool taken);
     // The finished file (header, records, end).
     std::string finish() const;
     size_t bytes() const { return out_.size(); }
@@ -130,12 +136,14 @@ class ReplayReader {
     ReplayReader(const std::string& bytes, std::string name);
     ~ReplayReader();
     const ReplayStart& start() const { return start_; }
-    enum class Next { Frame, Digest, End };
+    enum class Next { Frame, Digest, Answer, End };
     // The next record (ReplayError at a record at fault); frame() or digest() then hold it.
     Next next();
     const ReplayFrame& frame() const { return frame_; }
     // The digest with every slot (those it did not list keep the hash of the digest before).
     const ReplayDigest& digest() const { return digest_; }
+    // A capture-name answer: the name and whether it was taken.
+    const std::pair<std::string, bool>& answer() const { return answer_; }
     uint64_t frames() const { return frames_; }
     uint64_t digests() const { return digests_; }
 
@@ -145,6 +153,7 @@ class ReplayReader {
     ReplayStart start_;
     ReplayFrame frame_;
     ReplayDigest digest_;
+    std::pair<std::string, bool> answer_;
     uint64_t frames_ = 0, digests_ = 0;
     bool ended_ = false;
 };

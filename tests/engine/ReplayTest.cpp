@@ -9,10 +9,12 @@
 
 #include "engine/Content.h"
 #include "engine/Files.h"
+#include "engine/HeadlessServices.h"
 #include "engine/Replay.h"
 #include "engine/ReplayFormat.h"
 #include "engine/Scenario.h"
 #include "engine/ScriptedInput.h"
+#include "engine/render/HeadlessRender.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -387,6 +389,45 @@ TEST(Replay, AnotherVersionOrABadInputFileIsRefused) {
     r = ScenarioRunner::run(replay, {});
     ASSERT_FALSE(r.passed);
     EXPECT_NE(r.failure.find("garage.input"), std::string::npos) << r.failure;
+}
+
+}  // namespace
+
+namespace {
+
+// What the front end answers the game from outside the world (here: whether a screenshot's file is
+// already on disk) is recorded, and the replay answers the same without the disk.
+TEST(Replay, TheFrontEndsAnswersAreReplayed) {
+    const testing_support::TempDir dir;
+    const std::string replay = dir.file("shots.yaml");
+    {
+        auto recorder =
+            std::make_unique<ReplayRecorder>(ReplayRecorder::Options{1, Content::defaultRoot(), 1.0});
+        auto scripted = std::make_unique<ScriptedInput>();
+        ScriptedInput& in = *scripted;
+        WorldOptions wo;
+        wo.content = Content::load(Content::defaultRoot());
+        wo.scriptedInput = scripted.get();
+        wo.input = recorder->tap(std::move(scripted));
+        World world(std::move(wo));
+        ReplayRecorder& rec = world.install(std::move(recorder));
+        // The first two names are taken in the picture folder.
+        headlessRender(world)->setCaptureFileCheck([&rec](const std::string& name) {
+            const bool taken = name == "ScreenShot-1280X720-0.png" || name == "ScreenShot-1280X720-1.png";
+            rec.captureAnswered(name, taken);
+            return taken;
+        });
+        ASSERT_FALSE(world.loadSceneNow("Menu"));
+        rec.start();
+        for (int f = 0; f < 20; ++f) world.frame(1.0f / 60.0f);
+        in.pressKey(platform::KeyCode::G);
+        for (int f = 0; f < 70; ++f) world.frame(1.0f / 60.0f);
+        ASSERT_EQ(world.store().getInt("number"), 3);
+        ASSERT_EQ(headlessRender(world)->captures().back().fileName, "ScreenShot-1280X720-2.png");
+        ASSERT_EQ(rec.save(world, replay), "");
+    }
+    const ScenarioResult again = ScenarioRunner::run(replay, {});
+    EXPECT_TRUE(again.passed) << again.failure;
 }
 
 }  // namespace
