@@ -149,6 +149,13 @@ Files:
                                   progress.sqlite.unreadable-DATE
   $XDG_DATA_HOME/streetline/streetline.log
                                   the log that play appends to
+  $XDG_DATA_HOME/streetline/replays/
+                                  the replays the record key (F9) writes in the window: replay-N.yaml
+                                  and replay-N.input
+  $XDG_DATA_HOME/streetline/reports/
+                                  the bug reports the bug-report key (F8) writes: a folder each, with
+                                  the replay since the scene loaded, a screenshot, the log's tail,
+                                  the settings and the version
   $XDG_CONFIG_HOME/streetline/settings.yaml
                                   the window's settings (size, fullscreen, vsync, master volume,
                                   key bindings, pause and mute when the window loses focus, the
