@@ -120,7 +120,9 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     }
     // The game's outside links (store and social pages) open in the desktop's browser, through
     // xdg-open started with the link as its one argument (no shell).
-    if (engine::HeadlessDevice* device = engine::headlessDevice(*world_)) device->launchLinks = true;
+    // (Not while watching a replay: what it opened was opened when it was played.)
+    if (engine::HeadlessDevice* device = engine::headlessDevice(*world_); device && !options_.replay)
+        device->launchLinks = true;
     resized();
     // The game skips a screenshot number whose file is already in the folder (after a cleared save).
     if (engine::HeadlessRender* r = engine::headlessRender(*world_))
@@ -348,7 +350,8 @@ void DesktopApp::drawReticle() {
 
 void DesktopApp::writeCaptures() {
     engine::HeadlessRender* r = engine::headlessRender(*world_);
-    if (!r) return;
+    // A watched replay writes no pictures: its screenshots were taken when it was played.
+    if (!r || options_.replay) return;
     const auto& caps = r->captures();
     for (; capturesDone_ < caps.size(); ++capturesDone_) {
         const engine::CaptureRequest& c = caps[capturesDone_];

@@ -34,7 +34,8 @@
 //          answer
 //   end      'E', varint frames, varint digests, u32 CRC-32 (IEEE) of every byte before the CRC
 //
-// A reader refuses a file that is not this (wrong magic, another version, a record it does not
+// New kinds of record (the poses of a car for a ghost, say) take a tag of their own and a new format
+// version; a reader refuses a file that is not this (wrong magic, another version, a record it does not
 // know, a count past its limit, bytes missing, a CRC that differs) with the byte offset and why.
 #include <cstdint>
 #include <memory>
