@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Content.h"
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/MemoryStore.h"
 #include "engine/Replay.h"
@@ -42,6 +43,7 @@
 
 #ifdef STREETLINE_HAS_DESKTOP
 #include "desktop/DesktopApp.h"
+#include "desktop/Pictures.h"
 #endif
 
 #ifndef STREETLINE_VERSION
@@ -79,10 +81,11 @@ Usage:
   streetline play --demo SCENARIO.yaml
                                   a scripted player plays the scenario, printing each step and
                                   every log line with its time; exit 0 when every expectation held
-  streetline run SCENARIO.yaml... [--trace] [--save FILE] [--force] [--record FILE.yaml]
+  streetline run SCENARIO.yaml... [--trace] [--save FILE] [--pictures DIR] [--force] [--record FILE.yaml]
                                   run scenarios, replays and bug-report folders; exit 0 when every
                                   expectation held and every replay matched its recording (--save:
-                                  on that save file instead of a store in memory)
+                                  on that save file instead of a store in memory; --pictures: PNGs
+                                  of the run, drawn without any display)
   streetline soak [--frames N] [--seed N] [--save FILE] [--max-growth KB]
                                   a headless run of random taps, keys and pointer moves across
                                   the scenes; prints frames per second and resident memory
@@ -118,6 +121,11 @@ constexpr OptionInfo kOptions[] = {
     {"--headless", nullptr, "play: play without a window even when a display is there"},
     {"--demo", "SCENARIO.yaml", "play: a scripted player plays the scenario (its own start, store and seed)"},
     {"--trace", nullptr, "run: print every step and log line of the scenarios as they happen"},
+    {"--pictures", "DIR",
+     "run: write PNGs into DIR, drawn offscreen (no display needed) as the window draws: the "
+     "frame at each picture: step (SCENARIO-NAME.png), at the first failure (SCENARIO-failure.png), "
+     "and a top-down map of the scene the run ended in (SCENARIO-map.png: colliders, triggers with "
+     "their names, paths, the player's trail, where each expect block was checked)"},
     {"--force", nullptr,
      "run: play replays recorded by another version of the game or on other content instead of "
      "refusing them"},
@@ -149,6 +157,9 @@ Files:
                                   progress.sqlite.unreadable-DATE
   $XDG_DATA_HOME/streetline/streetline.log
                                   the log that play appends to
+  $XDG_DATA_HOME/streetline/ghosts/
+                                  the racing game's ghost cars: the best paid run of each race
+                                  (RACE.ghost); the setting ghostCars hides them
   $XDG_DATA_HOME/streetline/replays/
                                   the replays the record key (F9) writes in the window: replay-N.yaml
                                   and replay-N.input
@@ -159,7 +170,8 @@ Files:
   $XDG_CONFIG_HOME/streetline/settings.yaml
                                   the window's settings (size, fullscreen, vsync, master volume,
                                   key bindings, pause and mute when the window loses focus, the
-                                  FPS counter, look sensitivity, when the touch controls show;
+                                  FPS counter, look sensitivity, when the touch controls show,
+                                  the ghost cars;
                                   ~/.config/streetline/settings.yaml when XDG_CONFIG_HOME is not
                                   set), written with the defaults on
                                   the first run in a window
@@ -449,6 +461,7 @@ int play(const Args& a) {
         d.seed = o.seed;
         d.dataFolder = folder;
         d.recordPath = recordPath;
+        d.ghostFolder = folder + "/ghosts";
         if (a.options.count("--seconds")) d.seconds = seconds;
         platform::log("streetline " STREETLINE_VERSION ": playing in a window from \"" + scene +
                       "\" (saves in " + savePath + ")");
@@ -472,6 +485,7 @@ int play(const Args& a) {
     o.input = recorder->tap(std::make_unique<engine::ScriptedInput>());
     engine::World world(std::move(o));
     engine::ReplayRecorder& rec = world.install(std::move(recorder));
+    if (auto* ghosts = engine::ghostFiles(world)) ghosts->setFolder(folder + "/ghosts");
     platform::log("streetline " STREETLINE_VERSION ": playing headless from \"" + scene + "\" (saves in " +
                   savePath + ")");
     if (auto err = world.loadSceneNow(scene)) {
@@ -523,7 +537,21 @@ int run(const Args& a) {
     }
     int failed = 0;
     for (const auto& file : a.positional) {
+#ifdef STREETLINE_HAS_DESKTOP
+        std::unique_ptr<desktop::ScenarioPictures> pictures;
+        if (a.options.count("--pictures")) {
+            pictures = std::make_unique<desktop::ScenarioPictures>(a.options.at("--pictures"), file);
+            o.observer = pictures.get();
+        }
+#else
+        if (a.options.count("--pictures"))
+            throw std::runtime_error("this build has no renderer: no --pictures");
+#endif
         const engine::ScenarioResult r = engine::ScenarioRunner::run(file, o);
+#ifdef STREETLINE_HAS_DESKTOP
+        if (pictures)
+            for (const std::string& written : pictures->written()) std::cout << "picture " << written << '\n';
+#endif
         if (r.passed) {
             std::cout << "PASS " << file << '\n';
         } else {

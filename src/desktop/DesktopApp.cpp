@@ -18,6 +18,7 @@
 #include "desktop/Textures.h"
 #include "desktop/UiRenderer.h"
 #include "engine/Content.h"
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/Paths.h"
 #include "engine/Replay.h"
@@ -123,6 +124,10 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     // (Not while watching a replay: what it opened was opened when it was played.)
     if (engine::HeadlessDevice* device = engine::headlessDevice(*world_); device && !options_.replay)
         device->launchLinks = true;
+    if (engine::GhostFiles* ghosts = engine::ghostFiles(*world_)) {
+        ghosts->setFolder(options_.ghostFolder);
+        ghosts->setShown(settings_.ghostCars);
+    }
     resized();
     // The game skips a screenshot number whose file is already in the folder (after a cleared save).
     if (engine::HeadlessRender* r = engine::headlessRender(*world_))

@@ -57,6 +57,7 @@ struct DesktopOptions {
     float fixedFrame = 0;       // > 0: every frame is this long (tests); 0: real time
     std::string settingsPath;   // "" : Settings::defaultPath()
     std::string screenshotDir;  // "" : screenshotFolder()
+    std::string ghostFolder;    // where the racing game keeps its ghost runs ("": in memory)
     bool saveSettings = true;   // write the settings back when the app ends
     bool sound = true;
     uint64_t seed = 1;       // the world's seed, as a replay carries it

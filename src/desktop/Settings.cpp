@@ -115,6 +115,8 @@ Settings Settings::load(const std::string& path, std::vector<std::string>& probl
             }
         } else if (k == "showFps") {
             r.boolean(v, "showFps", s.showFps);
+        } else if (k == "ghostCars") {
+            r.boolean(v, "ghostCars", s.ghostCars);
         } else if (k == "lookSensitivity") {
             r.number(v, "lookSensitivity", s.lookSensitivity, 0.01f, 100.0f);
         } else if (k == "recordKey" || k == "bugReportKey") {
@@ -248,6 +250,8 @@ std::string Settings::text() const {
       << ", mute: " << (muteOnFocusLoss ? "true" : "false") << "}\n";
     o << "showFps: " << (showFps ? "true" : "false") << "\n";
     o << "lookSensitivity: " << number(lookSensitivity) << "\n";
+    o << "# The racing game's ghost car: the best paid run of each race, raced against.\n";
+    o << "ghostCars: " << (ghostCars ? "true" : "false") << "\n";
     o << "# On-screen touch controls: auto (shown while the mouse or a touch screen is used on them), "
          "always, never.\n";
     o << "touchControls: "

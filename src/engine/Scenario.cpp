@@ -157,6 +157,16 @@ void stepSeconds(ScenarioRun& run, const yaml::Node& v) {
     while (w.timeState().unscaledTime < end) run.runFrames(1);
 }
 
+// A picture of the frame as it is, named for the file it becomes (letters, digits, '-' and '_');
+// taken only while someone watches the run (`run --pictures`).
+void stepPicture(ScenarioRun& run, const yaml::Node& v) {
+    const std::string name = v.isScalar() ? std::string(v.scalar()) : "";
+    bool ok = !name.empty() && name.size() <= 64;
+    for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+    if (!ok) run.fail(v, "picture: expected a name of letters, digits, '-' and '_' (at most 64)");
+    run.takePicture(name);
+}
+
 void stepCall(ScenarioRun& run, const yaml::Node& v) {
     yaml::Node target = v, arg, args;
     if (v.isMapping()) {
@@ -403,7 +413,7 @@ std::map<std::string, ScenarioRunner::Step>& stepTable() {
         {"call", stepCall},       {"move", stepMove},
         {"set", stepSet},         {"prefs", stepPrefs},
         {"destroy", stepDestroy}, {"timeScale", stepTimeScale},
-        {"screen", stepScreen},
+        {"screen", stepScreen},   {"picture", stepPicture},
     };
     return t;
 }
@@ -449,6 +459,7 @@ void ScenarioRun::runFrame(float dt) {
                               " frames");
     ++framesRun_;
     world_->frame(dt);
+    if (observer_) observer_->frame(*world_);
 }
 
 GameObject& ScenarioRun::object(const yaml::Node& at, std::string_view path) {
@@ -592,6 +603,7 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
     run.traceOut_ = &result.trace;
     run.echo_ = options.echo;
     run.echoWorld_ = options.echoWorld;
+    run.observer_ = options.observer;
     platform::Log::clear();
     int sink = -1;
     try {
@@ -717,6 +729,8 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
             if (run.stepName_ == "expect") {
                 if (!v.isMapping()) run.fail(v, "expect: expected a mapping of expectations");
                 run.trace("expect");
+                if (run.observer_)
+                    run.observer_->expectation(*run.world_, path + ":" + std::to_string(v.mark().line));
                 for (auto [ek, ev] : v.entries()) {
                     auto it = expectTable().find(std::string(ek.scalar()));
                     if (it == expectTable().end())
@@ -745,6 +759,16 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         if (!err.empty() && result.passed) {
             result.passed = false;
             result.failure = options.record + ": " + err;
+        }
+    }
+    if (run.observer_ && run.world_) {
+        // A watcher that fails itself (a picture that cannot be written) says so in the result;
+        // it never turns a pass into a failure of the scenario's own.
+        try {
+            if (!result.passed) run.observer_->failure(*run.world_, result.failure);
+            run.observer_->finished(*run.world_, result.passed);
+        } catch (const std::exception& e) {
+            platform::log(std::string("pictures: ") + e.what());
         }
     }
     if (sink >= 0) platform::Log::removeSink(sink);

@@ -1,5 +1,6 @@
 #include "engine/Services.h"
 
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/InputScenario.h"
 #include "engine/Replay.h"
@@ -18,6 +19,7 @@ namespace engine {
 
 void installServices(World& world) {
     installHeadlessServices(world);
+    installGhostFiles(world);
     installAnimation(world);
     installUi(world);
     world.provide<platform::PhysicsService>(&world.install(std::make_unique<BulletPhysics>(world)));
