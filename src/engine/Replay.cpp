@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <utility>
 
 #include "engine/Files.h"
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/MemoryStore.h"
 #include "engine/Scenario.h"
@@ -225,6 +227,19 @@ void ReplayRecorder::sceneChanged(World& world) {
     s.screenWidth = world.screenWidth();
     s.screenHeight = world.screenHeight();
     s.statics = saveStatics();
+    // The ghost runs the game may read come from the data folder: kept with the start.
+    if (GhostFiles* g = ghostFiles(world)) {
+        s.ghostsShown = g->shown();
+        std::map<std::string, std::string> runs(g->runs().begin(), g->runs().end());
+        std::error_code ec;
+        if (!g->folder().empty())
+            for (auto it = fs::directory_iterator(g->folder(), ec); !ec && it != fs::directory_iterator();
+                 it.increment(ec))
+                if (it->path().extension() == ".ghost" && !runs.count(it->path().stem().string()))
+                    if (std::string bytes = g->read(it->path().stem().string()); !bytes.empty())
+                        runs.emplace(it->path().stem().string(), std::move(bytes));
+        s.ghosts.assign(runs.begin(), runs.end());
+    }
     sinceLoad_ = std::make_unique<Session>(s);
     sinceLoad_->prefs = storeText(world.store());
     sinceLoad_->sceneFile = std::exchange(loadingFile_, {});
@@ -390,6 +405,11 @@ void ReplayPlayback::applyStart(World& world) {
     world.inputState().cursorVisible = s.cursorVisible;
     world.inputState().cursorLock = s.cursorLock;
     world.setScreenSize(s.screenWidth, s.screenHeight);
+    if (GhostFiles* g = ghostFiles(world)) {
+        g->setFolder("");  // kept in memory: a replay leaves the data folder alone
+        g->setShown(s.ghostsShown);
+        for (const auto& [race, bytes] : s.ghosts) g->write(race, bytes);
+    }
 }
 
 void ReplayPlayback::checkDigests(World& world) {

@@ -125,6 +125,11 @@ class ByteReader {
         const uint64_t v = var(what);
         return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
     }
+    std::string bytes(size_t n) {
+        std::string s = b_.substr(at_, n);
+        at_ += n;
+        return s;
+    }
     std::string string(const char* what) {
         const size_t n = count(what, kReplayMaxString);
         need(n, what);
@@ -214,6 +219,12 @@ ReplayWriter::ReplayWriter(const ReplayStart& s) {
                 putString(out_, st.stringValue);
                 break;
         }
+    }
+    putU8(out_, s.ghostsShown ? 1 : 0);
+    putVar(out_, s.ghosts.size());
+    for (const auto& [race, bytes] : s.ghosts) {
+        putString(out_, race);
+        putString(out_, bytes);
     }
     last_.screenWidth = s.screenWidth;
     last_.screenHeight = s.screenHeight;
@@ -370,6 +381,14 @@ ReplayReader::ReplayReader(const std::string& bytes, std::string name) : name_(s
         else
             st.stringValue = r.string("a static");
         start_.statics.push_back(std::move(st));
+    }
+    start_.ghostsShown = r.u8("the ghosts") != 0;
+    const size_t ghosts = r.count("the ghosts", 10000);
+    for (size_t i = 0; i < ghosts; ++i) {
+        std::string race = r.string("a ghost's race");
+        const size_t n = r.count("a ghost's run", kReplayMaxGhostBytes);
+        r.need(n, "a ghost's run");
+        start_.ghosts.emplace_back(std::move(race), r.bytes(n));
     }
     frame_.screenWidth = start_.screenWidth;
     frame_.screenHeight = start_.screenHeight;

@@ -13,7 +13,8 @@
 //          accumulator, varint n and n x f32 recent frame times), the random state (4 x u64), the
 //          cursor (u8 visible, u8 lock mode), the screen (varint width, varint height), and the
 //          statics (varint n, then n x: string name, u8 kind 0 bool / 1 int / 2 float / 3 string,
-//          the value: u8, zig varint, f32 or string)
+//          the value: u8, zig varint, f32 or string), the racing game's ghosts the game could
+//          read (u8 shown, varint n, then n x: string race, varint size and the run's bytes)
 //     'F'  a frame: u8 flags, then what the flags say changed from the frame before (the first
 //          frame compares with an empty input and the start's screen):
 //            1   f32 frame time (unchanged: the last one)
@@ -56,6 +57,7 @@ constexpr size_t kReplayMaxFileBytes = 256u * 1024 * 1024;
 constexpr size_t kReplayMaxList = 256;          // keys of one list, touches of one frame
 constexpr size_t kReplayMaxSlots = 50'000'000;  // slots of one digest
 constexpr size_t kReplayMaxString = 65536;
+constexpr size_t kReplayMaxGhostBytes = 1u << 20;  // one kept run
 
 class ReplayError : public std::runtime_error {
   public:
@@ -79,6 +81,9 @@ struct ReplayStart {
     platform::CursorLockMode cursorLock = platform::CursorLockMode::None;
     int screenWidth = 1280, screenHeight = 720;
     std::vector<ReplayStatic> statics;
+    // The ghost runs kept where it started (race, bytes) and whether ghosts show.
+    bool ghostsShown = true;
+    std::vector<std::pair<std::string, std::string>> ghosts;
 };
 
 struct ReplayFrame {

@@ -9,6 +9,7 @@
 
 #include "engine/Content.h"
 #include "engine/Files.h"
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/Replay.h"
 #include "engine/ReplayFormat.h"
@@ -81,6 +82,8 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackFrameByFrame) {
     start.statics = {{"GameManager.GameOver", ReplayStatic::Bool, 1, 0, ""},
                      {"Counter.counter", ReplayStatic::Int, -42, 0, ""},
                      {"Note.text", ReplayStatic::String, 0, 0, "a \"quoted\" line"}};
+    start.ghostsShown = false;
+    start.ghosts = {{"level-1", std::string("GHST\0\x01\xff", 7)}, {"track-2", std::string(70000, 'x')}};
     platform::Touch t1{3, {100.5f, 200.25f}, {1, -2}, platform::TouchPhase::Moved};
     platform::Touch t2{-1, {0, 0}, {}, platform::TouchPhase::Ended};
     // Frames that change one part at a time, repeat the one before, and change everything.
@@ -112,6 +115,8 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackFrameByFrame) {
     ASSERT_EQ(s.start.statics.size(), 3u);
     EXPECT_EQ(s.start.statics[1].intValue, -42);
     EXPECT_EQ(s.start.statics[2].stringValue, "a \"quoted\" line");
+    EXPECT_FALSE(s.start.ghostsShown);
+    EXPECT_EQ(s.start.ghosts, start.ghosts);
     ASSERT_EQ(s.frames.size(), frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
@@ -426,6 +431,43 @@ TEST(Replay, TheFrontEndsAnswersAreReplayed) {
         ASSERT_EQ(headlessRender(world)->captures().back().fileName, "ScreenShot-1280X720-2.png");
         ASSERT_EQ(rec.save(world, replay), "");
     }
+    const ScenarioResult again = ScenarioRunner::run(replay, {});
+    EXPECT_TRUE(again.passed) << again.failure;
+}
+
+}  // namespace
+
+namespace {
+
+// A ghost kept in the data folder by an earlier session is raced against in the recorded one; the
+// replay, which never reads the data folder, meets the same ghost from the recording's start.
+TEST(Replay, AGhostKeptBeforeTheRecordingIsReplayed) {
+    const testing_support::TempDir dir;
+    const std::string ghosts = dir.file("ghosts");
+    ScenarioRunner::Options earlier;
+    earlier.setup = [&](World& w) { ghostFiles(w)->setFolder(ghosts); };
+    const ScenarioResult first = ScenarioRunner::run(scenarioPath("racing/ghost_best_run.yaml"), earlier);
+    ASSERT_TRUE(first.passed) << first.failure;
+    ASSERT_FALSE(fs::is_empty(ghosts));
+
+    const std::string race = dir.file("race.yaml");
+    spit(race,
+         "scene: \"Game Play 1\"\n"
+         "prefs: {level: 1, Track: 1, mode: 1, RaceController: 1, cash: 0}\n"
+         "steps:\n"
+         "  - frames: 1\n"
+         "  - seconds: 5.1\n"
+         "  - hold: W\n"
+         "  - seconds: 4\n"
+         "  - expect: {exists: {Ghost: true}}\n");
+    const std::string replay = dir.file("with_ghost.yaml");
+    ScenarioRunner::Options rec = earlier;
+    rec.record = replay;
+    const ScenarioResult played = ScenarioRunner::run(race, rec);
+    ASSERT_TRUE(played.passed) << played.failure;
+    const ReplayPlayback recorded(replayInputPath(replay));
+    ASSERT_EQ(recorded.start().ghosts.size(), 1u);
+
     const ScenarioResult again = ScenarioRunner::run(replay, {});
     EXPECT_TRUE(again.passed) << again.failure;
 }
