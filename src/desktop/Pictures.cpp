@@ -324,8 +324,7 @@ void ScenarioPictures::drawFrame(engine::World& world, const std::string& file) 
     ready(world);
     const int w = std::max(world.screenWidth(), 16), h = std::max(world.screenHeight(), 16);
     gl_->bind(w, h);
-    // The UI's draw list as the window would have it this frame.
-    if (engine::UiSystem* ui = engine::uiSystem(world)) ui->draw(world);
+    // The UI renderer reads the draw list, built for this frame on its first read.
     scene_->draw(world, w, h);
     ui_->draw(world, w, h, w, h, {}, false);
     glFinish();

@@ -54,6 +54,9 @@
 
 namespace engine {
 
+class ReplayPlayback;
+class ReplayRecorder;
+
 class ScenarioFailure : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -83,6 +86,10 @@ class ScenarioRun {
     const std::vector<std::string>& recentLog() const { return recentLog_; }
     float frameTime() const { return frameTime_; }
     void runFrames(int n);
+    // One frame of `dt` seconds (a replay plays each frame at its recorded time).
+    void runFrame(float dt);
+    // The recorded session a replay scenario plays (its `replay:` start), or nullptr.
+    ReplayPlayback* replay() { return replay_.get(); }
     void trace(const std::string& line);
     // Hands the frame as it is to the run's watcher as a picture named `name` (nothing without one).
     void takePicture(const std::string& name) {
@@ -133,6 +140,8 @@ class ScenarioRun {
   private:
     friend class ScenarioRunner;
     std::unique_ptr<World> world_;
+    std::shared_ptr<ReplayPlayback> replay_;
+    ReplayRecorder* recorder_ = nullptr;  // owned by the world
     std::string file_;
     std::string stepName_;
     size_t stepIndex_ = 0;
@@ -170,6 +179,12 @@ class ScenarioRunner {
         // Above 0: the scenario fails once it would run more frames than this (the fuzzer bounds
         // scenarios it made up this way).
         int64_t frameBudget = 0;
+        // Replays recorded by another version of the game or on other content are played anyway
+        // (`run --force`) instead of refused.
+        bool force = false;
+        // Not empty: the run is recorded from its scene load on and written there as a replay
+        // (`run --record FILE`), whether it passed or not.
+        std::string record;
         // Watches the run (pictures of it, `run --pictures`); not owned. Null: nobody watches.
         ScenarioObserver* observer = nullptr;
     };
@@ -184,6 +199,7 @@ class ScenarioRunner {
     static std::vector<std::string> steps();
     static std::vector<std::string> expectations();
 
+    // `path` may also be a folder holding a replay.yaml (a bug report).
     static ScenarioResult run(const std::string& path, const Options& options);
 };
 

@@ -3,6 +3,7 @@
 #include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/InputScenario.h"
+#include "engine/Replay.h"
 #include "engine/Scenario.h"
 #include "engine/World.h"
 #include "engine/anim/AnimatorScenario.h"
@@ -35,6 +36,7 @@ void registerServiceScenarios() {
     registerAnimatorScenarios();
     registerUiScenarios();
     registerPhysicsScenarios();
+    registerReplayScenarios();
 }
 
 }  // namespace engine

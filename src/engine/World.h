@@ -71,6 +71,9 @@ struct WorldOptions {
     std::shared_ptr<Content> content;                // scene list, assets, templates
     std::unique_ptr<platform::KeyValueStore> store;  // default: a MemoryStore
     std::unique_ptr<platform::InputBackend> input;   // default: a ScriptedInput
+    // The scripted input behind `input` when that passes one on (a recorder's tap), for the
+    // scenario steps that drive it.
+    ScriptedInput* scriptedInput = nullptr;
     uint64_t seed = 1;
     int screenWidth = 1280;
     int screenHeight = 720;
@@ -129,6 +132,10 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     platform::GameObject* resolvePath(std::string_view path) const { return index_.resolvePath(path); }
     platform::InputState& inputState() { return input_; }
     size_t pendingTimedCalls() const { return scheduler_.size(); }
+
+    // The clock whole, for a recording's start and its replay.
+    FrameClock::Saved saveClock() const { return clock_.save(); }
+    void restoreClock(const FrameClock::Saved& saved) { clock_.restore(saved); }
 
     // platform::Runtime
     const platform::TimeState& timeState() const override { return clock_.state(); }
