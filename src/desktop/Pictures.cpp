@@ -17,7 +17,6 @@
 #include "desktop/UiRenderer.h"
 #include "engine/Content.h"
 #include "engine/World.h"
-#include "engine/ui/UiSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
