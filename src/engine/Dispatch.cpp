@@ -4,6 +4,7 @@
 
 #include "engine/HookGuard.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Runtime.h"
 
 namespace engine {
 
@@ -22,21 +23,24 @@ void Dispatch::add(Behaviour& b) {
 }
 
 void Dispatch::start() {
-    std::vector<Behaviour*> waiting;
-    const std::vector<Behaviour*> due = std::move(pendingStart_);
-    pendingStart_.clear();
-    for (Behaviour* b : due) {
+    if (pendingStart_.empty()) return;
+    // The three lists trade buffers instead of being built anew: a steady frame allocates none.
+    due_.swap(pendingStart_);
+    waiting_.clear();
+    for (Behaviour* b : due_) {
         if (!b) continue;
         if ((b->flags_ & Component::kRunnable) != Component::kRunnable) {
-            if (!(b->flags_ & Component::kDestroying)) waiting.push_back(b);
+            if (!(b->flags_ & Component::kDestroying)) waiting_.push_back(b);
             continue;
         }
         b->flags_ |= Component::kStarted;
         guardHook(*b, "start", [b] { b->start(); });
     }
+    due_.clear();
     // Behaviours that are still switched off keep waiting, ahead of those queued meanwhile.
-    waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
-    pendingStart_ = std::move(waiting);
+    waiting_.insert(waiting_.end(), pendingStart_.begin(), pendingStart_.end());
+    pendingStart_.swap(waiting_);
+    waiting_.clear();
 }
 
 void Dispatch::update() {
@@ -97,6 +101,7 @@ void Dispatch::destroyHooks(const std::vector<Handle>& handles) {
         if (!c || !c->type_->isBehaviour) continue;
         auto* b = static_cast<Behaviour*>(c);
         if ((c->flags_ & Component::kRunnable) == Component::kRunnable) {
+            platform::Runtime::structureChanged();
             c->flags_ &= ~Component::kEnabled;
             guardHook(*c, "onDisable", [b] { b->onDisable(); });
         }

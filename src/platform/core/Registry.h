@@ -13,9 +13,11 @@
 // fields and statics, and `streetline list` prints it.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -131,7 +133,12 @@ struct OpInfo {
     // Throws std::invalid_argument for an operation of two or more arguments.
     std::function<void(Component&, const Value& arg)> call;
     // Calls the operation with exactly `arity` values, each converting to its parameter's type.
-    std::function<void(Component&, const std::vector<Value>& args)> callWith;
+    std::function<void(Component&, std::span<const Value> args)> callArgs;
+    void callWith(Component& c, std::span<const Value> args) const { callArgs(c, args); }
+    // A list written at the call: its values stay on the caller's stack.
+    void callWith(Component& c, std::initializer_list<Value> args) const {
+        callArgs(c, std::span<const Value>(args.begin(), args.size()));
+    }
 };
 
 // Which hooks a behaviour type overrides: the runtime only walks those.
@@ -435,7 +442,7 @@ class Reflect {
         o.params = {typeDesc<std::decay_t<A>>()...};
         {
             std::string opName = name;
-            o.callWith = [fn, opName](Component& c, const std::vector<Value>& args) {
+            o.callArgs = [fn, opName](Component& c, std::span<const Value> args) {
                 if (args.size() != sizeof...(A))
                     throw std::invalid_argument(opName + " takes " + std::to_string(sizeof...(A)) +
                                                 " argument(s), not " + std::to_string(args.size()));
@@ -529,7 +536,7 @@ class Reflect {
     }
 
     template <class R, class... A, class F, size_t... I>
-    static void callWithArgs(T& c, F fn, const std::vector<Value>& args, const std::string& opName,
+    static void callWithArgs(T& c, F fn, std::span<const Value> args, const std::string& opName,
                              std::index_sequence<I...>) {
         std::tuple<std::optional<std::decay_t<A>>...> converted{args[I].template to<std::decay_t<A>>()...};
         const bool ok = (std::get<I>(converted).has_value() && ... && true);
