@@ -153,6 +153,13 @@ enum HookMask : uint32_t {
 
 enum class TypeKind { Component, Asset, Record };
 
+// Told of a hook that threw: the component, the hook and the exception's text.
+using HookFailed = void (*)(const Component& c, const char* hook, const char* what);
+// Calls one per-frame hook for list[begin..end), behaviours all of one type, skipping those not
+// ready (switched off, not live, not started); each call is isolated (a throw goes to `failed`
+// and the next one runs). The list is indexed afresh for each call: a hook may add to it.
+using HookRun = void (*)(const std::vector<Behaviour*>& list, size_t begin, size_t end, HookFailed failed);
+
 // What a validator found wrong with a component or asset read from content: the field at fault
 // (empty: the whole entry) and the message.
 struct Invalid {
@@ -202,6 +209,9 @@ struct TypeInfo : RecordInfo {
     TypeKind typeKind = TypeKind::Component;
     bool isBehaviour = false;
     uint32_t hooks = 0;
+    // The per-frame hooks over behaviours of exactly this type, calling the type's own function
+    // without a virtual call (null for the hooks it does not have, or cannot be called so).
+    HookRun updateRun = nullptr, lateUpdateRun = nullptr, fixedUpdateRun = nullptr;
     std::string assetSection;  // assets: the list in assets.yaml
     std::function<Object*()> create;
     std::function<void(Object*)> destroy;
@@ -602,6 +612,46 @@ constexpr uint32_t hookMask() {
     return m;
 }
 
+// The loop behind a HookRun: `call` names the type's own function, so it inlines.
+template <class T, class Call>
+void runHook(const std::vector<Behaviour*>& list, size_t begin, size_t end, const char* hook,
+             HookFailed failed, Call call) {
+    for (size_t i = begin; i < end; ++i) {
+        Behaviour* b = list[i];
+        if ((b->flags() & Component::kReady) != Component::kReady) continue;
+        try {
+            call(static_cast<T&>(*b));
+        } catch (const std::exception& e) {
+            failed(*b, hook, e.what());
+        } catch (...) {
+            failed(*b, hook, "unknown exception");
+        }
+    }
+}
+
+template <class T>
+void setHookRuns(TypeInfo& info) {
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        // Only where the type's own function can be named from here (an override declared
+        // private keeps the virtual call).
+        if constexpr (requires(T & t) { t.T::update(); })
+            if (info.hooks & kHookUpdate)
+                info.updateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
+                    runHook<T>(l, b, e, "update", f, [](T& t) { t.T::update(); });
+                };
+        if constexpr (requires(T & t) { t.T::lateUpdate(); })
+            if (info.hooks & kHookLateUpdate)
+                info.lateUpdateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
+                    runHook<T>(l, b, e, "lateUpdate", f, [](T& t) { t.T::lateUpdate(); });
+                };
+        if constexpr (requires(T & t) { t.T::fixedUpdate(); })
+            if (info.hooks & kHookFixedUpdate)
+                info.fixedUpdateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
+                    runHook<T>(l, b, e, "fixedUpdate", f, [](T& t) { t.T::fixedUpdate(); });
+                };
+    }
+}
+
 // Components of one type live side by side in chunks, in creation order while nothing is freed, so
 // the frame loop walks memory mostly in sequence.
 template <class T>
@@ -655,6 +705,8 @@ TypeInfo& Registry::component(std::string name) {
             t->~T();
             detail::Pool<T>::instance().release(t);
         };
+        // Made only by `create`, so every component of this type is exactly a T.
+        detail::setHookRuns<T>(*info);
     }
     TypeInfo& ref = insert(std::move(info));
     if constexpr (Reflectable<T>) {
