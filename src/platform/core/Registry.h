@@ -210,7 +210,8 @@ struct TypeInfo : RecordInfo {
     bool isBehaviour = false;
     uint32_t hooks = 0;
     // The per-frame hooks over behaviours of exactly this type, calling the type's own function
-    // without a virtual call (null for the hooks it does not have, or cannot be called so).
+    // without a virtual call (null for the hooks it does not have, and for types not made by
+    // `create`).
     HookRun updateRun = nullptr, lateUpdateRun = nullptr, fixedUpdateRun = nullptr;
     std::string assetSection;  // assets: the list in assets.yaml
     std::function<Object*()> create;
@@ -632,23 +633,18 @@ void runHook(const std::vector<Behaviour*>& list, size_t begin, size_t end, cons
 template <class T>
 void setHookRuns(TypeInfo& info) {
     if constexpr (std::is_base_of_v<Behaviour, T>) {
-        // Only where the type's own function can be named from here (an override declared
-        // private keeps the virtual call).
-        if constexpr (requires(T & t) { t.T::update(); })
-            if (info.hooks & kHookUpdate)
-                info.updateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
-                    runHook<T>(l, b, e, "update", f, [](T& t) { t.T::update(); });
-                };
-        if constexpr (requires(T & t) { t.T::lateUpdate(); })
-            if (info.hooks & kHookLateUpdate)
-                info.lateUpdateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
-                    runHook<T>(l, b, e, "lateUpdate", f, [](T& t) { t.T::lateUpdate(); });
-                };
-        if constexpr (requires(T & t) { t.T::fixedUpdate(); })
-            if (info.hooks & kHookFixedUpdate)
-                info.fixedUpdateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
-                    runHook<T>(l, b, e, "fixedUpdate", f, [](T& t) { t.T::fixedUpdate(); });
-                };
+        if (info.hooks & kHookUpdate)
+            info.updateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
+                runHook<T>(l, b, e, "update", f, [](T& t) { t.T::update(); });
+            };
+        if (info.hooks & kHookLateUpdate)
+            info.lateUpdateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
+                runHook<T>(l, b, e, "lateUpdate", f, [](T& t) { t.T::lateUpdate(); });
+            };
+        if (info.hooks & kHookFixedUpdate)
+            info.fixedUpdateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
+                runHook<T>(l, b, e, "fixedUpdate", f, [](T& t) { t.T::fixedUpdate(); });
+            };
     }
 }
 
