@@ -154,6 +154,10 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*)) override {
         return index_.findObjectsOfType(accepts);
     }
+    // The same into `out` (emptied first): a caller that asks every frame keeps one list.
+    void findObjectsOfType(bool (*accepts)(platform::Component*), std::vector<platform::Component*>& out) {
+        index_.findObjectsOfType(accepts, out);
+    }
     size_t countWithTag(std::string_view tag) override { return index_.countWithTag(tag); }
     std::span<platform::GameObject* const> taggedObjects(std::string_view tag) override {
         return index_.taggedObjects(tag);

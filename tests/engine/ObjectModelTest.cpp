@@ -341,6 +341,11 @@ objects:
     for (const Case& c : cases) EXPECT_EQ(any(c.value), c.afterDestroy) << "value " << c.value << " after";
     w.world().resolvePath("Off")->setActive(true);
     EXPECT_TRUE(any(2));
+    // The list form into a kept list holds what the returned list holds, in the same order.
+    std::vector<Component*> kept{nullptr, nullptr, nullptr, nullptr};
+    w.world().findObjectsOfType(&isOfType<OmPart>, kept);
+    EXPECT_EQ(kept, w.world().findObjectsOfType(&isOfType<OmPart>));
+    EXPECT_EQ(kept.size(), 2u);  // A and Off: B is going
     int tested = 0;
     anyObjectOfType<OmPart>([&](const OmPart&) { return ++tested == 1; });
     EXPECT_EQ(tested, 1);  // stops at the first that passes
