@@ -6,7 +6,12 @@
 //   BM_BareVirtualLoop     a plain virtual call over the very same behaviours, in the same order,
 //                          with nothing around it: what the objects' scattering in memory costs;
 //   BM_ContiguousLoop      the same call over objects side by side in one array.
-// The counter ns_per_behaviour is the time per behaviour per pass.
+// The counter ns_per_behaviour is the time per behaviour per pass. The update pass calls each
+// stretch of behaviours of one type (in joining order) through that type's own loop, which names
+// the type's function and so needs no virtual call; a long stretch goes in pieces of 128 so that
+// the look for its end and the calls meet the same cache lines. Also tried: prefetching the
+// behaviour 16 entries ahead, which gained nothing here (a type's pool lays its objects side by
+// side, and the hardware prefetcher follows them already).
 #include <benchmark/benchmark.h>
 
 #include <memory>
