@@ -90,6 +90,9 @@ inline void printStacks(FILE* out) {
 }  // namespace counting_allocator
 
 #if defined(__SANITIZE_ADDRESS__)
+// The compiler sees these inline and takes new and free for a mismatch; they are one allocator.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     counting_allocator::note();
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -118,6 +121,7 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 #else
 extern "C" {
 void* __libc_malloc(std::size_t);
