@@ -37,7 +37,6 @@ class ObjectIndex {
     std::vector<platform::GameObject*> findAllWithTag(std::string_view tag) const;
     platform::Component* findObjectOfType(bool (*accepts)(platform::Component*));
     std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*));
-    // The same into `out` (emptied first), which keeps its room for the next ask.
     void findObjectsOfType(bool (*accepts)(platform::Component*), std::vector<platform::Component*>& out);
     size_t countWithTag(std::string_view tag) const;
     // The tag's bucket as it stands (inactive and dead entries among them), no copy.

@@ -213,6 +213,8 @@ struct TypeInfo : RecordInfo {
     // without a virtual call (null for the hooks it does not have, and for types not made by
     // `create`).
     HookRun updateRun = nullptr, lateUpdateRun = nullptr, fixedUpdateRun = nullptr;
+    // What the UI runtime makes of the type (platform/ui/UiRole.h fills it in on first sight).
+    mutable uint32_t uiRole = 0;
     std::string assetSection;  // assets: the list in assets.yaml
     std::function<Object*()> create;
     std::function<void(Object*)> destroy;
