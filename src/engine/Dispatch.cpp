@@ -1,9 +1,11 @@
 #include "engine/Dispatch.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/HookGuard.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Runtime.h"
 
 namespace engine {
 
@@ -22,45 +24,74 @@ void Dispatch::add(Behaviour& b) {
 }
 
 void Dispatch::start() {
-    std::vector<Behaviour*> waiting;
-    const std::vector<Behaviour*> due = std::move(pendingStart_);
-    pendingStart_.clear();
-    for (Behaviour* b : due) {
+    if (pendingStart_.empty()) return;
+    // The three lists trade buffers instead of being built anew: a steady frame allocates none.
+    due_.swap(pendingStart_);
+    waiting_.clear();
+    for (Behaviour* b : due_) {
         if (!b) continue;
         if ((b->flags_ & Component::kRunnable) != Component::kRunnable) {
-            if (!(b->flags_ & Component::kDestroying)) waiting.push_back(b);
+            if (!(b->flags_ & Component::kDestroying)) waiting_.push_back(b);
             continue;
         }
         b->flags_ |= Component::kStarted;
         guardHook(*b, "start", [b] { b->start(); });
     }
+    due_.clear();
     // Behaviours that are still switched off keep waiting, ahead of those queued meanwhile.
-    waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
-    pendingStart_ = std::move(waiting);
+    waiting_.insert(waiting_.end(), pendingStart_.begin(), pendingStart_.end());
+    pendingStart_.swap(waiting_);
+    waiting_.clear();
 }
 
-void Dispatch::update() {
-    for (size_t i = 0, n = updateList_.size(); i < n; ++i) {
-        Behaviour* b = updateList_[i];
-        if (b && (b->flags_ & Component::kReady) == Component::kReady)
-            guardHook(*b, "update", [b] { b->update(); });
+namespace {
+constexpr size_t kStretch = 128;
+
+// One pass of a per-frame hook over `list`, in its order. Each stretch of behaviours of one type
+// goes to that type's own loop, which calls the type's function without a virtual call; a type
+// without one is called virtually. Entries added meanwhile wait for the next pass.
+template <class Call>
+void pass(const std::vector<Behaviour*>& list, platform::HookRun platform::TypeInfo::*run, const char* hook,
+          Call call) {
+    const size_t n = list.size();
+    size_t i = 0;
+    while (i < n) {
+        Behaviour* b = list[i];
+        if (!b) {
+            ++i;
+            continue;
+        }
+        const platform::TypeInfo* type = &b->type();
+        // A long stretch goes in pieces that stay in the cache between the look for the type
+        // and the calls.
+        const size_t limit = std::min(n, i + kStretch);
+        size_t end = i + 1;
+        while (end < limit && list[end] && &list[end]->type() == type) ++end;
+        if (platform::HookRun own = type->*run) {
+            own(list, i, end, &reportHookError);
+        } else {
+            for (size_t k = i; k < end; ++k) {
+                Behaviour* x = list[k];
+                if ((x->flags() & Component::kReady) == Component::kReady)
+                    guardHook(*x, hook, [&] { call(*x); });
+            }
+        }
+        i = end;
     }
+}
+}  // namespace
+
+void Dispatch::update() {
+    pass(updateList_, &platform::TypeInfo::updateRun, "update", [](Behaviour& b) { b.update(); });
 }
 
 void Dispatch::fixedUpdate() {
-    for (size_t i = 0, n = fixedList_.size(); i < n; ++i) {
-        Behaviour* b = fixedList_[i];
-        if (b && (b->flags_ & Component::kReady) == Component::kReady)
-            guardHook(*b, "fixedUpdate", [b] { b->fixedUpdate(); });
-    }
+    pass(fixedList_, &platform::TypeInfo::fixedUpdateRun, "fixedUpdate",
+         [](Behaviour& b) { b.fixedUpdate(); });
 }
 
 void Dispatch::lateUpdate() {
-    for (size_t i = 0, n = lateList_.size(); i < n; ++i) {
-        Behaviour* b = lateList_[i];
-        if (b && (b->flags_ & Component::kReady) == Component::kReady)
-            guardHook(*b, "lateUpdate", [b] { b->lateUpdate(); });
-    }
+    pass(lateList_, &platform::TypeInfo::lateUpdateRun, "lateUpdate", [](Behaviour& b) { b.lateUpdate(); });
 }
 
 void Dispatch::onGui(platform::Gui& gui) {
@@ -97,6 +128,7 @@ void Dispatch::destroyHooks(const std::vector<Handle>& handles) {
         if (!c || !c->type_->isBehaviour) continue;
         auto* b = static_cast<Behaviour*>(c);
         if ((c->flags_ & Component::kRunnable) == Component::kRunnable) {
+            platform::Runtime::structureChanged();
             c->flags_ &= ~Component::kEnabled;
             guardHook(*c, "onDisable", [b] { b->onDisable(); });
         }

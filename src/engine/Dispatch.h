@@ -34,6 +34,8 @@ class Dispatch {
   private:
     std::vector<platform::Behaviour*> updateList_, lateList_, fixedList_, guiList_;
     std::vector<platform::Behaviour*> pendingStart_;
+    // start's scratch: the behaviours due this frame and those that keep waiting.
+    std::vector<platform::Behaviour*> due_, waiting_;
 };
 
 }  // namespace engine

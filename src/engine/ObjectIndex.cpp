@@ -115,6 +115,12 @@ std::vector<GameObject*> ObjectIndex::findAllWithTag(std::string_view tag) const
     return out;
 }
 
+std::span<GameObject* const> ObjectIndex::taggedObjects(std::string_view tag) const {
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return {};
+    return it->second;
+}
+
 size_t ObjectIndex::countWithTag(std::string_view tag) const {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return 0;
@@ -151,6 +157,19 @@ Component* ObjectIndex::findObjectOfType(bool (*accepts)(Component*)) {
         }
     });
     return best;
+}
+
+bool ObjectIndex::anyObjectOfType(bool (*accepts)(Component*), bool (*test)(Component&, const void*),
+                                  const void* context) {
+    bool found = false;
+    forEachAcceptedBucket(accepts, [&](const std::vector<Component*>& bucket) {
+        for (Component* c : bucket) {
+            if (found) return;
+            if (c && c->gameObject().activeInHierarchy_ && !going(c->gameObject()) && test(*c, context))
+                found = true;
+        }
+    });
+    return found;
 }
 
 std::vector<Component*> ObjectIndex::findObjectsOfType(bool (*accepts)(Component*)) {

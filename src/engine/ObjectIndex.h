@@ -4,6 +4,7 @@
 // active entry of one is the oldest. Objects and components that went stay listed (skipped by the
 // look-ups) until the end-of-frame upkeep compacts the lists.
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +39,10 @@ class ObjectIndex {
     std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*));
     void findObjectsOfType(bool (*accepts)(platform::Component*), std::vector<platform::Component*>& out);
     size_t countWithTag(std::string_view tag) const;
+    // The tag's bucket as it stands (inactive and dead entries among them), no copy.
+    std::span<platform::GameObject* const> taggedObjects(std::string_view tag) const;
+    bool anyObjectOfType(bool (*accepts)(platform::Component*),
+                         bool (*test)(platform::Component&, const void* context), const void* context);
 
   private:
     using Buckets = std::unordered_map<std::string, std::vector<platform::GameObject*>, platform::StringHash,

@@ -38,14 +38,13 @@ void hashValue(Hash& h, const TypeDesc& d, const void* v) {
         case Kind::Float:
         case Kind::String: {
             const platform::Value boxed = d.box(v);
-            const std::any& a = boxed.raw();
-            if (auto* b = std::any_cast<bool>(&a))
+            if (auto* b = boxed.get<bool>())
                 h.raw(*b);
-            else if (auto* i = std::any_cast<int64_t>(&a))
+            else if (auto* i = boxed.get<int64_t>())
                 h.raw(*i);
-            else if (auto* f = std::any_cast<double>(&a))
+            else if (auto* f = boxed.get<double>())
                 h.raw(*f);
-            else if (auto* s = std::any_cast<std::string>(&a))
+            else if (auto* s = boxed.get<std::string>())
                 h.text(*s);
             else
                 h.text(formatValue(d, v));

@@ -62,7 +62,7 @@ void ScriptedInput::poll(platform::InputState& state) {
     nextHolds_.clear();
     for (auto k : held_) addOnce(state.keysHeld, k);
     for (auto k : nextKeys_) addOnce(state.keysHeld, k);
-    pressed_ = std::move(nextKeys_);
+    pressed_.swap(nextKeys_);  // the lists keep their room from frame to frame
     nextKeys_.clear();
     state.touches.clear();
     // Touches that began last frame end in this one.

@@ -206,6 +206,7 @@ Component& World::addComponent(GameObject& object, const platform::TypeInfo& typ
 
 // Makes a component of a live object part of the indices and the dispatch lists.
 void World::registerComponent(Component& c) {
+    structureChanged();
     c.flags_ |= Component::kLive;
     index_.addComponent(c);
     if (!c.type_->isBehaviour) {
@@ -221,6 +222,7 @@ void World::collectPreorder(GameObject& root, std::vector<GameObject*>& out) con
 }
 
 void World::registerLive(GameObject& root) {
+    structureChanged();
     std::vector<GameObject*> all;
     collectPreorder(root, all);
     for (GameObject* o : all) {
@@ -267,6 +269,7 @@ void World::refreshActive(GameObject& object) {
     const Transform* p = object.transform_.parent_;
     const bool now = object.activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
     if (now == object.activeInHierarchy_) return;
+    structureChanged();
 
     // Every object below whose state follows this one changes with it.
     std::vector<GameObject*> changed;
@@ -331,6 +334,7 @@ void World::refreshActive(GameObject& object) {
 
 void World::setEnabled(Behaviour& b, bool enabled) {
     if (b.enabled() == enabled) return;
+    structureChanged();
     const bool wasRunnable = (b.flags_ & Component::kRunnable) == Component::kRunnable;
     if (enabled)
         b.flags_ |= Component::kEnabled;
@@ -359,6 +363,7 @@ void World::setParent(Transform& child, Transform* parent, bool keepWorld) {
         log(o.path() + ": setParent: refused, templates and scene objects do not mix");
         return;
     }
+    structureChanged();
     const platform::Vector3 pos = child.position();
     const platform::Quaternion rot = child.rotation();
     const platform::Vector3 scale = child.lossyScale();
@@ -387,10 +392,12 @@ void World::setParent(Transform& child, Transform* parent, bool keepWorld) {
 }
 
 void World::setName(GameObject& object, std::string name) {
+    structureChanged();
     index_.rename(object, std::move(name));
 }
 
 void World::setTag(GameObject& object, std::string tag) {
+    structureChanged();
     index_.retag(object, std::move(tag));
 }
 
@@ -414,6 +421,7 @@ void World::destroy(GameObject& object, float delay) {
     }
     if (scheduleDestroy(object.handle(), delay)) return;
     if (object.destroying_) return;
+    structureChanged();
     object.destroying_ = true;
     destroyQueue_.push_back(object.handle());
 }
@@ -429,6 +437,7 @@ void World::destroy(Component& component, float delay) {
     }
     if (scheduleDestroy(component.handle(), delay)) return;
     if (component.flags_ & Component::kDestroying) return;
+    structureChanged();
     component.flags_ |= Component::kDestroying;
     destroyQueue_.push_back(component.handle());
 }
@@ -447,6 +456,7 @@ void World::flushDestroys() {
 }
 
 void World::destroyNow(GameObject& object, bool hooks) {
+    structureChanged();
     std::vector<GameObject*> all;
     collectPreorder(object, all);
     std::vector<Handle> handles;
@@ -472,6 +482,7 @@ void World::destroyNow(GameObject& object, bool hooks) {
 }
 
 void World::destroyComponentNow(Component& c, bool hooks) {
+    structureChanged();
     if (hooks && c.gameObject_->live_) {
         const Handle h = c.handle();
         Dispatch::destroyHooks({h});
@@ -482,6 +493,7 @@ void World::destroyComponentNow(Component& c, bool hooks) {
 }
 
 void World::unindex(GameObject& o) {
+    structureChanged();
     if (!o.live_ || freeingAll_) return;
     // The name, tag and object lists drop it at the upkeep; until then look-ups skip it.
     o.activeInHierarchy_ = false;
@@ -490,6 +502,7 @@ void World::unindex(GameObject& o) {
 }
 
 void World::freeComponent(Component& c) {
+    structureChanged();
     for (System* s : systems_) s->componentDestroyed(*this, c);
     if (freeingAll_ || !(c.flags_ & Component::kLive)) {
         if (!freeingAll_) {
@@ -532,6 +545,7 @@ void World::freeObject(GameObject& object) {
 
 void World::compactLists() {
     if (!listsDirty_) return;
+    structureChanged();
     dispatch_.compact();
     index_.compact(deadObjects_);
     if (!deadObjects_.empty()) std::erase_if(roots_, [](const GameObject* o) { return !o || o->dead_; });

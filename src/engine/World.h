@@ -166,6 +166,14 @@ class World final : public platform::Runtime, private SceneLoads::Host {
         index_.findObjectsOfType(accepts, out);
     }
     size_t countWithTag(std::string_view tag) override { return index_.countWithTag(tag); }
+    std::span<platform::GameObject* const> taggedObjects(std::string_view tag) override {
+        return index_.taggedObjects(tag);
+    }
+    bool anyObjectOfType(bool (*accepts)(platform::Component*),
+                         bool (*test)(platform::Component&, const void* context),
+                         const void* context) override {
+        return index_.anyObjectOfType(accepts, test, context);
+    }
     platform::GameObject& instantiate(const platform::GameObject& source, const platform::Vector3* position,
                                       const platform::Quaternion* rotation,
                                       platform::Transform* parent) override;

@@ -2,6 +2,9 @@
 // and destroys in the middle; frame time; determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "support/TestWorld.h"
@@ -233,4 +236,55 @@ TEST(FrameOrder, SameSceneSeedAndFramesGiveTheSameTrace) {
     ASSERT_GT(a.size(), 300u);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, runDice(43));  // the seed does reach the game
+}
+
+namespace {
+
+// Behaviours of one type in a row are called by their type's own loop: the order, the skipping of
+// one switched off meanwhile, the isolating of a throw and the waiting of one added meanwhile are
+// as for any other.
+struct DsTrace {
+    static inline std::vector<std::string> seen;
+};
+struct DsX : Behaviour {
+    bool throws = false, switchesNextOff = false, adds = false;
+    Ref<DsX> next;
+    void update() override {
+        DsTrace::seen.push_back(gameObject().name());
+        if (throws) throw std::runtime_error("boom");
+        if (switchesNextOff && next) next->setEnabled(false);
+        if (adds) {
+            adds = false;
+            GameObject::create("X5").addComponent<DsX>();
+        }
+    }
+};
+struct DsY : Behaviour {
+    void update() override { DsTrace::seen.push_back(gameObject().name()); }
+};
+
+}  // namespace
+
+TEST(FrameOrder, StretchesOfOneTypeKeepTheOrderAndIsolateEachCall) {
+    Registry::instance().component<DsX>("DsX");
+    Registry::instance().component<DsY>("DsY");
+    TestWorld w;
+    auto& x1 = GameObject::create("X1").addComponent<DsX>();
+    auto& x2 = GameObject::create("X2").addComponent<DsX>();
+    auto& x3 = GameObject::create("X3").addComponent<DsX>();
+    GameObject::create("Y1").addComponent<DsY>();
+    auto& x4 = GameObject::create("X4").addComponent<DsX>();
+    x1.throws = true;
+    x2.switchesNextOff = true;
+    x2.next = &x3;
+    x4.adds = true;
+    DsTrace::seen.clear();
+    w.frames(1);
+    EXPECT_EQ(DsTrace::seen, (std::vector<std::string>{"X1", "X2", "Y1", "X4"}));
+    EXPECT_EQ(std::count(Log::lines().begin(), Log::lines().end(), "X1: DsX.update: boom"), 1);
+    x3.setEnabled(true);
+    x2.switchesNextOff = false;
+    DsTrace::seen.clear();
+    w.frames(1);
+    EXPECT_EQ(DsTrace::seen, (std::vector<std::string>{"X1", "X2", "X3", "Y1", "X4", "X5"}));
 }

@@ -315,6 +315,42 @@ objects:
     EXPECT_EQ(findObjectsOfType<OmPart>().size(), 1u);
 }
 
+// anyObjectOfType asks what findObjectsOfType would list, without the list: the inactive object
+// and the one whose removal was asked for are not among what it tests.
+TEST(Lookups, AnyComponentOfATypeSeesWhatTheListWouldHold) {
+    registerObjectModelTypes();
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: A
+    components: [OmPart: {value: 1}]
+  - name: Off
+    active: false
+    components: [OmPart: {value: 2}]
+  - name: B
+    components: [OmPart: {value: 3}]
+)");
+    struct Case {
+        int value;
+        bool beforeDestroy, afterDestroy;
+    };
+    const Case cases[] = {{1, true, true}, {2, false, false}, {3, true, false}, {4, false, false}};
+    auto any = [](int v) { return anyObjectOfType<OmPart>([v](const OmPart& p) { return p.value == v; }); };
+    for (const Case& c : cases) EXPECT_EQ(any(c.value), c.beforeDestroy) << "value " << c.value;
+    destroy(*find("B"));
+    for (const Case& c : cases) EXPECT_EQ(any(c.value), c.afterDestroy) << "value " << c.value << " after";
+    w.world().resolvePath("Off")->setActive(true);
+    EXPECT_TRUE(any(2));
+    // The list form into a kept list holds what the returned list holds, in the same order.
+    std::vector<Component*> kept{nullptr, nullptr, nullptr, nullptr};
+    w.world().findObjectsOfType(&isOfType<OmPart>, kept);
+    EXPECT_EQ(kept, w.world().findObjectsOfType(&isOfType<OmPart>));
+    EXPECT_EQ(kept.size(), 2u);  // A and Off: B is going
+    int tested = 0;
+    anyObjectOfType<OmPart>([&](const OmPart&) { return ++tested == 1; });
+    EXPECT_EQ(tested, 1);  // stops at the first that passes
+}
+
 TEST(Activation, AwakeOnceAndEnableDisablePairs) {
     registerObjectModelTypes();
     TestWorld w;

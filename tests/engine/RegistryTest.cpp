@@ -2,6 +2,8 @@
 // statics and operations by name.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/Values.h"
 #include "support/TestWorld.h"
 
@@ -284,6 +286,63 @@ TEST(Registry, OperationsByNameConvertTheirArgument) {
     s.invoke("Fly", 0.0f);
     w.frames(2);
     EXPECT_EQ(s.flights, 4);
+}
+
+// A value keeps what it was given through copies, moves and assignments, whether held inside it
+// (numbers, vectors, strings) or on the heap (anything larger), and every held object it made is
+// destroyed exactly once.
+struct Alive {
+    static inline int count = 0;
+    std::array<double, 8> payload{};  // larger than a value holds inside itself
+    explicit Alive(double v) { payload[0] = v, ++count; }
+    Alive(const Alive& o) : payload(o.payload) { ++count; }
+    ~Alive() { --count; }
+};
+struct AliveSmall {
+    static inline int count = 0;
+    double v;
+    explicit AliveSmall(double x) : v(x) { ++count; }
+    AliveSmall(const AliveSmall& o) noexcept : v(o.v) { ++count; }
+    AliveSmall(AliveSmall&& o) noexcept : v(o.v) { ++count; }
+    ~AliveSmall() { --count; }
+};
+
+TEST(Value, KeepsWhatItHoldsThroughCopiesAndMoves) {
+    const std::string longText(200, 'z');
+    {
+        Value a(std::string("short")), b(longText), c(Vector3{1, 2, 3}), d(Alive(4.5)), e(AliveSmall(6.5)),
+            f(7);
+        for (int round = 0; round < 2; ++round) {
+            Value copies[] = {a, b, c, d, e, f};
+            Value moved[] = {std::move(copies[0]), std::move(copies[1]), std::move(copies[2]),
+                             std::move(copies[3]), std::move(copies[4]), std::move(copies[5])};
+            for (const Value& m : copies) EXPECT_TRUE(m.empty());
+            EXPECT_EQ(moved[0].to<std::string>(), "short");
+            EXPECT_EQ(moved[1].to<std::string>(), longText);
+            EXPECT_EQ(moved[2].to<Vector3>()->z, 3.0f);
+            EXPECT_EQ(moved[3].to<Alive>()->payload[0], 4.5);
+            EXPECT_EQ(moved[4].to<AliveSmall>()->v, 6.5);
+            EXPECT_EQ(moved[5].to<float>(), 7.0f);
+            EXPECT_EQ(moved[5].typeName(), Value(int64_t{1}).typeName());
+            // Assignments between kinds of holding, and onto itself.
+            moved[0] = moved[3];
+            moved[3] = moved[1];
+            moved[1] = std::move(moved[4]);
+            moved[2] = moved[2];
+            EXPECT_EQ(moved[0].to<Alive>()->payload[0], 4.5);
+            EXPECT_EQ(moved[3].to<std::string>(), longText);
+            EXPECT_EQ(moved[1].to<AliveSmall>()->v, 6.5);
+            EXPECT_TRUE(moved[4].empty());
+            EXPECT_EQ(moved[2].to<Vector3>()->y, 2.0f);
+            EXPECT_FALSE(moved[2].to<std::string>());
+        }
+        EXPECT_EQ(Alive::count, 1);
+        EXPECT_EQ(AliveSmall::count, 1);
+    }
+    EXPECT_EQ(Alive::count, 0);
+    EXPECT_EQ(AliveSmall::count, 0);
+    EXPECT_TRUE(Value().empty());
+    EXPECT_EQ(Value().typeName(), "nothing");
 }
 
 TEST(Registry, OperationsOfTwoArgumentsAreCalledFromCodeOnly) {

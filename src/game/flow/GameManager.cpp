@@ -86,9 +86,8 @@ void GameManager::start() {
 
 bool GameManager::runDecided() {
     if (GameOver || LevelCleared) return true;
-    for (const GameManager* manager : findObjectsOfType<GameManager>())
-        if (manager->started_ && !manager->LevelClearedOnce) return true;
-    return false;
+    return anyObjectOfType<GameManager>(
+        [](const GameManager& manager) { return manager.started_ && !manager.LevelClearedOnce; });
 }
 
 void GameManager::watchFails(std::string_view cause) {

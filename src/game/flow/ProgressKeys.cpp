@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
+#include <string_view>
+#include <utility>
 
 #include "game/common/Guns.h"
 
@@ -16,28 +19,33 @@ STREETLINE_FIXED_KEYS(STREETLINE_DEFINE_KEY)
 #undef STREETLINE_DEFINE_KEY
 
 namespace {
-// A fixed prefix followed by the plain decimal form of `n`.
-IntKey numbered(const char* prefix, int n) {
-    return IntKey(prefix + std::to_string(n));
+// A fixed prefix followed by the plain decimal form of `n`, each made once: readers poll these
+// every frame, and a name built anew each time would cost an allocation each time.
+const IntKey& numbered(std::string_view prefix, int n) {
+    static std::map<std::pair<std::string_view, int>, IntKey> made;
+    auto it = made.find({prefix, n});
+    if (it == made.end())
+        it = made.emplace(std::pair{prefix, n}, IntKey(std::string(prefix) + std::to_string(n))).first;
+    return it->second;
 }
 }  // namespace
 
-IntKey Weapon(int number) {
+const IntKey& Weapon(int number) {
     return numbered("Weapon", number);
 }
-IntKey Mags(int gun) {
+const IntKey& Mags(int gun) {
     return numbered("Mags", gun);
 }
-IntKey BulletNumber(int gun) {
+const IntKey& BulletNumber(int gun) {
     return numbered("BulletNumber", gun);
 }
-IntKey Level(int n) {
+const IntKey& Level(int n) {
     return numbered("Level", n);
 }
-IntKey CompletedChallenges(int m) {
+const IntKey& CompletedChallenges(int m) {
     return numbered("CompletedChallenges", m);
 }
-IntKey TotalChallenges(int m) {
+const IntKey& TotalChallenges(int m) {
     return numbered("TotalChallenges", m);
 }
 IntKey Drone(std::string_view name) {

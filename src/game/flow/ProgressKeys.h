@@ -134,13 +134,13 @@ namespace keys {
 STREETLINE_FIXED_KEYS(STREETLINE_DECLARE_KEY)
 #undef STREETLINE_DECLARE_KEY
 
-// Keys built at run time.
-IntKey Weapon(int number);                            // "Weapon1" .. "Weapon4", by weapon number 1..4
-IntKey Mags(int gun);                                 // "Mags0" .. "Mags3", by gun index 0..3
-IntKey BulletNumber(int gun);                         // "BulletNumber0" .. "BulletNumber3"
-IntKey Level(int n);                                  // "Level" + n: 1 = racing level n unlocked
-IntKey CompletedChallenges(int m);                    // challenges done in mission m
-IntKey TotalChallenges(int m);                        // challenges in mission m
+// Keys built at run time. The numbered ones are made once each and stay valid for the process.
+const IntKey& Weapon(int number);                     // "Weapon1" .. "Weapon4", by weapon number 1..4
+const IntKey& Mags(int gun);                          // "Mags0" .. "Mags3", by gun index 0..3
+const IntKey& BulletNumber(int gun);                  // "BulletNumber0" .. "BulletNumber3"
+const IntKey& Level(int n);                           // "Level" + n: 1 = racing level n unlocked
+const IntKey& CompletedChallenges(int m);             // challenges done in mission m
+const IntKey& TotalChallenges(int m);                 // challenges in mission m
 IntKey Drone(std::string_view name);                  // 1 = the drone of that object name owned
 FloatKey DroneFill(std::string_view name, int spec);  // name + "FillAmount1".."FillAmount4": 1.0 = bought
 IntKey Outfit(std::string_view prefName);             // 1 = the outfit item unlocked

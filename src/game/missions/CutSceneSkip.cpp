@@ -23,13 +23,12 @@ void CutSceneSkip::reflect(Reflect<CutSceneSkip>& r) {
 }
 
 bool CutSceneSkip::running() {
-    for (const AnimatedCamera* camera : findObjectsOfType<AnimatedCamera>())
-        if (!camera->handedBack()) return true;
-    for (const CarCameraAnimation* camera : findObjectsOfType<CarCameraAnimation>())
-        if (!camera->handedBack()) return true;
-    for (const DiscussionAnimation* talk : findObjectsOfType<DiscussionAnimation>())
-        if (talking(*talk)) return true;
-    return false;
+    return anyObjectOfType<AnimatedCamera>(
+               [](const AnimatedCamera& camera) { return !camera.handedBack(); }) ||
+           anyObjectOfType<CarCameraAnimation>(
+               [](const CarCameraAnimation& camera) { return !camera.handedBack(); }) ||
+           anyObjectOfType<DiscussionAnimation>(
+               [](const DiscussionAnimation& talk) { return talking(talk); });
 }
 
 void CutSceneSkip::update() {

@@ -26,8 +26,11 @@ void VehicleOnlyZone::lateUpdate() {
 
 void VehicleOnlyZone::follow() {
     open = kits::VehicleKitManager::playerDriving();
-    for (Collider* c : gameObject().getComponents<Collider>())
-        if (c->isTrigger && c->enabled() != open) c->setEnabled(open);
+    // By index over the object's own list: switching a collider adds or removes no component.
+    const auto& components = gameObject().components();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (auto* c = dynamic_cast<Collider*>(components[i]); c && c->isTrigger && c->enabled() != open)
+            c->setEnabled(open);
 }
 
 }  // namespace game

@@ -384,8 +384,11 @@ void OnFootController::readLookKeys() {
 void OnFootController::setFootDown(const Ref<GameObject>& foot, bool down) {
     GameObject* f = foot.get();
     if (!f) return;
-    for (Collider* c : f->getComponents<Collider>())
-        if (c->enabled() != down) c->setEnabled(down);
+    // By index over the foot's own list (a step switches them every stride): switching a
+    // collider adds or removes no component.
+    const auto& components = f->components();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (auto* c = dynamic_cast<Collider*>(components[i]); c && c->enabled() != down) c->setEnabled(down);
 }
 
 void OnFootController::stepFeet() {

@@ -148,10 +148,12 @@ std::vector<platform::Ref<VehicleController>>& known() {
 }
 }  // namespace
 
-std::vector<VehicleController*> VehicleController::vehicles() {
+const std::vector<VehicleController*>& VehicleController::vehicles() {
     auto& list = known();
     std::erase_if(list, [](const platform::Ref<VehicleController>& r) { return !r; });
-    std::vector<VehicleController*> out;
+    // One list, refilled: the entering sequence asks every frame.
+    static std::vector<VehicleController*> out;
+    out.clear();
     for (auto& r : list) out.push_back(r.get());
     return out;
 }

@@ -133,8 +133,8 @@ class VehicleController : public platform::Behaviour {
     void SetAutomatic(bool automatic);
 
     // Every vehicle of the running scenes that has had its creation step, in creation order (the
-    // entering sequence picks the nearest from these).
-    static std::vector<VehicleController*> vehicles();
+    // entering sequence picks the nearest from these). The list is refilled by the next call.
+    static const std::vector<VehicleController*>& vehicles();
 
     void awake() override;
     void onEnable() override;

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Value.h"
 #include "platform/math/Quaternion.h"
@@ -139,12 +140,25 @@ T* findObjectOfType() {
 // removal was asked for (with their children).
 std::vector<Component*> findObjectsOfType(bool (*accepts)(Component*));
 template <class T>
+bool isOfType(Component* c) {
+    return dynamic_cast<T*>(c) != nullptr;
+}
+template <class T>
 std::vector<T*> findObjectsOfType() {
     std::vector<T*> out;
-    for (Component* c :
-         findObjectsOfType(+[](Component* c) -> bool { return dynamic_cast<T*>(c) != nullptr; }))
-        out.push_back(static_cast<T*>(c));
+    for (Component* c : findObjectsOfType(&isOfType<T>)) out.push_back(static_cast<T*>(c));
     return out;
+}
+// Whether a component of a type on an active object whose removal was not asked for passes
+// `test`: what findObjectsOfType would list, asked without making the list (for per-frame checks).
+template <class T, class Test>
+bool anyObjectOfType(const Test& test) {
+    return Runtime::require().anyObjectOfType(
+        &isOfType<T>,
+        [](Component& c, const void* context) -> bool {
+            return (*static_cast<const Test*>(context))(static_cast<const T&>(c));
+        },
+        &test);
 }
 // How many active objects carry `tag`, leaving out those whose removal was asked for (with their
 // children): an object that is going at the end of this frame no longer counts.

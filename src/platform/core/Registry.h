@@ -13,9 +13,11 @@
 // fields and statics, and `streetline list` prints it.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -131,7 +133,12 @@ struct OpInfo {
     // Throws std::invalid_argument for an operation of two or more arguments.
     std::function<void(Component&, const Value& arg)> call;
     // Calls the operation with exactly `arity` values, each converting to its parameter's type.
-    std::function<void(Component&, const std::vector<Value>& args)> callWith;
+    std::function<void(Component&, std::span<const Value> args)> callArgs;
+    void callWith(Component& c, std::span<const Value> args) const { callArgs(c, args); }
+    // A list written at the call: its values stay on the caller's stack.
+    void callWith(Component& c, std::initializer_list<Value> args) const {
+        callArgs(c, std::span<const Value>(args.begin(), args.size()));
+    }
 };
 
 // Which hooks a behaviour type overrides: the runtime only walks those.
@@ -145,6 +152,13 @@ enum HookMask : uint32_t {
 };
 
 enum class TypeKind { Component, Asset, Record };
+
+// Told of a hook that threw: the component, the hook and the exception's text.
+using HookFailed = void (*)(const Component& c, const char* hook, const char* what);
+// Calls one per-frame hook for list[begin..end), behaviours all of one type, skipping those not
+// ready (switched off, not live, not started); each call is isolated (a throw goes to `failed`
+// and the next one runs). The list is indexed afresh for each call: a hook may add to it.
+using HookRun = void (*)(const std::vector<Behaviour*>& list, size_t begin, size_t end, HookFailed failed);
 
 // What a validator found wrong with a component or asset read from content: the field at fault
 // (empty: the whole entry) and the message.
@@ -195,6 +209,10 @@ struct TypeInfo : RecordInfo {
     TypeKind typeKind = TypeKind::Component;
     bool isBehaviour = false;
     uint32_t hooks = 0;
+    // The per-frame hooks over behaviours of exactly this type, calling the type's own function
+    // without a virtual call (null for the hooks it does not have, and for types not made by
+    // `create`).
+    HookRun updateRun = nullptr, lateUpdateRun = nullptr, fixedUpdateRun = nullptr;
     // What the UI runtime makes of the type (platform/ui/UiRole.h fills it in on first sight).
     mutable uint32_t uiRole = 0;
     std::string assetSection;  // assets: the list in assets.yaml
@@ -437,7 +455,7 @@ class Reflect {
         o.params = {typeDesc<std::decay_t<A>>()...};
         {
             std::string opName = name;
-            o.callWith = [fn, opName](Component& c, const std::vector<Value>& args) {
+            o.callArgs = [fn, opName](Component& c, std::span<const Value> args) {
                 if (args.size() != sizeof...(A))
                     throw std::invalid_argument(opName + " takes " + std::to_string(sizeof...(A)) +
                                                 " argument(s), not " + std::to_string(args.size()));
@@ -531,7 +549,7 @@ class Reflect {
     }
 
     template <class R, class... A, class F, size_t... I>
-    static void callWithArgs(T& c, F fn, const std::vector<Value>& args, const std::string& opName,
+    static void callWithArgs(T& c, F fn, std::span<const Value> args, const std::string& opName,
                              std::index_sequence<I...>) {
         std::tuple<std::optional<std::decay_t<A>>...> converted{args[I].template to<std::decay_t<A>>()...};
         const bool ok = (std::get<I>(converted).has_value() && ... && true);
@@ -597,6 +615,41 @@ constexpr uint32_t hookMask() {
     return m;
 }
 
+// The loop behind a HookRun: `call` names the type's own function, so it inlines.
+template <class T, class Call>
+void runHook(const std::vector<Behaviour*>& list, size_t begin, size_t end, const char* hook,
+             HookFailed failed, Call call) {
+    for (size_t i = begin; i < end; ++i) {
+        Behaviour* b = list[i];
+        if ((b->flags() & Component::kReady) != Component::kReady) continue;
+        try {
+            call(static_cast<T&>(*b));
+        } catch (const std::exception& e) {
+            failed(*b, hook, e.what());
+        } catch (...) {
+            failed(*b, hook, "unknown exception");
+        }
+    }
+}
+
+template <class T>
+void setHookRuns(TypeInfo& info) {
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        if (info.hooks & kHookUpdate)
+            info.updateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
+                runHook<T>(l, b, e, "update", f, [](T& t) { t.T::update(); });
+            };
+        if (info.hooks & kHookLateUpdate)
+            info.lateUpdateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
+                runHook<T>(l, b, e, "lateUpdate", f, [](T& t) { t.T::lateUpdate(); });
+            };
+        if (info.hooks & kHookFixedUpdate)
+            info.fixedUpdateRun = [](const std::vector<Behaviour*>& l, size_t b, size_t e, HookFailed f) {
+                runHook<T>(l, b, e, "fixedUpdate", f, [](T& t) { t.T::fixedUpdate(); });
+            };
+    }
+}
+
 // Components of one type live side by side in chunks, in creation order while nothing is freed, so
 // the frame loop walks memory mostly in sequence.
 template <class T>
@@ -650,6 +703,8 @@ TypeInfo& Registry::component(std::string name) {
             t->~T();
             detail::Pool<T>::instance().release(t);
         };
+        // Made only by `create`, so every component of this type is exactly a T.
+        detail::setHookRuns<T>(*info);
     }
     TypeInfo& ref = insert(std::move(info));
     if constexpr (Reflectable<T>) {

@@ -12,6 +12,7 @@ namespace platform {
 
 Runtime::~Runtime() {
     if (current_ == this) current_ = nullptr;
+    structureChanged();
 }
 
 Runtime& Runtime::require() {

@@ -2,7 +2,9 @@
 // Runtime: what the running world offers the platform layer. Game code never sees this class; it
 // uses the components and the small static facades (Time, SceneManager, Prefs, Input, Random),
 // which forward here. Exactly one world is current at a time.
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +63,14 @@ class Runtime {
     virtual std::vector<Component*> findObjectsOfType(bool (*accepts)(Component*)) = 0;
     // Active objects with `tag` whose removal has not been asked for.
     virtual size_t countWithTag(std::string_view tag) = 0;
+    // The objects filed under `tag`, in creation order, without a copy: inactive and destroyed
+    // ones among them (keep those whose activeInHierarchy() is true). Valid until the scene's
+    // structure next changes (see structureVersion).
+    virtual std::span<GameObject* const> taggedObjects(std::string_view tag) = 0;
+    // Whether some component `accepts` takes, on an active object whose removal was not asked
+    // for, passes `test` (called with `context`); stops at the first that does. No order.
+    virtual bool anyObjectOfType(bool (*accepts)(Component*), bool (*test)(Component&, const void* context),
+                                 const void* context) = 0;
     virtual GameObject& instantiate(const GameObject& source, const Vector3* position,
                                     const Quaternion* rotation, Transform* parent) = 0;
 
@@ -95,11 +105,22 @@ class Runtime {
     // The service provided under `key` (see Service.h), or nullptr.
     virtual Service* service(const void* key) const = 0;
 
+    // A number that changes whenever something a look-up could see changes, in any world: an
+    // object or component joins or goes, a name, tag, parent, active or enabled state changes, a
+    // scene goes. It never comes back, so a cached look-up that keeps the runtime and this number
+    // with its answer is stale exactly when either differs. The runtime calls structureChanged.
+    static uint64_t structureVersion() { return structureVersion_; }
+    static void structureChanged() { ++structureVersion_; }
+
   protected:
-    static void makeCurrent(Runtime* r) { current_ = r; }
+    static void makeCurrent(Runtime* r) {
+        current_ = r;
+        structureChanged();
+    }
 
   private:
     static inline Runtime* current_ = nullptr;
+    static inline uint64_t structureVersion_ = 1;
 };
 
 }  // namespace platform

@@ -30,11 +30,26 @@ void Camera::reflect(Reflect<Camera>& r) {
 }
 
 Camera* Camera::main() {
-    if (!Runtime::current()) return nullptr;
+    Runtime* runtime = Runtime::current();
+    if (!runtime) return nullptr;
+    // Asked many times a frame and changing seldom: the answer is kept until the scene's
+    // structure changes (a camera or its object switched, retagged, made or gone) or another
+    // world is current.
+    static const Runtime* cachedRuntime = nullptr;
+    static uint64_t cachedVersion = 0;
+    static Camera* cached = nullptr;
+    if (runtime == cachedRuntime && Runtime::structureVersion() == cachedVersion) return cached;
     Camera* best = nullptr;
-    for (GameObject* o : findAllWithTag("MainCamera"))
-        for (Camera* c : o->getComponents<Camera>())
-            if (c->isActiveAndEnabled() && (!best || c->creationId() < best->creationId())) best = c;
+    for (GameObject* o : runtime->taggedObjects("MainCamera")) {
+        if (!o->activeInHierarchy()) continue;
+        for (Component* c : o->components())
+            if (auto* cam = dynamic_cast<Camera*>(c);
+                cam && cam->isActiveAndEnabled() && (!best || cam->creationId() < best->creationId()))
+                best = cam;
+    }
+    cachedRuntime = runtime;
+    cachedVersion = Runtime::structureVersion();
+    cached = best;
     return best;
 }
 

@@ -16,7 +16,8 @@
 // the inverse of worldToScreenPoint. The object's scale is ignored.
 //
 // Camera::main() is the first switched-on camera (creation order) on an active object tagged
-// "MainCamera", or nullptr.
+// "MainCamera", or nullptr. The answer is kept until the scene's structure changes
+// (Runtime::structureVersion), so asking it often costs nothing.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
 #include "platform/math/Color.h"

@@ -54,6 +54,100 @@ objects:
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
+// The main camera is asked many times a frame and its answer kept: every change that can make
+// another camera the main one, or none, is seen on the very next ask.
+struct MainCameraChange {
+    const char* what;
+    void (*change)(engine::World& w);
+    const char* expected;  // path of the main camera after the change, or nullptr for none
+};
+
+GameObject* at(engine::World& w, const char* path) {
+    return w.resolvePath(path);
+}
+
+const MainCameraChange kMainCameraChanges[] = {
+    {"its object retagged", [](engine::World& w) { at(w, "Rig/Main")->setTag("Untagged"); }, "Later"},
+    {"an earlier one retagged", [](engine::World& w) { at(w, "Early")->setTag("MainCamera"); }, "Early"},
+    {"its parent switched off", [](engine::World& w) { at(w, "Rig")->setActive(false); }, "Later"},
+    {"it switched off",
+     [](engine::World& w) { at(w, "Rig/Main")->getComponent<Camera>()->setEnabled(false); }, "Later"},
+    {"its object gone at the end of a frame",
+     [](engine::World& w) {
+         destroy(*at(w, "Rig"));
+         w.frame(1.0f / 60.0f);
+     },
+     "Later"},
+    {"the camera component gone",
+     [](engine::World& w) {
+         destroy(*at(w, "Rig/Main")->getComponent<Camera>());
+         w.frame(1.0f / 60.0f);
+     },
+     "Later"},
+    {"its object moved under a switched-off parent",
+     [](engine::World& w) { at(w, "Rig/Main")->transform().setParent(&at(w, "Off")->transform()); }, "Later"},
+    {"every tagged camera gone",
+     [](engine::World& w) {
+         destroy(*at(w, "Rig"));
+         destroy(*at(w, "Later"));
+         w.frame(1.0f / 60.0f);
+     },
+     nullptr},
+    {"a camera added to a tagged object that had none",
+     [](engine::World& w) {
+         destroy(*at(w, "Rig"));
+         destroy(*at(w, "Later")->getComponent<Camera>());
+         w.frame(1.0f / 60.0f);
+         EXPECT_EQ(Camera::main(), nullptr);  // kept until the next change
+         at(w, "Later")->addComponent<Camera>();
+     },
+     "Later"},
+    {"a new scene",
+     [](engine::World& w) {
+         EXPECT_FALSE(
+             w.loadSceneDocument(engine::yaml::parse("scene: U\nobjects:\n  - {name: Plain}\n", "u.yaml")));
+     },
+     nullptr},
+};
+
+TEST(CameraMain, AChangeIsSeenOnTheNextAsk) {
+    for (const MainCameraChange& c : kMainCameraChanges) {
+        SCOPED_TRACE(c.what);
+        TestWorld w;
+        w.loadYaml(R"(
+scene: T
+objects:
+  - name: Early
+    components: [Camera: {}]
+  - name: Rig
+    children:
+      - name: Main
+        tag: MainCamera
+        components: [Camera: {}]
+  - name: Off
+    active: false
+  - name: Later
+    tag: MainCamera
+    components: [Camera: {}]
+)");
+        ASSERT_EQ(Camera::main(), at(w.world(), "Rig/Main")->getComponent<Camera>());
+        c.change(w.world());
+        Camera* expected = c.expected ? at(w.world(), c.expected)->getComponent<Camera>() : nullptr;
+        EXPECT_EQ(Camera::main(), expected);
+    }
+}
+
+TEST(CameraMain, ANewWorldIsAskedAfresh) {
+    auto first = std::make_unique<TestWorld>();
+    first->loadYaml("scene: A\nobjects:\n  - {name: Cam, tag: MainCamera, components: [Camera: {}]}\n");
+    ASSERT_NE(Camera::main(), nullptr);
+    first.reset();
+    EXPECT_EQ(Camera::main(), nullptr);  // no world
+    TestWorld second;                    // may sit where the first one did
+    second.loadYaml("scene: B\nobjects:\n  - {name: Plain}\n");
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
 class CameraMath : public ::testing::Test {
   protected:
     TestWorld w;  // 1280x720: aspect 16/9
