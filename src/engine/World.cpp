@@ -365,6 +365,7 @@ void World::setParent(Transform& child, Transform* parent, bool keepWorld) {
     else if (o.live_)
         eraseOne(roots_, &o);
     child.parent_ = parent;
+    child.changed();
     if (parent)
         parent->children_.push_back(&child);
     else if (o.live_)

@@ -16,6 +16,8 @@ BulletPhysics::Impl::Impl(World& w, BulletPhysics& o) : world(w), owner(o) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.owner = this;
     dispatcher.setNearCallback(&Impl::nearCallback);
+    // Static colliders are read again only when their object (or one above it) changed.
+    world.trackPoseChanges(true);
 }
 
 // ---- registration ------------------------------------------------------------------------------
@@ -123,7 +125,7 @@ void BulletPhysics::Impl::clearAll() {
     pairs.clear();
     exits.clear();
     for (ColliderEntry* e : statics)
-        if (e->object) dynamics.removeCollisionObject(e->object.get());
+        if (e->object) dropStaticProxy(*e->object);
     for (BodyEntry* b : bodyList) {
         for (ColliderEntry* e : b->triggers)
             if (e->object) dynamics.removeCollisionObject(e->object.get());
@@ -234,16 +236,83 @@ void BulletPhysics::Impl::syncFresh() {
     flushDirty();  // bodies that joined are built from their current values and pose
 }
 
+// A static collider to check in this sync (once).
+void BulletPhysics::Impl::listForCheck(ColliderEntry* e) {
+    if (e->body || e->seenRound == syncRound) return;
+    e->seenRound = syncRound;
+    recheck.push_back(e);
+}
+
+// The static colliders at or below objects whose pose, scale or parent changed since the last
+// sync (walking down only where a static collider is watched).
+void BulletPhysics::Impl::listMovedStatics() {
+    world.takePoseChanges(moved);
+    for (Transform* t : moved) {
+        if (!t->poseWatched()) continue;
+        walkStack.clear();
+        walkStack.push_back(t);
+        while (!walkStack.empty()) {
+            Transform* n = walkStack.back();
+            walkStack.pop_back();
+            for (Component* comp : n->gameObject().components())
+                if (auto* c = dynamic_cast<Collider*>(comp)) {
+                    auto it = colliders.find(c);
+                    if (it != colliders.end()) listForCheck(it->second.get());
+                }
+            for (Transform* ch : n->children())
+                if (ch->poseWatched()) walkStack.push_back(ch);
+        }
+    }
+}
+
+namespace {
+// Whether a collider's own shape values differ from those its shape was built from (the
+// object's scale is a pose change, seen through the change marks).
+bool valuesDiffer(const ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    const ShapeKey& k = e.key;
+    if (c.isTrigger != k.trigger || !(c.center == k.center)) return true;
+    switch (k.kind) {
+        case ColliderShape::Box:
+            return !(static_cast<const platform::BoxCollider&>(c).size == k.dims);
+        case ColliderShape::Sphere:
+            return !(static_cast<const platform::SphereCollider&>(c).radius == k.dims.x);
+        case ColliderShape::Capsule: {
+            auto& cap = static_cast<const platform::CapsuleCollider&>(c);
+            return !(cap.radius == k.dims.x && cap.height == k.dims.y &&
+                     static_cast<int>(cap.direction) == k.direction);
+        }
+        case ColliderShape::Terrain: {
+            auto& t = static_cast<const platform::TerrainCollider&>(c);
+            return !(t.size.x == k.dims.x && t.size.z == k.dims.z && t.resolution == k.resolution &&
+                     t.heights.size() == k.samples);
+        }
+    }
+    return true;
+}
+}  // namespace
+
 // Reads what game code changed: shapes, hierarchy, body settings and poses.
 void BulletPhysics::Impl::syncFromComponents() {
     fresh = false;
-    freshColliders.clear();
     // Colliders whose values or place in the hierarchy changed.
-    std::vector<ColliderEntry*> rebuild, reattach;
+    rebuild.clear();
+    reattach.clear();
     auto check = [&](ColliderEntry* e) { return unchanged(e, rebuild, reattach); };
-    // Static colliders: one pass over each (values, place, pose); those rebuilt below are placed
-    // as they are rebuilt.
+    // Static colliders: those that joined, those below a changed object, and those whose shape
+    // values differ from the built ones (fields game code may set at any time: compared every
+    // step, without reading any pose); one pass over each (values, place, pose) in the order of
+    // the static list. Those rebuilt below are placed as they are rebuilt.
+    ++syncRound;
+    recheck.clear();
+    for (Handle h : freshColliders)
+        if (ColliderEntry* e = live(h)) listForCheck(e);
+    freshColliders.clear();
+    listMovedStatics();
     for (ColliderEntry* e : statics)
+        if (e->refusedShape || valuesDiffer(*e)) listForCheck(e);
+    std::sort(recheck.begin(), recheck.end(), [](auto* x, auto* y) { return x->slot < y->slot; });
+    for (ColliderEntry* e : recheck)
         if (check(e)) syncStaticPose(*e);
     for (BodyEntry* b : bodyList) {
         for (ColliderEntry* e : b->solids) check(e);
@@ -351,12 +420,15 @@ const std::vector<BodyEntry*>& BulletPhysics::Impl::writeOrder() {
     for (BodyEntry* b : bodyList) {
         int depth = 0;
         for (const Transform* t = b->rb->transform().parent(); t; t = t->parent()) ++depth;
-        ordered.emplace_back(depth, b);
+        ordered.emplace_back(depth, ordered.size(), b);
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    // By depth, then in list order (a stable sort without the buffer std::stable_sort takes).
+    std::sort(ordered.begin(), ordered.end(), [](const auto& x, const auto& y) {
+        return std::get<0>(x) != std::get<0>(y) ? std::get<0>(x) < std::get<0>(y)
+                                                : std::get<1>(x) < std::get<1>(y);
+    });
     orderedBodies.clear();
-    for (auto& [d, b] : ordered) orderedBodies.push_back(b);
+    for (auto& [d, i, b] : ordered) orderedBodies.push_back(b);
     return orderedBodies;
 }
 
@@ -442,19 +514,20 @@ std::optional<platform::RaycastHit> BulletPhysics::raycast(const Vector3& origin
     return impl_->hitRecord(r, *r.hit, r.t, r.normal);
 }
 
-std::vector<platform::RaycastHit> BulletPhysics::raycastAll(const Vector3& origin, const Vector3& direction,
-                                                            float maxDistance, uint32_t layerMask,
-                                                            platform::QueryTriggers triggers) {
+void BulletPhysics::raycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                               uint32_t layerMask, platform::QueryTriggers triggers,
+                               std::vector<platform::RaycastHit>& out) {
+    out.clear();
     RayState r;
-    std::vector<platform::RaycastHit> out;
-    if (!impl_->startRay(r, origin, direction, maxDistance, layerMask, triggers, true)) return out;
-    std::sort(r.hits.begin(), r.hits.end(), [](const auto& x, const auto& y) {
+    auto& hits = impl_->rayHits;
+    hits.clear();
+    r.hits = &hits;
+    if (!impl_->startRay(r, origin, direction, maxDistance, layerMask, triggers, true)) return;
+    std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) {
         if (std::get<0>(x) != std::get<0>(y)) return std::get<0>(x) < std::get<0>(y);
         return std::get<1>(x) < std::get<1>(y);
     });
-    out.reserve(r.hits.size());
-    for (auto& [t, id, e, n] : r.hits) out.push_back(impl_->hitRecord(r, *e, t, n));
-    return out;
+    for (auto& [t, id, e, n] : hits) out.push_back(impl_->hitRecord(r, *e, t, n));
 }
 
 Vector3 BulletPhysics::gravity() const {

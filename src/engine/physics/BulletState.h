@@ -147,7 +147,8 @@ struct ColliderEntry {
     // The objects above it (parent first) when its body was resolved: any change of parent on the
     // way up may change its body or its place in the body.
     std::vector<const Transform*> above;
-    size_t slot = 0;  // index in the static list
+    size_t slot = 0;         // index in the static list
+    uint64_t seenRound = 0;  // the last sync that listed it for a check
     // Exact ray tests.
     btVector3 half{0, 0, 0};
     float radius = 0.0f;
@@ -212,6 +213,14 @@ struct QueuedExit {
     Handle aObject, aBody, bObject, bBody;
 };
 
+// The objects that hear of a collider's event: its own, and its body's when that is another.
+struct Receivers {
+    GameObject* at[2] = {nullptr, nullptr};
+    int count = 0;
+    GameObject* const* begin() const { return at; }
+    GameObject* const* end() const { return at + count; }
+};
+
 struct Classified {
     BodyEntry* body = nullptr;
     bool dynamic = false;
@@ -258,8 +267,8 @@ struct RayState {
     ColliderEntry* hit = nullptr;
     float t = 0.0f;
     btVector3 normal{0, 0, 0};
-    // Every hit.
-    std::vector<std::tuple<float, uint64_t, ColliderEntry*, btVector3>> hits;
+    // Every hit (the backend's list, kept between casts).
+    std::vector<std::tuple<float, uint64_t, ColliderEntry*, btVector3>>* hits = nullptr;
 };
 
 // The dispatcher knows its backend, so the near callback can reach it.
@@ -301,8 +310,16 @@ struct BulletPhysics::Impl {
     bool delivering = false;
     std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes, freed after rebuilds
     std::vector<std::vector<float>> retiredHeights;
-    std::vector<std::pair<int, BodyEntry*>> ordered;
+    std::vector<std::tuple<int, size_t, BodyEntry*>> ordered;  // depth, place in bodyList
     std::vector<BodyEntry*> orderedBodies;
+    // Scratch of the sync and the step, kept so a steady step allocates nothing.
+    uint64_t syncRound = 0;
+    std::vector<platform::Transform*> moved, walkStack;
+    std::vector<ColliderEntry*> recheck, rebuild, reattach;
+    std::vector<BodyEntry*> dirtyBodies;
+    std::vector<PairState> nextPairs;
+    std::vector<Handle> hookHandles;
+    std::vector<std::tuple<float, uint64_t, ColliderEntry*, btVector3>> rayHits;
     Impl(World& w, BulletPhysics& o);
 
     ~Impl() { clearAll(); }
@@ -313,6 +330,7 @@ struct BulletPhysics::Impl {
     btTransform objectPose(const Transform& t, Vector3& pos, Quaternion& rot);
     btTransform relativeToBody(const ColliderEntry& e, const BodyEntry& b) const;
     void addStaticObject(ColliderEntry& e);
+    void dropStaticProxy(btCollisionObject& o);
     void addBodyTrigger(ColliderEntry& e);
     void removeObject(ColliderEntry& e);
     template <class T>
@@ -343,6 +361,8 @@ struct BulletPhysics::Impl {
     void refuse(GameObject& o);
     void refuseShape(ColliderEntry& e);
     void syncStaticPose(ColliderEntry& e);
+    void listForCheck(ColliderEntry* e);
+    void listMovedStatics();
     bool unchanged(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
                    std::vector<ColliderEntry*>& reattach);
     void applyChanges(const std::vector<ColliderEntry*>& rebuild,
@@ -371,16 +391,19 @@ struct BulletPhysics::Impl {
         PairKey key;
         Handle a, b;
         QueuedExit exit;
-        std::vector<ContactData> points;  // contacts, deepest first
+        uint32_t firstPoint = 0, points = 0;  // contacts in contactPool, deepest first
     };
+    std::vector<StepEvent> stepEvents;
+    std::vector<ContactData> contactPool;
+    platform::Collision collisionA, collisionB;
     void stepPairs(std::vector<StepEvent>& events);
     StepEvent exitEvent(const PairState& p);
     void logEvent(const char* kind, const ColliderEntry& a, const ColliderEntry& b);
     void logEvent(const char* kind, const std::string& a, const std::string& b);
     void logLine(std::string line);
-    static void receiversOf(Handle object, Handle body, std::vector<GameObject*>& out);
+    static void receiversOf(Handle object, Handle body, Receivers& out);
     template <class F>
-    void deliver(const std::vector<GameObject*>& objects, uint32_t hook, const char* name, F call);
+    void deliver(const Receivers& objects, uint32_t hook, const char* name, F call);
     void deliverExit(const QueuedExit& q);
     void flushExits(bool inStep);
     void flushPendingLog();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/core/OpKey.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
@@ -95,11 +96,20 @@ class Runtime {
     // The service provided under `key` (see Service.h), or nullptr.
     virtual Service* service(const void* key) const = 0;
 
+    // Objects whose local pose, scale or parent changed (see Transform::watchPose), each once,
+    // kept while a system asked for them. takePoseChanges gives the live ones and empties the list.
+    void trackPoseChanges(bool on) { trackPoses_ = on; }
+    bool tracksPoseChanges() const { return trackPoses_; }
+    void takePoseChanges(std::vector<Transform*>& out);
+
   protected:
     static void makeCurrent(Runtime* r) { current_ = r; }
 
   private:
+    friend class Transform;
     static inline Runtime* current_ = nullptr;
+    bool trackPoses_ = false;
+    std::vector<Handle> poseChanges_;
 };
 
 }  // namespace platform
