@@ -132,9 +132,10 @@ void BM_RaycastAllHorizontal2000Boxes(benchmark::State& state) {
     Field f;
     const Rays rays = horizontal();
     size_t i = 0;
+    std::vector<RaycastHit> hits;  // the caller's list, filled in place
     for (auto _ : state) {
-        auto h = Physics::raycastAll(rays.origins[i], rays.dirs[i], 2000.0f);
-        benchmark::DoNotOptimize(h);
+        Physics::raycastAll(rays.origins[i], rays.dirs[i], hits, 2000.0f);
+        benchmark::DoNotOptimize(hits.data());
         i = (i + 1) & 1023;
     }
 }

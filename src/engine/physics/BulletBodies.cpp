@@ -168,6 +168,8 @@ void BulletPhysics::Impl::addStaticObject(ColliderEntry& e) {
     wakeAround(*e.object);
     e.slot = statics.size();
     statics.push_back(&e);
+    staticShapes.emplace_back();
+    noteShape(e);
 }
 
 void BulletPhysics::Impl::addBodyTrigger(ColliderEntry& e) {
@@ -205,6 +207,8 @@ void BulletPhysics::Impl::removeObject(ColliderEntry& e) {
         statics[e.slot] = statics.back();
         statics[e.slot]->slot = e.slot;
         statics.pop_back();
+        staticShapes[e.slot] = staticShapes.back();
+        staticShapes.pop_back();
     }
 }
 

@@ -251,7 +251,9 @@ void BulletPhysics::Impl::stepPairs(std::vector<StepEvent>& events) {
                              t.b->handle,
                              {},
                              0,
-                             0};
+                             0,
+                             t.a,
+                             t.b};
                 if (!trigger) {
                     ev.firstPoint = static_cast<uint32_t>(contactPool.size());
                     contactPoints(&touches[i], touches.data() + j, contactPool);
@@ -275,7 +277,7 @@ void BulletPhysics::Impl::stepPairs(std::vector<StepEvent>& events) {
 }
 
 BulletPhysics::Impl::StepEvent BulletPhysics::Impl::exitEvent(const PairState& p) {
-    StepEvent ev{StepEvent::Exit, p.key, p.a->handle, p.b->handle, {}, 0, 0};
+    StepEvent ev{StepEvent::Exit, p.key, p.a->handle, p.b->handle, {}, 0, 0, p.a, p.b};
     ev.exit.a = p.a->handle;
     ev.exit.b = p.b->handle;
     ev.exit.aObject = p.a->collider->gameObject().handle();
@@ -384,6 +386,13 @@ ColliderEntry* BulletPhysics::Impl::live(Handle h) {
     return it == colliders.end() ? nullptr : it->second.get();
 }
 
+// The same for the entry an event was made with: it is still the collider's unless the collider
+// was switched off since (then looked up again: it may be back with a new entry).
+ColliderEntry* BulletPhysics::Impl::live(ColliderEntry* e, Handle h) {
+    if (!e->gone && HandleTable::resolve(h) == e->collider) return e;
+    return live(h);
+}
+
 btVector3 BulletPhysics::Impl::velocityAt(const ColliderEntry& e, const btVector3& p) const {
     if (!e.body) return {0, 0, 0};
     const BodyEntry& b = *e.body;
@@ -404,8 +413,8 @@ void BulletPhysics::Impl::deliverStep(std::vector<StepEvent>& events) {
             deliverExit(ev.exit);
             continue;
         }
-        ColliderEntry* a = live(ev.a);
-        ColliderEntry* b = live(ev.b);
+        ColliderEntry* a = live(ev.ea, ev.a);
+        ColliderEntry* b = live(ev.eb, ev.b);
         if (!a || !b) continue;  // switched off by an earlier event of this step
         if (ev.kind == StepEvent::Contact) {
             logEvent("contact", *a, *b);
@@ -499,6 +508,7 @@ void BulletPhysics::Impl::step(float dt) {
     deliverStep(events);
     delivering = false;
     flushExits(true);
+    leftWhileDelivering.clear();
 }
 
 }  // namespace engine

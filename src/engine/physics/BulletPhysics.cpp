@@ -42,7 +42,13 @@ void BulletPhysics::Impl::disableCollider(Collider& c) {
     ColliderEntry& e = *it->second;
     endPairsOf(e);
     detach(e);
+    std::unique_ptr<ColliderEntry> owned = std::move(it->second);
     colliders.erase(it);
+    // Events still to be delivered in this step may name it: it goes after them.
+    if (delivering) {
+        owned->gone = true;
+        leftWhileDelivering.push_back(std::move(owned));
+    }
 }
 
 // Ends every pair of the collider: their exits wait in the queue.
@@ -134,6 +140,7 @@ void BulletPhysics::Impl::clearAll() {
     colliders.clear();
     bodies.clear();
     statics.clear();
+    staticShapes.clear();
     bodyList.clear();
     anyDirty = false;
 }
@@ -179,6 +186,13 @@ void BulletPhysics::Impl::syncStaticPose(ColliderEntry& e) {
 // one of the lists, for applyChanges.
 bool BulletPhysics::Impl::unchanged(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
                                     std::vector<ColliderEntry*>& reattach) {
+    const bool same = unchangedValues(e, rebuild, reattach);
+    noteShape(*e);
+    return same;
+}
+
+bool BulletPhysics::Impl::unchangedValues(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
+                                          std::vector<ColliderEntry*>& reattach) {
     const Transform& t = e->collider->transform();
     bool moved = false;
     size_t depth = 0;
@@ -265,12 +279,20 @@ void BulletPhysics::Impl::listMovedStatics() {
     }
 }
 
+void BulletPhysics::Impl::noteShape(const ColliderEntry& e) {
+    if (e.body || e.slot >= statics.size() || statics[e.slot] != &e) return;
+    StaticShape& s = staticShapes[e.slot];
+    s.collider = e.collider;
+    s.key = e.key;
+    s.refused = e.refusedShape;
+}
+
 namespace {
-// Whether a collider's own shape values differ from those its shape was built from (the
+// Whether a static collider's own shape values differ from those its shape was built from (the
 // object's scale is a pose change, seen through the change marks).
-bool valuesDiffer(const ColliderEntry& e) {
-    const Collider& c = *e.collider;
-    const ShapeKey& k = e.key;
+bool valuesDiffer(const StaticShape& s) {
+    const Collider& c = *s.collider;
+    const ShapeKey& k = s.key;
     if (c.isTrigger != k.trigger || !(c.center == k.center)) return true;
     switch (k.kind) {
         case ColliderShape::Box:
@@ -309,8 +331,11 @@ void BulletPhysics::Impl::syncFromComponents() {
         if (ColliderEntry* e = live(h)) listForCheck(e);
     freshColliders.clear();
     listMovedStatics();
-    for (ColliderEntry* e : statics)
-        if (e->refusedShape || valuesDiffer(*e)) listForCheck(e);
+    const size_t n = staticShapes.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(staticShapes[i + 8].collider);
+        if (staticShapes[i].refused || valuesDiffer(staticShapes[i])) listForCheck(statics[i]);
+    }
     std::sort(recheck.begin(), recheck.end(), [](auto* x, auto* y) { return x->slot < y->slot; });
     for (ColliderEntry* e : recheck)
         if (check(e)) syncStaticPose(*e);

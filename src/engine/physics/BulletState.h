@@ -128,6 +128,15 @@ inline bool finiteKey(const ShapeKey& k) {
 
 struct BodyEntry;
 
+// What a static collider's shape was built from, beside its collider, in the static list's order:
+// the step compares every static collider's own values with these (game code may set them at any
+// time) in one pass over a dense list, without visiting the entries.
+struct StaticShape {
+    const Collider* collider = nullptr;
+    ShapeKey key;
+    bool refused = false;
+};
+
 struct ColliderEntry {
     Collider* collider = nullptr;
     Handle handle;
@@ -153,6 +162,7 @@ struct ColliderEntry {
     btVector3 half{0, 0, 0};
     float radius = 0.0f;
     bool refusedShape = false;  // non-finite shape values were refused (logged once)
+    bool gone = false;          // switched off while events were delivered (freed after them)
     bool trigger() const { return key.trigger; }
 };
 
@@ -297,6 +307,7 @@ struct BulletPhysics::Impl {
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
     // Walk orders: the same sequence of changes always gives the same order.
     std::vector<ColliderEntry*> statics;
+    std::vector<StaticShape> staticShapes;  // statics[i]'s values at staticShapes[i]
     std::vector<BodyEntry*> bodyList;
     bool anyDirty = false;
     bool aabbsStale = false;
@@ -362,9 +373,12 @@ struct BulletPhysics::Impl {
     void refuseShape(ColliderEntry& e);
     void syncStaticPose(ColliderEntry& e);
     void listForCheck(ColliderEntry* e);
+    void noteShape(const ColliderEntry& e);
     void listMovedStatics();
     bool unchanged(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
                    std::vector<ColliderEntry*>& reattach);
+    bool unchangedValues(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
+                         std::vector<ColliderEntry*>& reattach);
     void applyChanges(const std::vector<ColliderEntry*>& rebuild,
                       const std::vector<ColliderEntry*>& reattach);
     void syncFresh();
@@ -392,7 +406,11 @@ struct BulletPhysics::Impl {
         Handle a, b;
         QueuedExit exit;
         uint32_t firstPoint = 0, points = 0;  // contacts in contactPool, deepest first
+        ColliderEntry* ea = nullptr;          // the entries of a and b when the event was made
+        ColliderEntry* eb = nullptr;
     };
+    std::vector<std::unique_ptr<ColliderEntry>> leftWhileDelivering;
+    ColliderEntry* live(ColliderEntry* e, Handle h);
     std::vector<StepEvent> stepEvents;
     std::vector<ContactData> contactPool;
     platform::Collision collisionA, collisionB;
