@@ -1,6 +1,7 @@
 #include "engine/physics/BulletPhysics.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/physics/BulletState.h"
 #include "platform/core/Log.h"
@@ -288,26 +289,32 @@ void BulletPhysics::Impl::noteShape(const ColliderEntry& e) {
 }
 
 namespace {
-// Whether a static collider's own shape values differ from those its shape was built from (the
-// object's scale is a pose change, seen through the change marks).
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether a static collider's own shape values may differ from those its shape was built from (the
+// object's scale is a pose change, seen through the change marks). Compared bit for bit: a value
+// that only compares equal (0 and -0) lists the collider for the full check, which finds it unchanged.
 bool valuesDiffer(const StaticShape& s) {
     const Collider& c = *s.collider;
     const ShapeKey& k = s.key;
-    if (c.isTrigger != k.trigger || !(c.center == k.center)) return true;
+    if (c.isTrigger != k.trigger || !sameBits(c.center, k.center)) return true;
     switch (k.kind) {
         case ColliderShape::Box:
-            return !(static_cast<const platform::BoxCollider&>(c).size == k.dims);
+            return !sameBits(static_cast<const platform::BoxCollider&>(c).size, k.dims);
         case ColliderShape::Sphere:
-            return !(static_cast<const platform::SphereCollider&>(c).radius == k.dims.x);
+            return !sameBits(static_cast<const platform::SphereCollider&>(c).radius, k.dims.x);
         case ColliderShape::Capsule: {
             auto& cap = static_cast<const platform::CapsuleCollider&>(c);
-            return !(cap.radius == k.dims.x && cap.height == k.dims.y &&
+            return !(sameBits(cap.radius, k.dims.x) && sameBits(cap.height, k.dims.y) &&
                      static_cast<int>(cap.direction) == k.direction);
         }
         case ColliderShape::Terrain: {
             auto& t = static_cast<const platform::TerrainCollider&>(c);
-            return !(t.size.x == k.dims.x && t.size.z == k.dims.z && t.resolution == k.resolution &&
-                     t.heights.size() == k.samples);
+            return !(sameBits(t.size.x, k.dims.x) && sameBits(t.size.z, k.dims.z) &&
+                     t.resolution == k.resolution && t.heights.size() == k.samples);
         }
     }
     return true;
@@ -333,7 +340,12 @@ void BulletPhysics::Impl::syncFromComponents() {
     listMovedStatics();
     const size_t n = staticShapes.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(staticShapes[i + 8].collider);
+        if (i + 32 < n) {
+            // The values sit about 40 to 70 bytes into the collider: ask for both lines early.
+            const char* ahead = reinterpret_cast<const char*>(staticShapes[i + 32].collider);
+            __builtin_prefetch(ahead + 40);
+            __builtin_prefetch(ahead + 72);
+        }
         if (staticShapes[i].refused || valuesDiffer(staticShapes[i])) listForCheck(statics[i]);
     }
     std::sort(recheck.begin(), recheck.end(), [](auto* x, auto* y) { return x->slot < y->slot; });
