@@ -364,6 +364,7 @@ void World::setParent(Transform& child, Transform* parent, bool keepWorld) {
         eraseOne(child.parent_->children_, &child);
     else if (o.live_)
         eraseOne(roots_, &o);
+    child.carryWatchers(child.parent_, parent);
     child.parent_ = parent;
     child.changed();
     if (parent)

@@ -197,10 +197,12 @@ void BulletPhysics::Impl::removeObject(ColliderEntry& e) {
     if (!e.object) return;
     wakeAround(*e.object);
     const bool isStatic = !e.body && e.slot < statics.size() && statics[e.slot] == &e;
-    if (isStatic)
+    if (isStatic) {
         dropStaticProxy(*e.object);
-    else
+        e.collider->transform().unwatchPose();
+    } else {
         dynamics.removeCollisionObject(e.object.get());
+    }
     e.object.reset();
     if (isStatic) {
         // Swap with the last: removing many (a scene going) stays linear.

@@ -112,7 +112,19 @@ void Transform::queue() {
 }
 
 void Transform::watchPose() {
-    for (Transform* t = this; t; t = t->parent_) t->watched_ = true;
+    for (Transform* t = this; t; t = t->parent_) ++t->watchers_;
+}
+
+void Transform::unwatchPose() {
+    for (Transform* t = this; t; t = t->parent_)
+        if (t->watchers_ > 0) --t->watchers_;
+}
+
+void Transform::carryWatchers(Transform* from, Transform* to) {
+    const uint32_t n = watchers_;
+    if (n == 0) return;
+    for (Transform* t = from; t; t = t->parent_) t->watchers_ = t->watchers_ > n ? t->watchers_ - n : 0;
+    for (Transform* t = to; t; t = t->parent_) t->watchers_ += n;
 }
 
 void Runtime::takePoseChanges(std::vector<Transform*>& out) {

@@ -79,10 +79,12 @@ class Transform final : public Component {
     // world tracks changes (Runtime::trackPoseChanges), the first change of an object's local
     // position, rotation, scale or parent after the list was taken puts the object on the
     // world's list (Runtime::takePoseChanges). A change moves everything below the object too:
-    // watchPose() flags the object and those above it, so the taker walks down from a changed
-    // object only where something is watched. Flags stay set (a stale one costs a walk).
+    // watchPose() counts a watcher on the object and those above it (unwatchPose takes it back;
+    // a new parent takes over the counts of what moves under it), so the taker walks down from a
+    // changed object only where something is watched.
     void watchPose();
-    bool poseWatched() const { return watched_; }
+    void unwatchPose();
+    bool poseWatched() const { return watchers_ > 0; }
 
   private:
     friend class GameObject;
@@ -95,13 +97,15 @@ class Transform final : public Component {
         if (!queued_) queue();
     }
     void queue();
+    // The watchers at or below this object leave `from`'s chain for `to`'s (a change of parent).
+    void carryWatchers(Transform* from, Transform* to);
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    bool queued_ = false;   // on the current world's change list
-    bool watched_ = false;  // this object or one below it is watched
+    bool queued_ = false;    // on the current world's change list
+    uint32_t watchers_ = 0;  // watchers of this object's pose and of those below it
 };
 
 }  // namespace platform
