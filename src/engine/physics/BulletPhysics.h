@@ -5,7 +5,10 @@
 //   1. trigger exits queued by colliders that were switched off since the last step go out;
 //   2. bodies whose colliders or settings changed are rebuilt; poses that game code set (teleports,
 //      lookAt, a scenario move) and shape values are read from the components (a height field's
-//      samples only as TerrainCollider.h says); non-finite poses are
+//      samples only as TerrainCollider.h says). A static collider's pose, scale and place in the
+//      hierarchy are read again only when its object or one above it changed (the transforms'
+//      change marks), its own shape values are compared in one pass over a dense list, so
+//      static colliders that stay as they are cost almost nothing; non-finite poses are
 //      refused with one log line and the object is put back at its last pose; non-finite shape
 //      values set by code (size, radius, height, center, the object's scale) are refused with one
 //      log line and the collider keeps its last shape (one that joins with them is built from
