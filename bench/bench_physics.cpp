@@ -3,7 +3,8 @@
 // the field), Bullet's own ray test on the same field for
 // comparison, rays over a rolling height field (with no length limit), and a physics step with 300 awake
 // bodies, 200 trigger volumes and the trigger and contact bookkeeping; the step again with many far static
-// colliders.
+// colliders (the goal: 10 000 of them within 5% of the step without), and the same scene stepped by a
+// plain Bullet world. The step benchmarks count the heap allocations of a steady step.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
