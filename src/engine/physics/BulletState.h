@@ -333,7 +333,10 @@ struct BulletPhysics::Impl {
     std::vector<std::tuple<float, uint64_t, ColliderEntry*, btVector3>> rayHits;
     Impl(World& w, BulletPhysics& o);
 
-    ~Impl() { clearAll(); }
+    ~Impl() {
+        clearAll();
+        world.trackPoseChanges(false);  // nobody takes the change list any more
+    }
 
     // building (BulletBodies.cpp)
     static Rigidbody* enabledBodyAbove(Impl& s, const Collider& c);
