@@ -3,13 +3,17 @@
 // the field), Bullet's own ray test on the same field for
 // comparison, rays over a rolling height field (with no length limit), and a physics step with 300 awake
 // bodies, 200 trigger volumes and the trigger and contact bookkeeping; the step again with many far static
-// colliders.
+// colliders (the goal: 10 000 of them within 5% of the step without), and the same scene stepped by a
+// plain Bullet world. The step benchmarks count the heap allocations of a steady step.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +26,33 @@
 #include "platform/physics/TerrainCollider.h"
 
 using namespace platform;
+
+// Every heap allocation of the process is counted, so the step benchmarks can say how many a
+// steady step makes.
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -132,11 +163,16 @@ void BM_RaycastAllHorizontal2000Boxes(benchmark::State& state) {
     Field f;
     const Rays rays = horizontal();
     size_t i = 0;
+    std::vector<RaycastHit> hits;  // the caller's list, filled in place
+    for (int k = 0; k < 1024; ++k) Physics::raycastAll(rays.origins[k], rays.dirs[k], hits, 2000.0f);
+    const uint64_t allocationsBefore = gAllocations.load();
     for (auto _ : state) {
-        auto h = Physics::raycastAll(rays.origins[i], rays.dirs[i], 2000.0f);
-        benchmark::DoNotOptimize(h);
+        Physics::raycastAll(rays.origins[i], rays.dirs[i], hits, 2000.0f);
+        benchmark::DoNotOptimize(hits.data());
         i = (i + 1) & 1023;
     }
+    state.counters["allocs/cast"] = static_cast<double>(gAllocations.load() - allocationsBefore) /
+                                    static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RaycastAllHorizontal2000Boxes)->Unit(benchmark::kMicrosecond);
 
@@ -266,15 +302,28 @@ struct Arena {
     }
 };
 
+// Steps before measuring: after a load Bullet spends its first hundred or so steps tidying the
+// tree of static bounds (more with more statics); the figures are those of the steady steps after.
+constexpr int kSettleSteps = 200;
+
 void runSteps(benchmark::State& state, int statics) {
     Arena a(statics);
     engine::BulletPhysics& physics = *engine::BulletPhysics::of(a.world);
+    for (int i = 0; i < kSettleSteps; ++i) {
+        for (Rigidbody* rb : a.bodies) rb->wakeUp();
+        a.world.frame(0.02f);
+    }
+    for (BenchZone* z : a.zones) z->stays = 0;
+    const uint64_t allocationsBefore = gAllocations.load();
     for (auto _ : state) {
         for (Rigidbody* rb : a.bodies) rb->wakeUp();
         a.world.frame(0.02f);  // one physics step
     }
+    const uint64_t allocations = gAllocations.load() - allocationsBefore;
     int stays = 0;
     for (BenchZone* z : a.zones) stays += z->stays;
+    state.counters["allocs/step"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["pairs"] = static_cast<double>(physics.pairCount());
     state.counters["stays/step"] = static_cast<double>(stays) / static_cast<double>(state.iterations());
 }
@@ -323,7 +372,10 @@ void BM_StockBulletStep300Bodies200Triggers(benchmark::State& state) {
                   btVector3(-30.0f + 3.0f * static_cast<float>(i % 20) + 1.5f, 1.0f,
                             -20.0f + 4.5f * static_cast<float>(i / 20)),
                   true);
-    world.stepSimulation(0.02f, 0, 0.02f);
+    for (int i = 0; i < 1 + kSettleSteps; ++i) {
+        for (auto& b : bodies) b->activate(true);
+        world.stepSimulation(0.02f, 0, 0.02f);
+    }
     for (auto _ : state) {
         for (auto& b : bodies) b->activate(true);
         world.stepSimulation(0.02f, 0, 0.02f);

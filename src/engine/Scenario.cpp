@@ -31,6 +31,10 @@ std::vector<ScenarioRunner::ExpectHook>& expectHooks() {
     static std::vector<ScenarioRunner::ExpectHook> hooks;
     return hooks;
 }
+std::vector<ScenarioRunner::ExpectHook>& startHooks() {
+    static std::vector<ScenarioRunner::ExpectHook> hooks;
+    return hooks;
+}
 
 // Writes {key: value} into a store: whole numbers as ints, other numbers as floats, the rest (and
 // anything quoted) as strings. The start's store and the `prefs:` step both write this way.
@@ -578,6 +582,9 @@ void ScenarioRunner::addExpectation(const std::string& name, Expectation e) {
 void ScenarioRunner::addExpectHook(ExpectHook hook) {
     expectHooks().push_back(std::move(hook));
 }
+void ScenarioRunner::addStartHook(ExpectHook hook) {
+    startHooks().push_back(std::move(hook));
+}
 
 std::vector<std::string> ScenarioRunner::steps() {
     registerServiceScenarios();
@@ -699,6 +706,7 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         run.frameBudget_ = options.frameBudget;
         if (options.setup) options.setup(*run.world_);
         if (run.replay_) run.replay_->applyStart(*run.world_);
+        for (auto& hook : startHooks()) hook(run);
         run.stepName_ = "start";
         std::optional<std::string> err;
         if (scene.valid()) {

@@ -195,6 +195,9 @@ class ScenarioRunner {
     // played, trigger events, ...) move their marks here.
     using ExpectHook = std::function<void(ScenarioRun&)>;
     static void addExpectHook(ExpectHook hook);
+    // Called on every new world of a scenario before its scene loads: services that keep records
+    // only while someone reads them (physics event lines) switch them on here.
+    static void addStartHook(ExpectHook hook);
     // The names of the steps and expectations known.
     static std::vector<std::string> steps();
     static std::vector<std::string> expectations();

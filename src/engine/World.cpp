@@ -371,7 +371,9 @@ void World::setParent(Transform& child, Transform* parent, bool keepWorld) {
         eraseOne(child.parent_->children_, &child);
     else if (o.live_)
         eraseOne(roots_, &o);
+    child.carryWatchers(child.parent_, parent);
     child.parent_ = parent;
+    child.changed();
     if (parent)
         parent->children_.push_back(&child);
     else if (o.live_)

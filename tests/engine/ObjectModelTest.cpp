@@ -612,3 +612,108 @@ TEST(TransformHierarchy, ParentsComposeAndReparentingKeepsWhatItSays) {
     EXPECT_EQ(a.getComponentInChildren<OmPart>(), nullptr);
     EXPECT_EQ(a.getComponentInChildren<OmPart>(true), &part);
 }
+
+// The change list: each changed object once until taken (only while the world tracks them), with
+// every way of changing a pose; and watch counts that follow an object to its new parent.
+TEST(Hierarchy, PoseChangesAreListedOnceUntilTakenAndWatchersFollowTheirObject) {
+    TestWorld w;
+    GameObject& a = GameObject::create("A");
+    GameObject& b = GameObject::create("B");
+    GameObject& c = GameObject::create("C");
+    auto& rt = *Runtime::current();
+    std::vector<Transform*> taken;
+    rt.takePoseChanges(taken);
+    const bool tracking = rt.tracksPoseChanges();
+    rt.trackPoseChanges(false);
+    a.transform().setPosition({1, 0, 0});
+    rt.takePoseChanges(taken);
+    EXPECT_TRUE(taken.empty());
+    rt.trackPoseChanges(true);
+    struct Case {
+        const char* what;
+        void (*change)(Transform& t, Transform& other);
+    };
+    const Case cases[] = {
+        {"setPosition",
+         [](Transform& t, Transform&) {
+             t.setPosition({2, 0, 0});
+         }},
+        {"setLocalPosition",
+         [](Transform& t, Transform&) {
+             t.setLocalPosition({3, 0, 0});
+         }},
+        {"setRotation",
+         [](Transform& t, Transform&) {
+             t.setRotation(Quaternion::euler({0, 30, 0}));
+         }},
+        {"setLocalRotation",
+         [](Transform& t, Transform&) {
+             t.setLocalRotation(Quaternion::euler({0, 40, 0}));
+         }},
+        {"setLocalEulerAngles",
+         [](Transform& t, Transform&) {
+             t.setLocalEulerAngles({0, 50, 0});
+         }},
+        {"setLocalScale",
+         [](Transform& t, Transform&) {
+             t.setLocalScale({2, 2, 2});
+         }},
+        {"rotate in place",
+         [](Transform& t, Transform&) {
+             t.rotate({0, 10, 0});
+         }},
+        {"rotate about an axis",
+         [](Transform& t, Transform&) {
+             t.rotate({0, 1, 0}, 10.0f);
+         }},
+        {"translate",
+         [](Transform& t, Transform&) {
+             t.translate({0, 1, 0});
+         }},
+        {"lookAt",
+         [](Transform& t, Transform&) {
+             t.lookAt(Vector3{5, 5, 5});
+         }},
+        {"setParent", [](Transform& t, Transform& o) { t.setParent(&o, false); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.change(c.transform(), b.transform());
+        k.change(c.transform(), b.transform());  // twice: listed once
+        rt.takePoseChanges(taken);
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0], &c.transform());
+        rt.takePoseChanges(taken);
+        EXPECT_TRUE(taken.empty());
+        c.transform().setParent(nullptr);
+        rt.takePoseChanges(taken);
+    }
+    // Watchers count up the chain and move with the object.
+    c.transform().setParent(&b.transform());
+    c.transform().watchPose();
+    EXPECT_TRUE(b.transform().poseWatched());
+    EXPECT_FALSE(a.transform().poseWatched());
+    b.transform().setParent(&a.transform());
+    EXPECT_TRUE(a.transform().poseWatched());
+    c.transform().setParent(&a.transform());
+    EXPECT_FALSE(b.transform().poseWatched());
+    EXPECT_TRUE(a.transform().poseWatched());
+    c.transform().unwatchPose();
+    EXPECT_FALSE(a.transform().poseWatched());
+    EXPECT_FALSE(c.transform().poseWatched());
+    // An object moved and destroyed late in a frame drops off the list (taken after that frame).
+    struct OmMoveAndGo : Behaviour {
+        void lateUpdate() override {
+            transform().setPosition({9, 9, 9});
+            destroy(gameObject());
+        }
+    };
+    Registry::instance().component<OmMoveAndGo>("OmMoveAndGo");
+    GameObject& d = GameObject::create("D");
+    d.addComponent<OmMoveAndGo>();
+    rt.takePoseChanges(taken);
+    w.frames(1);
+    rt.takePoseChanges(taken);
+    for (Transform* t : taken) ADD_FAILURE() << "listed: " << t->gameObject().name();
+    rt.trackPoseChanges(tracking);
+}

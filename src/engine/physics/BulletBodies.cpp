@@ -154,12 +154,22 @@ void BulletPhysics::Impl::addStaticObject(ColliderEntry& e) {
     e.object->setCollisionFlags(flags);
     e.object->setFriction(0.6f);
     e.object->setWorldTransform(objectPose(e.collider->transform(), e.pos, e.rot) * e.offset);
-    dynamics.addCollisionObject(e.object.get(), btBroadphaseProxy::StaticFilter,
-                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    // Only in the broadphase, not in the world's object list: Bullet walks that list several
+    // times a step (bounds, islands), and a static collider needs none of it. Its bounds are
+    // set here and whenever it moves; pairs, islands and solver treat it as they would a listed
+    // static object.
+    btVector3 mn, mx;
+    e.shape->getAabb(e.object->getWorldTransform(), mn, mx);
+    e.object->setBroadphaseHandle(broadphase.createProxy(
+        mn, mx, e.shape->getShapeType(), e.object.get(), btBroadphaseProxy::StaticFilter,
+        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter, &dispatcher));
     e.object->setActivationState(ISLAND_SLEEPING);
+    e.collider->transform().watchPose();
     wakeAround(*e.object);
     e.slot = statics.size();
     statics.push_back(&e);
+    staticShapes.emplace_back();
+    noteShape(e);
 }
 
 void BulletPhysics::Impl::addBodyTrigger(ColliderEntry& e) {
@@ -175,16 +185,32 @@ void BulletPhysics::Impl::addBodyTrigger(ColliderEntry& e) {
                                 btBroadphaseProxy::AllFilter);
 }
 
+void BulletPhysics::Impl::dropStaticProxy(btCollisionObject& o) {
+    if (btBroadphaseProxy* bp = o.getBroadphaseHandle()) {
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(bp, &dispatcher);
+        broadphase.destroyProxy(bp, &dispatcher);
+        o.setBroadphaseHandle(nullptr);
+    }
+}
+
 void BulletPhysics::Impl::removeObject(ColliderEntry& e) {
     if (!e.object) return;
     wakeAround(*e.object);
-    dynamics.removeCollisionObject(e.object.get());
+    const bool isStatic = !e.body && e.slot < statics.size() && statics[e.slot] == &e;
+    if (isStatic) {
+        dropStaticProxy(*e.object);
+        e.collider->transform().unwatchPose();
+    } else {
+        dynamics.removeCollisionObject(e.object.get());
+    }
     e.object.reset();
-    if (!e.body && e.slot < statics.size() && statics[e.slot] == &e) {
+    if (isStatic) {
         // Swap with the last: removing many (a scene going) stays linear.
         statics[e.slot] = statics.back();
         statics[e.slot]->slot = e.slot;
         statics.pop_back();
+        staticShapes[e.slot] = staticShapes.back();
+        staticShapes.pop_back();
     }
 }
 
@@ -379,7 +405,8 @@ void BulletPhysics::Impl::placeTriggers(BodyEntry& b) {
 void BulletPhysics::Impl::flushDirty() {
     if (anyDirty) {
         anyDirty = false;
-        std::vector<BodyEntry*> dirty;
+        std::vector<BodyEntry*>& dirty = dirtyBodies;
+        dirty.clear();
         for (BodyEntry* b : bodyList)
             if (b->dirty) dirty.push_back(b);
         std::sort(dirty.begin(), dirty.end(), [](auto* x, auto* y) { return x->id < y->id; });

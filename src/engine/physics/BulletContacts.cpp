@@ -190,9 +190,11 @@ void BulletPhysics::Impl::gatherTouches() {
     });
 }
 
-// The contact points of one pair, from the manifolds that speak of it, deepest first.
+// The contact points of one pair, from the manifolds that speak of it, appended to `out` deepest
+// first.
 void BulletPhysics::Impl::contactPoints(const Touch* first, const Touch* last,
                                         std::vector<ContactData>& out) const {
+    const size_t start = out.size();
     for (const Touch* t = first; t != last; ++t) {
         bool seen = false;
         for (const Touch* u = first; u != t; ++u) seen = seen || u->manifold == t->manifold;
@@ -217,12 +219,16 @@ void BulletPhysics::Impl::contactPoints(const Touch* first, const Touch* last,
             out.push_back(d);
         }
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ContactData& x, const ContactData& y) { return x.distance < y.distance; });
+    // A stable insertion sort: a pair has a handful of points, and it needs no buffer.
+    for (size_t i = start + 1; i < out.size(); ++i)
+        for (size_t j = i; j > start && out[j].distance < out[j - 1].distance; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 void BulletPhysics::Impl::stepPairs(std::vector<StepEvent>& events) {
-    std::vector<PairState> next;
+    std::vector<PairState>& next = nextPairs;
+    next.clear();
+    contactPool.clear();
     size_t pi = 0;
     for (size_t i = 0; i < touches.size();) {
         size_t j = i;
@@ -244,9 +250,16 @@ void BulletPhysics::Impl::stepPairs(std::vector<StepEvent>& events) {
                              t.a->handle,
                              t.b->handle,
                              {},
-                             {}};
-                if (!trigger) contactPoints(&touches[i], touches.data() + j, ev.points);
-                events.push_back(std::move(ev));
+                             0,
+                             0,
+                             t.a,
+                             t.b};
+                if (!trigger) {
+                    ev.firstPoint = static_cast<uint32_t>(contactPool.size());
+                    contactPoints(&touches[i], touches.data() + j, contactPool);
+                    ev.points = static_cast<uint32_t>(contactPool.size()) - ev.firstPoint;
+                }
+                events.push_back(ev);
             }
         } else if (was && trigger) {
             events.push_back(exitEvent(pairs[pi]));
@@ -256,7 +269,7 @@ void BulletPhysics::Impl::stepPairs(std::vector<StepEvent>& events) {
     }
     for (; pi < pairs.size(); ++pi)
         if (pairs[pi].trigger) events.push_back(exitEvent(pairs[pi]));
-    pairs = std::move(next);
+    pairs.swap(next);
     std::sort(events.begin(), events.end(), [](const StepEvent& x, const StepEvent& y) {
         if (x.kind != y.kind) return x.kind < y.kind;
         return x.key < y.key;
@@ -264,7 +277,7 @@ void BulletPhysics::Impl::stepPairs(std::vector<StepEvent>& events) {
 }
 
 BulletPhysics::Impl::StepEvent BulletPhysics::Impl::exitEvent(const PairState& p) {
-    StepEvent ev{StepEvent::Exit, p.key, p.a->handle, p.b->handle, {}, {}};
+    StepEvent ev{StepEvent::Exit, p.key, p.a->handle, p.b->handle, {}, 0, 0, p.a, p.b};
     ev.exit.a = p.a->handle;
     ev.exit.b = p.b->handle;
     ev.exit.aObject = p.a->collider->gameObject().handle();
@@ -278,7 +291,9 @@ void BulletPhysics::Impl::logEvent(const char* kind, const ColliderEntry& a, con
     logEvent(kind, a.collider->gameObject().name(), b.collider->gameObject().name());
 }
 
+// Event lines are built only while someone reads them (see BulletPhysics::recordEvents).
 void BulletPhysics::Impl::logEvent(const char* kind, const std::string& a, const std::string& b) {
+    if (!owner.recording_) return;
     logLine(std::string(kind) + " " + a + " " + b);
 }
 
@@ -293,19 +308,21 @@ void BulletPhysics::Impl::logLine(std::string line) {
 }
 
 // The objects that hear of a collider's events: its own and its body's (when another).
-void BulletPhysics::Impl::receiversOf(Handle object, Handle body, std::vector<GameObject*>& out) {
-    out.clear();
+void BulletPhysics::Impl::receiversOf(Handle object, Handle body, Receivers& out) {
+    out.count = 0;
     auto* o = static_cast<GameObject*>(HandleTable::resolve(object));
     auto* b = static_cast<GameObject*>(HandleTable::resolve(body));
-    if (o) out.push_back(o);
-    if (b && b != o) out.push_back(b);
+    if (o) out.at[out.count++] = o;
+    if (b && b != o) out.at[out.count++] = b;
 }
 
 template <class F>
-void BulletPhysics::Impl::deliver(const std::vector<GameObject*>& objects, uint32_t hook, const char* name,
-                                  F call) {
+void BulletPhysics::Impl::deliver(const Receivers& objects, uint32_t hook, const char* name, F call) {
+    // The scratch list is taken while in use, so a delivery inside a hook gets its own.
+    std::vector<Handle> handles;
+    handles.swap(hookHandles);
     for (GameObject* o : objects) {
-        std::vector<Handle> handles;
+        handles.clear();
         for (Component* c : o->components())
             if (c->type().isBehaviour && (c->type().hooks & hook)) handles.push_back(c->handle());
         for (Handle h : handles) {
@@ -316,12 +333,14 @@ void BulletPhysics::Impl::deliver(const std::vector<GameObject*>& objects, uint3
             world.guard(*b, name, [&] { call(*b); });
         }
     }
+    handles.clear();
+    if (handles.capacity() > hookHandles.capacity()) handles.swap(hookHandles);
 }
 
 void BulletPhysics::Impl::deliverExit(const QueuedExit& q) {
     auto* a = static_cast<Collider*>(HandleTable::resolve(q.a));
     auto* b = static_cast<Collider*>(HandleTable::resolve(q.b));
-    std::vector<GameObject*> recv;
+    Receivers recv;
     if (b) {
         receiversOf(q.aObject, q.aBody, recv);
         deliver(recv, platform::kHookTrigger, "onTriggerExit", [&](Behaviour& x) { x.onTriggerExit(*b); });
@@ -341,7 +360,7 @@ void BulletPhysics::Impl::flushExits(bool inStep) {
         const QueuedExit q = exits[i];
         auto* a = static_cast<Collider*>(HandleTable::resolve(q.a));
         auto* b = static_cast<Collider*>(HandleTable::resolve(q.b));
-        if (a && b) {
+        if (a && b && owner.recording_) {
             std::string line = "exit " + a->gameObject().name() + " " + b->gameObject().name();
             if (inStep)
                 logLine(std::move(line));
@@ -367,6 +386,13 @@ ColliderEntry* BulletPhysics::Impl::live(Handle h) {
     return it == colliders.end() ? nullptr : it->second.get();
 }
 
+// The same for the entry an event was made with: it is still the collider's unless the collider
+// was switched off since (then looked up again: it may be back with a new entry).
+ColliderEntry* BulletPhysics::Impl::live(ColliderEntry* e, Handle h) {
+    if (!e->gone && HandleTable::resolve(h) == e->collider) return e;
+    return live(h);
+}
+
 btVector3 BulletPhysics::Impl::velocityAt(const ColliderEntry& e, const btVector3& p) const {
     if (!e.body) return {0, 0, 0};
     const BodyEntry& b = *e.body;
@@ -378,7 +404,7 @@ btVector3 BulletPhysics::Impl::velocityAt(const ColliderEntry& e, const btVector
 }
 
 void BulletPhysics::Impl::deliverStep(std::vector<StepEvent>& events) {
-    std::vector<GameObject*> recv;
+    Receivers recv;
     for (const StepEvent& ev : events) {
         if (ev.kind == StepEvent::Exit) {
             if (auto* a = static_cast<Collider*>(HandleTable::resolve(ev.exit.a)))
@@ -387,8 +413,8 @@ void BulletPhysics::Impl::deliverStep(std::vector<StepEvent>& events) {
             deliverExit(ev.exit);
             continue;
         }
-        ColliderEntry* a = live(ev.a);
-        ColliderEntry* b = live(ev.b);
+        ColliderEntry* a = live(ev.ea, ev.a);
+        ColliderEntry* b = live(ev.eb, ev.b);
         if (!a || !b) continue;  // switched off by an earlier event of this step
         if (ev.kind == StepEvent::Contact) {
             logEvent("contact", *a, *b);
@@ -418,16 +444,19 @@ void BulletPhysics::Impl::deliverStep(std::vector<StepEvent>& events) {
 }
 
 void BulletPhysics::Impl::deliverContact(const StepEvent& ev, ColliderEntry& a, ColliderEntry& b) {
-    const btVector3 at = ev.points.empty() ? btVector3(0, 0, 0) : ev.points[0].point;
+    const ContactData* points = contactPool.data() + ev.firstPoint;
+    const btVector3 at = ev.points == 0 ? btVector3(0, 0, 0) : points[0].point;
     const btVector3 rel = velocityAt(b, at) - velocityAt(a, at);
-    auto make = [&](ColliderEntry& self, ColliderEntry& other, bool selfIsA) {
-        platform::Collision c;
+    // The records live on between steps, so their contact lists keep their room.
+    auto make = [&](platform::Collision& c, ColliderEntry& self, ColliderEntry& other, bool selfIsA) {
         c.collider = other.collider;
         c.gameObject = &other.collider->gameObject();
-        if (other.body) c.rigidbody = other.body->rb;
+        c.rigidbody = other.body ? other.body->rb : nullptr;
         c.thisCollider = self.collider;
         c.relativeVelocity = vec(selfIsA ? rel : -rel);
-        for (const ContactData& t : ev.points) {
+        c.contacts.clear();
+        for (uint32_t i = 0; i < ev.points; ++i) {
+            const ContactData& t = points[i];
             platform::ContactPoint p;
             p.point = vec(t.point);
             p.normal = vec(selfIsA ? t.normalOnB : -t.normalOnB);
@@ -436,21 +465,23 @@ void BulletPhysics::Impl::deliverContact(const StepEvent& ev, ColliderEntry& a, 
             p.otherCollider = other.collider;
             c.contacts.push_back(p);
         }
-        return c;
     };
-    const platform::Collision forA = make(a, b, true);
-    const platform::Collision forB = make(b, a, false);
+    make(collisionA, a, b, true);
+    make(collisionB, b, a, false);
+    const platform::Collision& forA = collisionA;
+    const platform::Collision& forB = collisionB;
     const Handle bObj = b.collider->gameObject().handle();
     const Handle bBody = b.body ? b.body->rb->gameObject().handle() : Handle{};
-    std::vector<GameObject*> recv;
+    Receivers recv;
     receiversOf(a.collider->gameObject().handle(), a.body ? a.body->rb->gameObject().handle() : Handle{},
                 recv);
     deliver(recv, platform::kHookCollision, "onCollisionEnter",
             [&](Behaviour& x) { x.onCollisionEnter(forA); });
-    if (!HandleTable::resolve(ev.a) || !HandleTable::resolve(ev.b)) return;
-    receiversOf(bObj, bBody, recv);
-    deliver(recv, platform::kHookCollision, "onCollisionEnter",
-            [&](Behaviour& x) { x.onCollisionEnter(forB); });
+    if (HandleTable::resolve(ev.a) && HandleTable::resolve(ev.b)) {
+        receiversOf(bObj, bBody, recv);
+        deliver(recv, platform::kHookCollision, "onCollisionEnter",
+                [&](Behaviour& x) { x.onCollisionEnter(forB); });
+    }
 }
 
 void BulletPhysics::Impl::step(float dt) {
@@ -470,12 +501,14 @@ void BulletPhysics::Impl::step(float dt) {
     aabbsStale = true;
     writeBack();
     gatherTouches();
-    std::vector<StepEvent> events;
+    std::vector<StepEvent>& events = stepEvents;
+    events.clear();
     stepPairs(events);
     delivering = true;
     deliverStep(events);
     delivering = false;
     flushExits(true);
+    leftWhileDelivering.clear();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/physics/BulletPhysics.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/physics/BulletState.h"
 #include "platform/core/Log.h"
@@ -16,6 +17,8 @@ BulletPhysics::Impl::Impl(World& w, BulletPhysics& o) : world(w), owner(o) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.owner = this;
     dispatcher.setNearCallback(&Impl::nearCallback);
+    // Static colliders are read again only when their object (or one above it) changed.
+    world.trackPoseChanges(true);
 }
 
 // ---- registration ------------------------------------------------------------------------------
@@ -40,7 +43,13 @@ void BulletPhysics::Impl::disableCollider(Collider& c) {
     ColliderEntry& e = *it->second;
     endPairsOf(e);
     detach(e);
+    std::unique_ptr<ColliderEntry> owned = std::move(it->second);
     colliders.erase(it);
+    // Events still to be delivered in this step may name it: it goes after them.
+    if (delivering) {
+        owned->gone = true;
+        leftWhileDelivering.push_back(std::move(owned));
+    }
 }
 
 // Ends every pair of the collider: their exits wait in the queue.
@@ -123,7 +132,7 @@ void BulletPhysics::Impl::clearAll() {
     pairs.clear();
     exits.clear();
     for (ColliderEntry* e : statics)
-        if (e->object) dynamics.removeCollisionObject(e->object.get());
+        if (e->object) dropStaticProxy(*e->object);
     for (BodyEntry* b : bodyList) {
         for (ColliderEntry* e : b->triggers)
             if (e->object) dynamics.removeCollisionObject(e->object.get());
@@ -132,6 +141,7 @@ void BulletPhysics::Impl::clearAll() {
     colliders.clear();
     bodies.clear();
     statics.clear();
+    staticShapes.clear();
     bodyList.clear();
     anyDirty = false;
 }
@@ -177,6 +187,13 @@ void BulletPhysics::Impl::syncStaticPose(ColliderEntry& e) {
 // one of the lists, for applyChanges.
 bool BulletPhysics::Impl::unchanged(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
                                     std::vector<ColliderEntry*>& reattach) {
+    const bool same = unchangedValues(e, rebuild, reattach);
+    noteShape(*e);
+    return same;
+}
+
+bool BulletPhysics::Impl::unchangedValues(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
+                                          std::vector<ColliderEntry*>& reattach) {
     const Transform& t = e->collider->transform();
     bool moved = false;
     size_t depth = 0;
@@ -234,16 +251,105 @@ void BulletPhysics::Impl::syncFresh() {
     flushDirty();  // bodies that joined are built from their current values and pose
 }
 
+// A static collider to check in this sync (once).
+void BulletPhysics::Impl::listForCheck(ColliderEntry* e) {
+    if (e->body || e->seenRound == syncRound) return;
+    e->seenRound = syncRound;
+    recheck.push_back(e);
+}
+
+// The static colliders at or below objects whose pose, scale or parent changed since the last
+// sync (walking down only where a static collider is watched).
+void BulletPhysics::Impl::listMovedStatics() {
+    world.takePoseChanges(moved);
+    for (Transform* t : moved) {
+        if (!t->poseWatched()) continue;
+        walkStack.clear();
+        walkStack.push_back(t);
+        while (!walkStack.empty()) {
+            Transform* n = walkStack.back();
+            walkStack.pop_back();
+            for (Component* comp : n->gameObject().components())
+                if (auto* c = dynamic_cast<Collider*>(comp)) {
+                    auto it = colliders.find(c);
+                    if (it != colliders.end()) listForCheck(it->second.get());
+                }
+            for (Transform* ch : n->children())
+                if (ch->poseWatched()) walkStack.push_back(ch);
+        }
+    }
+}
+
+void BulletPhysics::Impl::noteShape(const ColliderEntry& e) {
+    if (e.body || e.slot >= statics.size() || statics[e.slot] != &e) return;
+    StaticShape& s = staticShapes[e.slot];
+    s.collider = e.collider;
+    s.key = e.key;
+    s.refused = e.refusedShape;
+}
+
+namespace {
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether a static collider's own shape values may differ from those its shape was built from (the
+// object's scale is a pose change, seen through the change marks). Compared bit for bit: a value
+// that only compares equal (0 and -0) lists the collider for the full check, which finds it unchanged.
+bool valuesDiffer(const StaticShape& s) {
+    const Collider& c = *s.collider;
+    const ShapeKey& k = s.key;
+    if (c.isTrigger != k.trigger || !sameBits(c.center, k.center)) return true;
+    switch (k.kind) {
+        case ColliderShape::Box:
+            return !sameBits(static_cast<const platform::BoxCollider&>(c).size, k.dims);
+        case ColliderShape::Sphere:
+            return !sameBits(static_cast<const platform::SphereCollider&>(c).radius, k.dims.x);
+        case ColliderShape::Capsule: {
+            auto& cap = static_cast<const platform::CapsuleCollider&>(c);
+            return !(sameBits(cap.radius, k.dims.x) && sameBits(cap.height, k.dims.y) &&
+                     static_cast<int>(cap.direction) == k.direction);
+        }
+        case ColliderShape::Terrain: {
+            auto& t = static_cast<const platform::TerrainCollider&>(c);
+            return !(sameBits(t.size.x, k.dims.x) && sameBits(t.size.z, k.dims.z) &&
+                     t.resolution == k.resolution && t.heights.size() == k.samples);
+        }
+    }
+    return true;
+}
+}  // namespace
+
 // Reads what game code changed: shapes, hierarchy, body settings and poses.
 void BulletPhysics::Impl::syncFromComponents() {
     fresh = false;
-    freshColliders.clear();
     // Colliders whose values or place in the hierarchy changed.
-    std::vector<ColliderEntry*> rebuild, reattach;
+    rebuild.clear();
+    reattach.clear();
     auto check = [&](ColliderEntry* e) { return unchanged(e, rebuild, reattach); };
-    // Static colliders: one pass over each (values, place, pose); those rebuilt below are placed
-    // as they are rebuilt.
-    for (ColliderEntry* e : statics)
+    // Static colliders: those that joined, those below a changed object, and those whose shape
+    // values differ from the built ones (fields game code may set at any time: compared every
+    // step, without reading any pose); one pass over each (values, place, pose) in the order of
+    // the static list. Those rebuilt below are placed as they are rebuilt.
+    ++syncRound;
+    recheck.clear();
+    for (Handle h : freshColliders)
+        if (ColliderEntry* e = live(h)) listForCheck(e);
+    freshColliders.clear();
+    listMovedStatics();
+    const size_t n = staticShapes.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 32 < n) {
+            // The values sit about 40 to 70 bytes into the collider: ask for both lines early.
+            const char* ahead = reinterpret_cast<const char*>(staticShapes[i + 32].collider);
+            __builtin_prefetch(ahead + 40);
+            __builtin_prefetch(ahead + 72);
+        }
+        if (staticShapes[i].refused || valuesDiffer(staticShapes[i])) listForCheck(statics[i]);
+    }
+    std::sort(recheck.begin(), recheck.end(), [](auto* x, auto* y) { return x->slot < y->slot; });
+    for (ColliderEntry* e : recheck)
         if (check(e)) syncStaticPose(*e);
     for (BodyEntry* b : bodyList) {
         for (ColliderEntry* e : b->solids) check(e);
@@ -351,12 +457,15 @@ const std::vector<BodyEntry*>& BulletPhysics::Impl::writeOrder() {
     for (BodyEntry* b : bodyList) {
         int depth = 0;
         for (const Transform* t = b->rb->transform().parent(); t; t = t->parent()) ++depth;
-        ordered.emplace_back(depth, b);
+        ordered.emplace_back(depth, ordered.size(), b);
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    // By depth, then in list order (a stable sort without the buffer std::stable_sort takes).
+    std::sort(ordered.begin(), ordered.end(), [](const auto& x, const auto& y) {
+        return std::get<0>(x) != std::get<0>(y) ? std::get<0>(x) < std::get<0>(y)
+                                                : std::get<1>(x) < std::get<1>(y);
+    });
     orderedBodies.clear();
-    for (auto& [d, b] : ordered) orderedBodies.push_back(b);
+    for (auto& [d, i, b] : ordered) orderedBodies.push_back(b);
     return orderedBodies;
 }
 
@@ -442,19 +551,20 @@ std::optional<platform::RaycastHit> BulletPhysics::raycast(const Vector3& origin
     return impl_->hitRecord(r, *r.hit, r.t, r.normal);
 }
 
-std::vector<platform::RaycastHit> BulletPhysics::raycastAll(const Vector3& origin, const Vector3& direction,
-                                                            float maxDistance, uint32_t layerMask,
-                                                            platform::QueryTriggers triggers) {
+void BulletPhysics::raycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                               uint32_t layerMask, platform::QueryTriggers triggers,
+                               std::vector<platform::RaycastHit>& out) {
+    out.clear();
     RayState r;
-    std::vector<platform::RaycastHit> out;
-    if (!impl_->startRay(r, origin, direction, maxDistance, layerMask, triggers, true)) return out;
-    std::sort(r.hits.begin(), r.hits.end(), [](const auto& x, const auto& y) {
+    auto& hits = impl_->rayHits;
+    hits.clear();
+    r.hits = &hits;
+    if (!impl_->startRay(r, origin, direction, maxDistance, layerMask, triggers, true)) return;
+    std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) {
         if (std::get<0>(x) != std::get<0>(y)) return std::get<0>(x) < std::get<0>(y);
         return std::get<1>(x) < std::get<1>(y);
     });
-    out.reserve(r.hits.size());
-    for (auto& [t, id, e, n] : r.hits) out.push_back(impl_->hitRecord(r, *e, t, n));
-    return out;
+    for (auto& [t, id, e, n] : hits) out.push_back(impl_->hitRecord(r, *e, t, n));
 }
 
 Vector3 BulletPhysics::gravity() const {

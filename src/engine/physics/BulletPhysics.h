@@ -5,7 +5,10 @@
 //   1. trigger exits queued by colliders that were switched off since the last step go out;
 //   2. bodies whose colliders or settings changed are rebuilt; poses that game code set (teleports,
 //      lookAt, a scenario move) and shape values are read from the components (a height field's
-//      samples only as TerrainCollider.h says); non-finite poses are
+//      samples only as TerrainCollider.h says). A static collider's pose, scale and place in the
+//      hierarchy are read again only when its object or one above it changed (the transforms'
+//      change marks), its own shape values are compared in one pass over a dense list, so
+//      static colliders that stay as they are cost almost nothing; non-finite poses are
 //      refused with one log line and the object is put back at its last pose; non-finite shape
 //      values set by code (size, radius, height, center, the object's scale) are refused with one
 //      log line and the collider keeps its last shape (one that joins with them is built from
@@ -56,10 +59,9 @@ class BulletPhysics final : public System, public platform::PhysicsService {
                                                 const platform::Vector3& direction, float maxDistance,
                                                 uint32_t layerMask,
                                                 platform::QueryTriggers triggers) override;
-    std::vector<platform::RaycastHit> raycastAll(const platform::Vector3& origin,
-                                                 const platform::Vector3& direction, float maxDistance,
-                                                 uint32_t layerMask,
-                                                 platform::QueryTriggers triggers) override;
+    void raycastAll(const platform::Vector3& origin, const platform::Vector3& direction, float maxDistance,
+                    uint32_t layerMask, platform::QueryTriggers triggers,
+                    std::vector<platform::RaycastHit>& hits) override;
     platform::Vector3 gravity() const override;
     void setGravity(const platform::Vector3& g) override;
     void syncTransforms() override;
@@ -69,8 +71,12 @@ class BulletPhysics final : public System, public platform::PhysicsService {
     void rigidbodyDisabled(platform::Rigidbody& rb) override;
     platform::Rigidbody* bodyOf(const platform::Collider& c) const override;
 
-    // Trigger entries and exits ("enter A B", "exit A B", by object name, the lower collider id
-    // first) and contacts ("contact A B") in the order they went out. Trigger stays are not listed.
+    // While recording (off until a reader turns it on: the scenario runner does, for its
+    // `triggers` and `contacts` expectations), trigger entries and exits ("enter A B", "exit A B",
+    // by object name, the lower collider id first) and contacts ("contact A B") are listed in the
+    // order they went out. Trigger stays are not listed. Without a reader no line is built.
+    void recordEvents(bool on) { recording_ = on; }
+    bool recordsEvents() const { return recording_; }
     std::vector<std::string> eventLog() const;
     // Events since the last mark (scenarios move it after every expect block).
     std::vector<std::string> eventsSinceMark() const;
@@ -88,6 +94,7 @@ class BulletPhysics final : public System, public platform::PhysicsService {
     std::unique_ptr<Impl> impl_;
     std::vector<std::string> eventLog_;
     size_t mark_ = 0;
+    bool recording_ = false;
 };
 
 // Adds the scenario step `push: {object: PATH, velocity: [x, y, z]}` (sets the Rigidbody's velocity)

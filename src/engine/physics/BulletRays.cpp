@@ -189,7 +189,7 @@ void BulletPhysics::Impl::consider(RayState& r, ColliderEntry& e, btCollisionObj
     btVector3 n;
     if (!testShape(r, e, owner, pose, r.best, t, n)) return;
     if (r.all) {
-        r.hits.emplace_back(t, e.id, &e, n);
+        r.hits->emplace_back(t, e.id, &e, n);
         return;
     }
     if (!r.hit || t < r.t || (t == r.t && e.id < r.hit->id)) {

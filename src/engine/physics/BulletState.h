@@ -128,6 +128,15 @@ inline bool finiteKey(const ShapeKey& k) {
 
 struct BodyEntry;
 
+// What a static collider's shape was built from, beside its collider, in the static list's order:
+// the step compares every static collider's own values with these (game code may set them at any
+// time) in one pass over a dense list, without visiting the entries.
+struct StaticShape {
+    const Collider* collider = nullptr;
+    ShapeKey key;
+    bool refused = false;
+};
+
 struct ColliderEntry {
     Collider* collider = nullptr;
     Handle handle;
@@ -147,11 +156,13 @@ struct ColliderEntry {
     // The objects above it (parent first) when its body was resolved: any change of parent on the
     // way up may change its body or its place in the body.
     std::vector<const Transform*> above;
-    size_t slot = 0;  // index in the static list
+    size_t slot = 0;         // index in the static list
+    uint64_t seenRound = 0;  // the last sync that listed it for a check
     // Exact ray tests.
     btVector3 half{0, 0, 0};
     float radius = 0.0f;
     bool refusedShape = false;  // non-finite shape values were refused (logged once)
+    bool gone = false;          // switched off while events were delivered (freed after them)
     bool trigger() const { return key.trigger; }
 };
 
@@ -212,6 +223,14 @@ struct QueuedExit {
     Handle aObject, aBody, bObject, bBody;
 };
 
+// The objects that hear of a collider's event: its own, and its body's when that is another.
+struct Receivers {
+    GameObject* at[2] = {nullptr, nullptr};
+    int count = 0;
+    GameObject* const* begin() const { return at; }
+    GameObject* const* end() const { return at + count; }
+};
+
 struct Classified {
     BodyEntry* body = nullptr;
     bool dynamic = false;
@@ -258,8 +277,8 @@ struct RayState {
     ColliderEntry* hit = nullptr;
     float t = 0.0f;
     btVector3 normal{0, 0, 0};
-    // Every hit.
-    std::vector<std::tuple<float, uint64_t, ColliderEntry*, btVector3>> hits;
+    // Every hit (the backend's list, kept between casts).
+    std::vector<std::tuple<float, uint64_t, ColliderEntry*, btVector3>>* hits = nullptr;
 };
 
 // The dispatcher knows its backend, so the near callback can reach it.
@@ -288,6 +307,7 @@ struct BulletPhysics::Impl {
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
     // Walk orders: the same sequence of changes always gives the same order.
     std::vector<ColliderEntry*> statics;
+    std::vector<StaticShape> staticShapes;  // statics[i]'s values at staticShapes[i]
     std::vector<BodyEntry*> bodyList;
     bool anyDirty = false;
     bool aabbsStale = false;
@@ -301,11 +321,22 @@ struct BulletPhysics::Impl {
     bool delivering = false;
     std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes, freed after rebuilds
     std::vector<std::vector<float>> retiredHeights;
-    std::vector<std::pair<int, BodyEntry*>> ordered;
+    std::vector<std::tuple<int, size_t, BodyEntry*>> ordered;  // depth, place in bodyList
     std::vector<BodyEntry*> orderedBodies;
+    // Scratch of the sync and the step, kept so a steady step allocates nothing.
+    uint64_t syncRound = 0;
+    std::vector<platform::Transform*> moved, walkStack;
+    std::vector<ColliderEntry*> recheck, rebuild, reattach;
+    std::vector<BodyEntry*> dirtyBodies;
+    std::vector<PairState> nextPairs;
+    std::vector<Handle> hookHandles;
+    std::vector<std::tuple<float, uint64_t, ColliderEntry*, btVector3>> rayHits;
     Impl(World& w, BulletPhysics& o);
 
-    ~Impl() { clearAll(); }
+    ~Impl() {
+        clearAll();
+        world.trackPoseChanges(false);  // nobody takes the change list any more
+    }
 
     // building (BulletBodies.cpp)
     static Rigidbody* enabledBodyAbove(Impl& s, const Collider& c);
@@ -313,6 +344,7 @@ struct BulletPhysics::Impl {
     btTransform objectPose(const Transform& t, Vector3& pos, Quaternion& rot);
     btTransform relativeToBody(const ColliderEntry& e, const BodyEntry& b) const;
     void addStaticObject(ColliderEntry& e);
+    void dropStaticProxy(btCollisionObject& o);
     void addBodyTrigger(ColliderEntry& e);
     void removeObject(ColliderEntry& e);
     template <class T>
@@ -343,8 +375,13 @@ struct BulletPhysics::Impl {
     void refuse(GameObject& o);
     void refuseShape(ColliderEntry& e);
     void syncStaticPose(ColliderEntry& e);
+    void listForCheck(ColliderEntry* e);
+    void noteShape(const ColliderEntry& e);
+    void listMovedStatics();
     bool unchanged(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
                    std::vector<ColliderEntry*>& reattach);
+    bool unchangedValues(ColliderEntry* e, std::vector<ColliderEntry*>& rebuild,
+                         std::vector<ColliderEntry*>& reattach);
     void applyChanges(const std::vector<ColliderEntry*>& rebuild,
                       const std::vector<ColliderEntry*>& reattach);
     void syncFresh();
@@ -371,16 +408,23 @@ struct BulletPhysics::Impl {
         PairKey key;
         Handle a, b;
         QueuedExit exit;
-        std::vector<ContactData> points;  // contacts, deepest first
+        uint32_t firstPoint = 0, points = 0;  // contacts in contactPool, deepest first
+        ColliderEntry* ea = nullptr;          // the entries of a and b when the event was made
+        ColliderEntry* eb = nullptr;
     };
+    std::vector<std::unique_ptr<ColliderEntry>> leftWhileDelivering;
+    ColliderEntry* live(ColliderEntry* e, Handle h);
+    std::vector<StepEvent> stepEvents;
+    std::vector<ContactData> contactPool;
+    platform::Collision collisionA, collisionB;
     void stepPairs(std::vector<StepEvent>& events);
     StepEvent exitEvent(const PairState& p);
     void logEvent(const char* kind, const ColliderEntry& a, const ColliderEntry& b);
     void logEvent(const char* kind, const std::string& a, const std::string& b);
     void logLine(std::string line);
-    static void receiversOf(Handle object, Handle body, std::vector<GameObject*>& out);
+    static void receiversOf(Handle object, Handle body, Receivers& out);
     template <class F>
-    void deliver(const std::vector<GameObject*>& objects, uint32_t hook, const char* name, F call);
+    void deliver(const Receivers& objects, uint32_t hook, const char* name, F call);
     void deliverExit(const QueuedExit& q);
     void flushExits(bool inStep);
     void flushPendingLog();

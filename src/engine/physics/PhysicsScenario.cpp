@@ -143,6 +143,10 @@ void registerPhysicsScenarios() {
     ScenarioRunner::addExpectHook([](ScenarioRun& run) {
         if (BulletPhysics* p = BulletPhysics::of(run.world())) p->mark();
     });
+    // The expectations above read the event lines.
+    ScenarioRunner::addStartHook([](ScenarioRun& run) {
+        if (BulletPhysics* p = BulletPhysics::of(run.world())) p->recordEvents(true);
+    });
 }
 
 }  // namespace engine

@@ -140,7 +140,9 @@ void OnFootController::readKeys() {
 bool OnFootController::checkGround() {
     grounded = false;
     Transform& t = transform();
-    for (const RaycastHit& hit : Physics::raycastAll(t.position(), Vector3::down(), groundDistance)) {
+    static std::vector<RaycastHit> hits;  // kept between calls: no allocation per frame
+    Physics::raycastAll(t.position(), Vector3::down(), hits, groundDistance);
+    for (const RaycastHit& hit : hits) {
         const Collider* c = hit.collider.get();
         if (!c || c->transform().isChildOf(t)) continue;  // the character's own colliders
         grounded = true;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/core/OpKey.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
@@ -111,6 +112,11 @@ class Runtime {
     // with its answer is stale exactly when either differs. The runtime calls structureChanged.
     static uint64_t structureVersion() { return structureVersion_; }
     static void structureChanged() { ++structureVersion_; }
+    // Objects whose local pose, scale or parent changed (see Transform::watchPose), each once,
+    // kept while a system asked for them. takePoseChanges gives the live ones and empties the list.
+    void trackPoseChanges(bool on) { trackPoses_ = on; }
+    bool tracksPoseChanges() const { return trackPoses_; }
+    void takePoseChanges(std::vector<Transform*>& out);
 
   protected:
     static void makeCurrent(Runtime* r) {
@@ -119,8 +125,11 @@ class Runtime {
     }
 
   private:
+    friend class Transform;
     static inline Runtime* current_ = nullptr;
     static inline uint64_t structureVersion_ = 1;
+    bool trackPoses_ = false;
+    std::vector<Handle> poseChanges_;
 };
 
 }  // namespace platform

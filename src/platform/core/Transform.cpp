@@ -26,10 +26,12 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::setPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    changed();
 }
 
 void Transform::setRotation(const Quaternion& q) {
     localRotation_ = (parent_ ? Quaternion::inverse(parent_->rotation()) * q : q).normalized();
+    changed();
 }
 
 Vector3 Transform::transformPoint(const Vector3& local) const {
@@ -58,17 +60,19 @@ void Transform::translate(const Vector3& v, Space space) {
 
 void Transform::rotate(const Vector3& eulerDegrees, Space space) {
     const Quaternion r = Quaternion::euler(eulerDegrees);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * r).normalized();
-    else
+        changed();
+    } else
         setRotation(r * rotation());
 }
 
 void Transform::rotate(const Vector3& axis, float degrees, Space space) {
     const Quaternion r = Quaternion::angleAxis(degrees, axis);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * r).normalized();
-    else
+        changed();
+    } else
         setRotation(r * rotation());
 }
 
@@ -98,6 +102,39 @@ Transform* Transform::find(std::string_view path) const {
         t = next;
     }
     return const_cast<Transform*>(t);
+}
+
+void Transform::queue() {
+    Runtime* r = Runtime::current();
+    if (!r || !r->tracksPoseChanges()) return;
+    queued_ = true;
+    r->poseChanges_.push_back(handle());
+}
+
+void Transform::watchPose() {
+    for (Transform* t = this; t; t = t->parent_) ++t->watchers_;
+}
+
+void Transform::unwatchPose() {
+    for (Transform* t = this; t; t = t->parent_)
+        if (t->watchers_ > 0) --t->watchers_;
+}
+
+void Transform::carryWatchers(Transform* from, Transform* to) {
+    const uint32_t n = watchers_;
+    if (n == 0) return;
+    for (Transform* t = from; t; t = t->parent_) t->watchers_ = t->watchers_ > n ? t->watchers_ - n : 0;
+    for (Transform* t = to; t; t = t->parent_) t->watchers_ += n;
+}
+
+void Runtime::takePoseChanges(std::vector<Transform*>& out) {
+    out.clear();
+    for (Handle h : poseChanges_)
+        if (auto* t = static_cast<Transform*>(HandleTable::resolve(h))) {
+            t->queued_ = false;
+            out.push_back(t);
+        }
+    poseChanges_.clear();
 }
 
 bool Transform::isChildOf(const Transform& other) const {

@@ -81,8 +81,8 @@ void NavAgent::update() {
 void NavAgent::standOnGround() {
     Transform& t = transform();
     const Vector3 at = t.position();
-    const auto hits =
-        Physics::raycastAll(at + Vector3::up() * groundProbe, Vector3::down(), groundProbe * 2.0f);
+    static std::vector<RaycastHit> hits;  // kept between calls: no allocation per frame
+    Physics::raycastAll(at + Vector3::up() * groundProbe, Vector3::down(), hits, groundProbe * 2.0f);
     for (const RaycastHit& hit : hits) {
         const Collider* c = hit.collider.get();
         if (!c || c->transform().isChildOf(t)) continue;  // the agent's own colliders

@@ -6,8 +6,8 @@
 //
 // - Belonging: a collider belongs to the nearest enabled Rigidbody on its own object or above it; all
 //   solid colliders of one body form one compound shape moving with the body. A collider without such
-//   a body is static: it does not move by itself, but game code may move it (its pose is read before
-//   every physics step). A TerrainCollider is always static.
+//   a body is static: it does not move by itself, but game code may move it (the next physics
+//   step takes the new pose). A TerrainCollider is always static.
 // - isTrigger: a trigger volume reports overlaps (onTriggerEnter / Stay / Exit) and pushes nothing.
 //   A pair reports trigger events when at least one side is a trigger and at least one side belongs to
 //   a Rigidbody (kinematic or not); two triggers report to each other under the same rule. A trigger

@@ -37,9 +37,16 @@ bool Physics::raycast(const Vector3& origin, const Vector3& direction, RaycastHi
 
 std::vector<RaycastHit> Physics::raycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
-    auto* s = findService<PhysicsService>();
-    if (!s) return {};
-    return s->raycastAll(origin, direction, maxDistance, layerMask, triggers);
+    std::vector<RaycastHit> hits;
+    raycastAll(origin, direction, hits, maxDistance, layerMask, triggers);
+    return hits;
+}
+
+void Physics::raycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& hits,
+                         float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+    hits.clear();
+    if (auto* s = findService<PhysicsService>())
+        s->raycastAll(origin, direction, maxDistance, layerMask, triggers, hits);
 }
 
 Vector3 Physics::gravity() {

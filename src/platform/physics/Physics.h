@@ -9,6 +9,8 @@
 // hit it.
 // raycast returns the closest hit, or std::nullopt when nothing is hit (a hit at distance 0 is a
 // hit); raycastAll returns every collider hit, once each, nearest first (ties by creation order).
+// The form of raycastAll that fills a list the caller keeps (emptied first) allocates nothing once
+// the list has room, for rays cast every frame.
 // Poses that game code set reach the ray casts at the next physics step, or at once through
 // syncTransforms(); colliders switched on or off are seen at once.
 #include <cstdint>
@@ -53,9 +55,8 @@ class PhysicsService : public Service {
     virtual std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& direction,
                                               float maxDistance, uint32_t layerMask,
                                               QueryTriggers triggers) = 0;
-    virtual std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& direction,
-                                               float maxDistance, uint32_t layerMask,
-                                               QueryTriggers triggers) = 0;
+    virtual void raycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                            uint32_t layerMask, QueryTriggers triggers, std::vector<RaycastHit>& hits) = 0;
     virtual Vector3 gravity() const = 0;
     virtual void setGravity(const Vector3& g) = 0;
     // Pushes every pose set by game code into the simulation now.
@@ -91,6 +92,9 @@ class Physics {
                                               float maxDistance = kInfinity,
                                               uint32_t layerMask = kDefaultRaycastLayers,
                                               QueryTriggers triggers = QueryTriggers::Ignore);
+    static void raycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& hits,
+                           float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
+                           QueryTriggers triggers = QueryTriggers::Ignore);
     static Vector3 gravity();
     static void setGravity(const Vector3& g);
     static void syncTransforms();

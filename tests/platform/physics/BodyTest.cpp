@@ -13,6 +13,7 @@ using testing_support::TestWorld;
 TEST(PhysicsBodies, AFallingBodyTouchesTheGroundOnceWithTheSpeedItFellWith) {
     TestWorld w;
     registerTypes();
+    backend(w).recordEvents(true);
     GameObject& ground = box("Ground", {0, -0.5f, 0}, {20, 1, 20});
     GameObject& ball = GameObject::create("Ball");
     ball.transform().setPosition({0, 2.0f, 0});

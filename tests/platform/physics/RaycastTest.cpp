@@ -216,3 +216,78 @@ TEST(PhysicsRaycast, ABodysChildCollidersAreHitAsThemselves) {
     EXPECT_EQ(low->collider->gameObject().name(), "Car");
     EXPECT_NEAR(low->distance, 8.0f, 1e-4f);
 }
+
+// A static box under two objects, moved by game code in each of the ways an object's world pose
+// can change (itself or an object above it): the next step sees its new place, and a box beside it
+// that nothing moved stays where it was.
+TEST(PhysicsRaycast, AStaticColliderMovedAnyWayIsSeenWhereItWentAfterTheNextStep) {
+    struct Case {
+        const char* what;
+        void (*move)(Transform& box, Transform& parent, Transform& top, Transform& spare);
+        float topY;  // the top of the box at x = 0 (down ray from above)
+    };
+    const Case cases[] = {
+        {"its own position",
+         [](Transform& b, Transform&, Transform&, Transform&) {
+             b.setPosition({0, 2, 0});
+         },
+         2.5f},
+        {"its local position",
+         [](Transform& b, Transform&, Transform&, Transform&) {
+             b.setLocalPosition({0, 3, 0});
+         },
+         3.5f},
+        {"its scale",
+         [](Transform& b, Transform&, Transform&, Transform&) {
+             b.setLocalScale({1, 3, 1});
+         },
+         1.5f},
+        {"its rotation",
+         [](Transform& b, Transform&, Transform&, Transform&) {
+             b.rotate({0, 0, 1}, 45.0f, Space::Self);
+         },
+         0.70711f},
+        {"its parent's position",
+         [](Transform&, Transform& p, Transform&, Transform&) {
+             p.setLocalPosition({0, 4, 0});
+         },
+         4.5f},
+        {"its parent's scale",
+         [](Transform&, Transform& p, Transform&, Transform&) {
+             p.setLocalScale({1, 2, 1});
+         },
+         1.0f},
+        {"the top object's rotation",
+         [](Transform&, Transform&, Transform& t, Transform&) {
+             t.setEulerAngles({0, 0, 90});
+         },
+         0.5f},
+        {"a new parent, keeping its local pose",
+         [](Transform& b, Transform&, Transform&, Transform& s) { b.setParent(&s, false); }, 6.5f},
+        {"its parent under a new parent",
+         [](Transform&, Transform& p, Transform&, Transform& s) { p.setParent(&s, false); }, 6.5f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestWorld w;
+        registerTypes();
+        GameObject& top = GameObject::create("Top");
+        GameObject& parent = GameObject::create("Parent");
+        parent.transform().setParent(&top.transform());
+        GameObject& b = box("Box", {0, 0, 0});
+        b.transform().setParent(&parent.transform());
+        box("Beside", {5, 0, 0});
+        GameObject& spare = GameObject::create("Spare");
+        spare.transform().setPosition({0, 6, 0});
+        w.frames(2);
+        k.move(b.transform(), parent.transform(), top.transform(), spare.transform());
+        w.frames(1);
+        auto hit = Physics::raycast({0, 20, 0}, {0, -1, 0});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider->gameObject().name(), "Box");
+        EXPECT_NEAR(hit->point.y, k.topY, 1e-3f);
+        auto beside = Physics::raycast({5, 20, 0}, {0, -1, 0});
+        ASSERT_TRUE(beside);
+        EXPECT_NEAR(beside->point.y, 0.5f, 1e-4f);
+    }
+}

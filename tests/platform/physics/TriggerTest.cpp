@@ -24,6 +24,7 @@ struct Crossing {
         rb->setVelocity({5, 0, 0});  // 0.1 per 0.02 s step
         zoneLog = &recorder(*zone);
         moverLog = &recorder(*mover);
+        backend(w).recordEvents(true);  // the tests read the event lines
     }
 };
 
@@ -282,9 +283,31 @@ TEST(PhysicsTriggers, AFailingReceiverStopsOnlyItsOwnCall) {
     EXPECT_TRUE(c.w.logged("Zone: PhThrower.onTriggerEnter: missing reference"));
 }
 
+TEST(PhysicsTriggers, EventLinesAreBuiltOnlyWhileSomeoneRecordsThem) {
+    Crossing c;
+    backend(c.w).recordEvents(false);
+    c.w.seconds(2.0f);
+    EXPECT_EQ(c.zoneLog->summary(),
+              "enter:Mover stay:Mover*" + std::to_string(c.zoneLog->count("stay")) + " exit:Mover");
+    EXPECT_TRUE(backend(c.w).eventLog().empty());
+    // Switched on, the lines of what follows are listed (an exit queued by a collider switched
+    // off, and the entry when it is back).
+    c.mover->transform().setPosition({0, 0, 0});
+    c.rb->setVelocity({0, 0, 0});
+    c.w.frames(2);
+    EXPECT_TRUE(backend(c.w).eventLog().empty());
+    backend(c.w).recordEvents(true);
+    c.zone->getComponent<BoxCollider>()->setEnabled(false);
+    c.w.frames(1);
+    c.zone->getComponent<BoxCollider>()->setEnabled(true);
+    c.w.frames(1);
+    EXPECT_EQ(backend(c.w).eventLog(), (std::vector<std::string>{"exit Zone Mover", "enter Zone Mover"}));
+}
+
 TEST(PhysicsTriggers, ASceneChangeDropsEverythingWithoutEvents) {
     TestWorld w;
     registerTypes();
+    backend(w).recordEvents(true);
     w.loadYaml(
         "scene: One\n"
         "objects:\n"
