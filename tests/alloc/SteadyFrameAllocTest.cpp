@@ -78,6 +78,7 @@ TEST_P(SteadyMissionFrame, AllocatesNothing) {
     for (int i = 0; i < 120; ++i) w->frame(kDt);  // the scene's start: the phone call, the first spawns
     countFrames(*w, 2 * kWalkFrames, walk);       // a walk there and back: every list it fills has grown
     const int frames = 2 * kWalkFrames;
+    counting_allocator::forgetStacks();
     const long long allocations = countFrames(*w, frames, walk);
     EXPECT_EQ(allocations, 0) << failure(scene, allocations, frames);
 }
@@ -98,6 +99,7 @@ TEST(SteadyRaceFrame, AllocatesNothing) {
     for (int i = 0; i < 120; ++i) w->frame(kDt);
     platform::Log::clear();
     const int frames = 180;
+    counting_allocator::forgetStacks();
     const long long allocations = countFrames(*w, frames);
     EXPECT_EQ(allocations, 0) << failure("Game Play 1", allocations, frames);
 }

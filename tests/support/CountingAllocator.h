@@ -55,13 +55,17 @@ inline void note() {
     inside = false;
 }
 
+// Forgets the stacks recorded so far (they add up over every begin/end until then).
+inline void forgetStacks() {
+    stackCount = 0;
+}
+
 // Starts counting from zero.
 inline void begin() {
     if (recordStacks) {
         void* warm[2];
         backtrace(warm, 2);  // loads the unwinder before anything is counted
     }
-    stackCount = 0;
     allocations.store(0);
     counting.store(true);
 }
