@@ -11,6 +11,7 @@
 #include "engine/Content.h"
 #include "engine/yaml/Yaml.h"
 #include "platform/render/Model.h"
+#include "platform/render/Renderer.h"
 #include "support/TestWorld.h"
 
 using platform::Model;
@@ -275,4 +276,38 @@ TEST(GeneratedModels, WheelObjectsStandWhereTheModelsWheelsAre) {
     }
     // The three vehicle templates (4 + 4 + 2 wheels) and the racing car.
     EXPECT_GE(checked, 14);
+}
+
+TEST(GeneratedModels, ARendererNamesAModelAndOneOfItsNodes) {
+    struct Case {
+        const char* renderer;
+        const char* refused;  // empty: loads
+    };
+    const Case cases[] = {
+        {"{model: car_taxi, node: Wheel.FL, shape: None}", ""},
+        {"{model: person_police}", ""},
+        {"{model: car_taxi, node: Wheel.XX}", "model \"car_taxi\" has no node \"Wheel.XX\""},
+        {"{node: Wheel.FL}", "give `model` too"},
+        {"{model: no_such_model}", "no asset \"no_such_model\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        testing_support::TestWorld w(gameContent());
+        const std::string text =
+            std::string("scene: Models\nobjects:\n  - name: Thing\n    components:\n      - Renderer: ") +
+            c.renderer + "\n";
+        const auto err = w->loadSceneDocument(engine::yaml::parse(text, "models.yaml"));
+        if (*c.refused) {
+            ASSERT_TRUE(err);
+            EXPECT_NE(err->find("models.yaml:5:"), std::string::npos) << *err;
+            EXPECT_NE(err->find(c.refused), std::string::npos) << *err;
+            continue;
+        }
+        ASSERT_FALSE(err) << *err;
+        const auto& r = w.at("Thing").requireComponent<platform::Renderer>();
+        ASSERT_TRUE(r.model);
+        // Seen whatever its shape.
+        EXPECT_TRUE(r.isVisible());
+        EXPECT_FALSE(r.model->nodes.empty());
+    }
 }
