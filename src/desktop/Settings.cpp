@@ -115,8 +115,15 @@ Settings Settings::load(const std::string& path, std::vector<std::string>& probl
             }
         } else if (k == "showFps") {
             r.boolean(v, "showFps", s.showFps);
+        } else if (k == "ghostCars") {
+            r.boolean(v, "ghostCars", s.ghostCars);
         } else if (k == "lookSensitivity") {
             r.number(v, "lookSensitivity", s.lookSensitivity, 0.01f, 100.0f);
+        } else if (k == "recordKey" || k == "bugReportKey") {
+            if (!v.isScalar() || v.scalar().empty() || v.scalar().size() > 64)
+                r.bad(v, std::string(k) + ": expected a key name, got " + yaml::toString(v));
+            else
+                (k == "recordKey" ? s.recordKey : s.bugReportKey) = std::string(v.scalar());
         } else if (k == "touchControls") {
             const std::string m = v.isScalar() ? std::string(v.scalar()) : "";
             if (m == "auto")
@@ -243,6 +250,8 @@ std::string Settings::text() const {
       << ", mute: " << (muteOnFocusLoss ? "true" : "false") << "}\n";
     o << "showFps: " << (showFps ? "true" : "false") << "\n";
     o << "lookSensitivity: " << number(lookSensitivity) << "\n";
+    o << "# The racing game's ghost car: the best paid run of each race, raced against.\n";
+    o << "ghostCars: " << (ghostCars ? "true" : "false") << "\n";
     o << "# On-screen touch controls: auto (shown while the mouse or a touch screen is used on them), "
          "always, never.\n";
     o << "touchControls: "
@@ -250,6 +259,9 @@ std::string Settings::text() const {
           : touchControls == TouchControlsMode::Never ? "never"
                                                       : "auto")
       << "\n";
+    o << "# Window keys: start and stop a recording; write a bug report (SDL key names).\n";
+    o << "recordKey: " << quoted(recordKey) << "\n";
+    o << "bugReportKey: " << quoted(bugReportKey) << "\n";
     o << "# Game key: the keys that press it (SDL key names: \"Left Shift\", \"Up\", \"F10\"; the mouse's\n";
     o << "# \"Mouse Left\", \"Mouse Right\", \"Mouse Middle\", \"Wheel Up\", \"Wheel Down\").\n";
     o << "keys:";

@@ -8,6 +8,9 @@
 //   showFps: false
 //   lookSensitivity: 1.0
 //   touchControls: auto    # the on-screen touch controls: auto, always or never
+//   ghostCars: true        # the racing game's ghost of the best run of each race
+//   recordKey: F9          # starts and stops recording a replay into the data folder
+//   bugReportKey: F8       # writes a bug report (the replay since the scene loaded, ...)
 //   keys: {Escape: [Escape], Fire: [Mouse Left], R: [F6]}   # game key: keys (SDL key names) and
 //                                                          # mouse inputs (see DesktopInput.h)
 //
@@ -39,6 +42,10 @@ struct Settings {
     bool showFps = false;
     float lookSensitivity = 1.0f;
     TouchControlsMode touchControls = TouchControlsMode::Auto;
+    bool ghostCars = true;
+    // Window keys of the front end (SDL key names), never seen by the game.
+    std::string recordKey = "F9";
+    std::string bugReportKey = "F8";
     std::map<std::string, std::vector<std::string>> keys;
 
     // A settings file is a few hundred bytes; one far larger is not read.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,8 +77,11 @@ inline Box boxOf(const std::string& path) {
 class WindowFixture {
   public:
     // `prefs`: whole-number progress keys in the store before the first scene loads.
-    explicit WindowFixture(const std::string& scene, bool sound = false,
-                           const std::vector<std::pair<std::string, int>>& prefs = {}) {
+    // `tweak` changes the world's and the app's options before the app is made.
+    explicit WindowFixture(
+        const std::string& scene, bool sound = false,
+        const std::vector<std::pair<std::string, int>>& prefs = {},
+        const std::function<void(engine::WorldOptions&, desktop::DesktopOptions&)>& tweak = {}) {
         engine::WorldOptions w;
         w.content = engine::Content::load(testing_support::sourcePath("content"));
         auto store = std::make_unique<engine::MemoryStore>();
@@ -91,6 +95,8 @@ class WindowFixture {
         o.screenshotDir = dir.file("shots");
         o.saveSettings = false;
         o.sound = sound;
+        o.seed = w.seed;
+        if (tweak) tweak(w, o);
         app = std::make_unique<desktop::DesktopApp>(std::move(w), o);
         startError = app->start();
     }
