@@ -1,11 +1,11 @@
 // A deterministic mutation fuzzer over what the game reads from files: scene files, scenarios,
 // animator controllers, saves (among them saves with a damaged key index), replays (their scenario
 // and their binary input file, the latter also with its checksum made right again so that the
-// reader meets the damage itself), glTF models (.glb and .gltf) and (in a build with the desktop front end) settings files. Each input is a
-// seed file of the repository with a few random edits (bytes flipped, YAML tokens and hostile numbers
-// inserted, lines deleted, repeated or taken from another seed). Every input must be taken or refused with
-// its place (file:line:column), in bounded time, without a crash (run under ASan and UBSan, any memory error
-// ends the run).
+// reader meets the damage itself), glTF models (.glb and .gltf) and (in a build with the desktop front end)
+// settings files. Each input is a seed file of the repository with a few random edits (bytes flipped, YAML
+// tokens and hostile numbers inserted, lines deleted, repeated or taken from another seed). Every input must
+// be taken or refused with its place (file:line:column), in bounded time, without a crash (run under ASan and
+// UBSan, any memory error ends the run).
 #include "checks/Checks.h"
 
 #include <sqlite3.h>
