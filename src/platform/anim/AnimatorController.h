@@ -39,6 +39,8 @@
 
 namespace platform {
 
+class Model;
+
 struct AnimatorController {
     struct Parameter {
         std::string name;
@@ -63,6 +65,8 @@ struct AnimatorController {
         double length = 0.0;
         bool loop = false;
         float rootMotion = 0.0f;  // m/s
+        std::string clip;         // the clip of the controller's model this state plays, or ""
+        int clipIndex = -1;       // its index in that model
         bool fades = false;
         bool fadeFromEntry = false;  // no `from`: start at the alpha the state was entered at
         float fadeFrom = 1.0f;
@@ -82,6 +86,8 @@ struct AnimatorController {
     std::string name;  // "panel"
     std::string file;  // where it was read from, for messages
     bool unscaledTime = false;
+    std::string model;                 // the model whose clips the states play, or ""
+    const Model* modelData = nullptr;  // that model, when the content has it
     std::vector<Parameter> parameters;
     uint64_t defaultParameters = 0;  // bit i: parameter i's default
     std::vector<Layer> layers;
