@@ -114,7 +114,7 @@ void BulletPhysics::Impl::buildJoints() {
         } else {
             auto cone = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, inA, inB);
             const float swing = radians(j.swingLimit, 0.0f, 175.0f);
-            cone->setLimit(swing, swing, radians(j.twistLimit, 0.0f, 175.0f), 1.0f, 0.3f, 1.0f);
+            cone->setLimit(swing, swing, radians(j.twistLimit, 0.0f, 175.0f), 0.8f, 0.3f, 1.0f);
             e->constraint = std::move(cone);
         }
         // Chains of light limbs on heavier parts need more solver passes than a lone contact to

@@ -8,7 +8,6 @@
 #include "kits/people/Pedestrian.h"
 #include "kits/people/PedestrianAI.h"
 #include "kits/people/PedestrianSpawner.h"
-#include "kits/people/Ragdoll.h"
 #include "kits/people/RagdollLink.h"
 
 namespace kits {
@@ -24,7 +23,6 @@ void registerPeopleKits(platform::Registry& registry) {
     registry.component<PedestrianSpawner>("PedestrianSpawner");
     registry.component<OnFootController>("OnFootController");
     registry.component<RagdollLink>("RagdollLink");
-    registry.component<Ragdoll>("Ragdoll");
     registry.component<Effect>("Effect");
     registry.component<AdvertService>("AdvertService");
 }

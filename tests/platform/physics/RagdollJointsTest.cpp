@@ -154,15 +154,16 @@ TEST(Ragdolls, FiftyDroppedComeToRestInOnePiece) {
     std::ostringstream scene;
     scene << "objects:\n  - name: Ground\n    position: [0, -0.5, 0]\n"
              "    components: [BoxCollider: {size: [400, 1, 400]}]\n";
-    // Ten by five, three metres apart, dropped from up to 2.5 m, turned every way (some fall head
-    // first, some on their side, some flat on their backs); both templates the game spawns.
+    // Ten by five, three metres apart, the hips dropped from 1.2 to 2.8 m, turned every way (some
+    // fall head first, some on their side, some flat on their backs); both templates the game
+    // spawns.
     struct Drop {
         Vector3 at;
         Vector3 euler;
     };
     std::vector<Drop> drops;
     for (int i = 0; i < 50; ++i) {
-        const Vector3 at{static_cast<float>(i % 10) * 3.0f, 0.5f + static_cast<float>(i % 5) * 0.5f,
+        const Vector3 at{static_cast<float>(i % 10) * 3.0f, 1.2f + static_cast<float>(i % 5) * 0.4f,
                          static_cast<float>(i / 10) * 3.0f};
         const Vector3 euler{static_cast<float>((i * 37) % 180) - 90.0f, static_cast<float>((i * 53) % 360),
                             static_cast<float>((i * 71) % 180) - 90.0f};
