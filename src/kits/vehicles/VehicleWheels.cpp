@@ -20,7 +20,7 @@ struct WheelName {
     const char* name;
     bool front;
 };
-constexpr WheelName kWheels[] = {{"Wheel.FL", true}, {"Wheel.FR", true}, {"Wheel.RL", false},
+constexpr WheelName kWheels[] = {{"Wheel.FL", true},  {"Wheel.FR", true}, {"Wheel.RL", false},
                                  {"Wheel.RR", false}, {"Wheel.F", true},  {"Wheel.R", false}};
 
 GameObject* findBelow(Transform& root, std::string_view name) {

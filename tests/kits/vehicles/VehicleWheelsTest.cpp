@@ -52,9 +52,8 @@ objects:
 
 // The wheel's turn about its axle from its rest, in radians within (-pi, pi].
 float spinOf(GameObject& wheel, Quaternion rest, float steerDegrees) {
-    const Quaternion unsteered =
-        Quaternion::inverse(Quaternion::angleAxis(steerDegrees, Vector3::up())) * Quaternion::inverse(rest) *
-        wheel.transform().localRotation();
+    const Quaternion unsteered = Quaternion::inverse(Quaternion::angleAxis(steerDegrees, Vector3::up())) *
+                                 Quaternion::inverse(rest) * wheel.transform().localRotation();
     float deg;
     Vector3 axis;
     unsteered.toAngleAxis(deg, axis);
@@ -105,7 +104,8 @@ TEST(VehicleWheels, RollAsFarAsTheCarDrivesAndTheFrontOnesSteer) {
                         wrapped(wheels.rolled()), 1e-3f)
                 << name;
         }
-        EXPECT_NEAR(spinOf(w.at("Car/Body/Wheel.FR"), frRest, c.steering * 25), wrapped(wheels.rolled()), 1e-3f);
+        EXPECT_NEAR(spinOf(w.at("Car/Body/Wheel.FR"), frRest, c.steering * 25), wrapped(wheels.rolled()),
+                    1e-3f);
     }
 }
 
