@@ -650,6 +650,10 @@ int check(const Args& a) {
         }
         for (const auto& name : engine::animatorControllerNames(*content))
             checkController([&] { engine::loadAnimatorController(*content, name); });
+        // Every listed model is read from its file, also one no scene names yet.
+        for (const auto& asset : content->assets())
+            if (asset->type().name == "Model")
+                checkController([&] { content->findAsset(asset->name(), asset->type()); });
     }
     std::cout << checked << " file" << (checked == 1 ? "" : "s") << " checked, " << errors
               << " with errors\n";

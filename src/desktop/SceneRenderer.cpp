@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "desktop/Textures.h"
@@ -11,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Model.h"
 #include "platform/render/Renderer.h"
 
 namespace desktop {
@@ -18,6 +20,75 @@ namespace desktop {
 using platform::RenderShape;
 
 namespace {
+
+// The box around the meshes a model renderer draws (its node and that node's children, the node's
+// own place left out, or the whole model), in the object's space, and their materials' average
+// colour. Until models are drawn mesh by mesh, a model renderer draws this box.
+struct ModelBox {
+    platform::Vector3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+    platform::Color colour{0, 0, 0, 0};
+    float area = 0;
+};
+void addNodeBox(const platform::Model& m, int node, platform::Vector3 offset, platform::Quaternion turn,
+                bool own, ModelBox& box) {
+    const platform::ModelNode& n = m.nodes[node];
+    if (own) {
+        offset = offset + turn * n.translation;
+        turn = turn * n.rotation;
+    }
+    if (n.mesh >= 0) {
+        const platform::ModelMesh& mesh = m.meshes[n.mesh];
+        for (int k = 0; k < 8; ++k) {
+            const platform::Vector3 c{k & 1 ? mesh.boundsMax.x : mesh.boundsMin.x,
+                                      k & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                      k & 4 ? mesh.boundsMax.z : mesh.boundsMin.z};
+            const platform::Vector3 p = offset + turn * c;
+            box.lo = {std::min(box.lo.x, p.x), std::min(box.lo.y, p.y), std::min(box.lo.z, p.z)};
+            box.hi = {std::max(box.hi.x, p.x), std::max(box.hi.y, p.y), std::max(box.hi.z, p.z)};
+        }
+        for (const platform::ModelPrimitive& prim : mesh.primitives) {
+            if (prim.material < 0) continue;
+            // Each material counts by the area it covers.
+            float area = 0;
+            for (size_t i = 0; i + 2 < prim.indices.size(); i += 3) {
+                const platform::Vector3 a = prim.vertices[prim.indices[i]].position;
+                area += platform::Vector3::cross(prim.vertices[prim.indices[i + 1]].position - a,
+                                                 prim.vertices[prim.indices[i + 2]].position - a)
+                            .magnitude() /
+                        2;
+            }
+            const platform::Color c = m.materials[prim.material].baseColor;
+            box.colour = {box.colour.r + c.r * area, box.colour.g + c.g * area, box.colour.b + c.b * area,
+                          box.colour.a + c.a * area};
+            box.area += area;
+        }
+    }
+    for (int c : n.children) addNodeBox(m, c, offset, turn, true, box);
+}
+ModelBox measureModel(const platform::Model& m, const std::string& node) {
+    ModelBox box;
+    const int start = node.empty() ? -1 : m.findNode(node);
+    if (start >= 0)
+        addNodeBox(m, start, {}, platform::Quaternion::identity(), false, box);
+    else
+        for (int root : m.roots) addNodeBox(m, root, {}, platform::Quaternion::identity(), true, box);
+    if (box.area > 0) {
+        const float k = 1.0f / box.area;
+        box.colour = {box.colour.r * k, box.colour.g * k, box.colour.b * k, box.colour.a * k};
+    } else {
+        box.colour = platform::Color::white();
+    }
+    return box;
+}
+// Measured once a model and node (models do not change once read).
+const ModelBox& modelBox(const platform::Model& m, const std::string& node) {
+    static std::map<std::tuple<uint32_t, uint32_t, std::string>, ModelBox> measured;
+    const platform::Handle h = m.handle();
+    auto key = std::make_tuple(h.index, h.generation, node);
+    auto it = measured.find(key);
+    if (it == measured.end()) it = measured.emplace(std::move(key), measureModel(m, node)).first;
+    return it->second;
+}
 
 constexpr float kPi = 3.14159265358979323846f;
 
@@ -281,9 +352,19 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
             if (m) c = {c.r * m->color.r, c.g * m->color.g, c.b * m->color.b, c.a * m->color.a};
             const platform::Transform& t = o->transform();
             const platform::Vector3 s = t.lossyScale();
-            platform::Vector3 scale{s.x * r->size.x, s.y * r->size.y, s.z * r->size.z};
+            platform::Vector3 size = r->size, position = t.position();
             int mesh = static_cast<int>(r->shape);
-            if (r->shape == RenderShape::Capsule) {
+            if (r->model) {
+                const ModelBox& box = modelBox(*r->model, r->node);
+                if (!(box.lo.x <= box.hi.x)) continue;
+                size = box.hi - box.lo;
+                const platform::Vector3 middle = (box.lo + box.hi) * 0.5f;
+                position = t.transformPoint(middle);
+                mesh = static_cast<int>(RenderShape::Box);
+                c = {c.r * box.colour.r, c.g * box.colour.g, c.b * box.colour.b, c.a * box.colour.a};
+            }
+            platform::Vector3 scale{s.x * size.x, s.y * size.y, s.z * size.z};
+            if (mesh == static_cast<int>(RenderShape::Capsule)) {
                 // Round caps: a mesh of the capsule's own height-to-width ratio, scaled by its width.
                 const float width = std::max(std::abs(scale.x), std::abs(scale.z));
                 if (width > 0) {
@@ -292,7 +373,7 @@ void SceneRenderer::draw(engine::World& world, int width, int height) {
                 }
             }
             Instance in;
-            const Mat4 model = trs(t.position(), t.rotation(), scale);
+            const Mat4 model = trs(position, t.rotation(), scale);
             std::memcpy(in.model, model.m, sizeof in.model);
             in.color[0] = c.r, in.color[1] = c.g, in.color[2] = c.b, in.color[3] = c.a;
             groups_[{mesh, tex}].push_back(in);
