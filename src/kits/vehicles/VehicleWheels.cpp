@@ -6,6 +6,8 @@
 #include "kits/vehicles/VehicleController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Model.h"
+#include "platform/render/Renderer.h"
 
 namespace kits {
 
@@ -58,6 +60,25 @@ void VehicleWheels::findParts() {
         body_ = *b;
         bodyRest_ = b->transform().localRotation();
     }
+    radius_ = radius > 0.0f ? radius : measuredRadius();
+}
+
+// Half the height of the first wheel's model node (a wheel stands on its rim), scaled as drawn.
+float VehicleWheels::measuredRadius() const {
+    constexpr float kFallback = 0.35f;
+    for (const Wheel& w : wheels_) {
+        const GameObject* g = w.object.get();
+        const Renderer* r = g ? g->getComponent<Renderer>() : nullptr;
+        if (!r || !r->model || r->node.empty()) continue;
+        const Model& m = *r->model;
+        const int node = m.findNode(r->node);
+        if (node < 0 || m.nodes[static_cast<size_t>(node)].mesh < 0) continue;
+        const ModelMesh& mesh = m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)];
+        const float height = (mesh.boundsMax.y - mesh.boundsMin.y) *
+                             m.nodes[static_cast<size_t>(node)].scale.y * g->transform().lossyScale().y;
+        if (height > 1e-3f) return height * 0.5f;
+    }
+    return kFallback;
 }
 
 void VehicleWheels::start() {
@@ -83,9 +104,9 @@ void VehicleWheels::lateUpdate() {
     const float yaw = yawBetween(lastRotation_ * Vector3::forward(), forward, up);
     lastPosition_ = position;
     lastRotation_ = rotation;
-    if (!(radius > 1e-4f) || !std::isfinite(travel)) return;
+    if (!(radius_ > 1e-4f) || !std::isfinite(travel)) return;
 
-    rolled_ += static_cast<double>(travel) / radius;
+    rolled_ += static_cast<double>(travel) / radius_;
     // Steering: the driver's, or what the turn per metre implies for this wheelbase.
     if (auto* drive = gameObject().getComponent<VehicleController>()) {
         steer_ = std::clamp(drive->steering, -1.0f, 1.0f);
