@@ -6,6 +6,7 @@
 #include "kits/vehicles/VehicleController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Model.h"
 #include "platform/render/Renderer.h"
 
@@ -56,7 +57,8 @@ void VehicleWheels::findParts() {
     for (const WheelName& w : kWheels)
         if (GameObject* g = findBelow(transform(), w.name))
             wheels_.push_back({*g, g->transform().localRotation(), w.front});
-    if (GameObject* b = findBelow(transform(), "Body")) {
+    // A body that carries the vehicle's colliders is its shape in the physics too: it stays level.
+    if (GameObject* b = findBelow(transform(), "Body"); b && b->getComponents<Collider>().empty()) {
         body_ = *b;
         bodyRest_ = b->transform().localRotation();
     }

@@ -13,7 +13,8 @@
 //   - the body rolls away from the turn and pitches back under acceleration (forward under
 //     braking), by `lean` degrees per m/s^2 of sideways and forward acceleration, at most `maxLean`
 //     degrees, easing towards it with a time constant of 0.15 s.
-// The wheels' and body's own local rotations when it starts are kept as their rest.
+// The wheels' and body's own local rotations when it starts are kept as their rest. A Body that
+// carries colliders (the vehicle's shape in the physics) does not lean.
 //
 // Fields: radius (metres; 0, the default: half the height of the first wheel's model node, or
 // 0.35 m without one), maxSteer (degrees, 30), wheelbase (metres, 2.6), lean (degrees per m/s^2,
