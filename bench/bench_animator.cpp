@@ -3,10 +3,10 @@
 // code would. Only the animation step is timed.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "engine/Content.h"
 #include "engine/World.h"
 #include "engine/anim/AnimatorSystem.h"
-#include "platform/Register.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/ui/CanvasGroup.h"
@@ -24,10 +24,10 @@ struct Rig {
 };
 
 Rig makeRig(int n, const char* controller, bool withGroup) {
-    registerPlatform(Registry::instance());
+    bench_support::registerAll();  // the content lists the game's asset types too
     Rig r;
     engine::WorldOptions o;
-    o.content = engine::Content::empty(STREETLINE_SOURCE_DIR "/content");
+    o.content = engine::Content::load(STREETLINE_SOURCE_DIR "/content");  // the person model too
     r.world = std::make_unique<engine::World>(std::move(o));
     r.system = dynamic_cast<engine::AnimatorSystem*>(findService<AnimationService>());
     for (int i = 0; i < n; ++i) {

@@ -87,6 +87,7 @@ void BulletPhysics::Impl::disableBody(Rigidbody& rb) {
     auto it = bodies.find(&rb);
     if (it == bodies.end()) return;
     BodyEntry& b = *it->second;
+    releaseJointsOf(b);
     if (b.inWorld) dynamics.removeRigidBody(b.body.get());
     b.inWorld = false;
     std::vector<ColliderEntry*> members = b.solids;
@@ -129,6 +130,7 @@ void BulletPhysics::Impl::reattachBelow(GameObject& root) {
 }
 
 void BulletPhysics::Impl::clearAll() {
+    clearJoints();
     pairs.clear();
     exits.clear();
     for (ColliderEntry* e : statics)
@@ -539,6 +541,8 @@ void BulletPhysics::componentDestroyed(World& world, Component& component) {
             impl_->flushExits(false);
     } else if (auto* rb = dynamic_cast<Rigidbody*>(&component)) {
         impl_->disableBody(*rb);
+    } else if (auto* j = dynamic_cast<platform::Joint*>(&component)) {
+        impl_->disableJoint(*j);
     }
 }
 

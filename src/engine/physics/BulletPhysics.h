@@ -37,11 +37,12 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 
 namespace engine {
 
-class BulletPhysics final : public System, public platform::PhysicsService {
+class BulletPhysics final : public System, public platform::PhysicsService, public platform::JointService {
   public:
     explicit BulletPhysics(World& world);
     ~BulletPhysics() override;
@@ -70,6 +71,10 @@ class BulletPhysics final : public System, public platform::PhysicsService {
     void rigidbodyEnabled(platform::Rigidbody& rb) override;
     void rigidbodyDisabled(platform::Rigidbody& rb) override;
     platform::Rigidbody* bodyOf(const platform::Collider& c) const override;
+    // JointService (BulletJoints.cpp): Bullet cone-twist and hinge constraints.
+    void jointEnabled(platform::Joint& joint) override;
+    void jointDisabled(platform::Joint& joint) override;
+    void ignoreCollisions(platform::Rigidbody& a, platform::Rigidbody& b) override;
 
     // While recording (off until a reader turns it on: the scenario runner does, for its
     // `triggers` and `contacts` expectations), trigger entries and exits ("enter A B", "exit A B",

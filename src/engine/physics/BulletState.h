@@ -19,6 +19,7 @@
 #include "engine/physics/BulletPhysics.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
@@ -186,6 +187,17 @@ struct BodyEntry {
     Quaternion rot;
     // Velocities before the step (relative velocities of contacts).
     btVector3 preLin{0, 0, 0}, preAng{0, 0, 0}, preCom{0, 0, 0};
+    // Bodies a chain of joints ties together share a group (0: none) and never collide.
+    uint64_t jointGroup = 0;
+};
+
+// A Joint taking part, and its Bullet constraint while both bodies do (null otherwise).
+struct JointEntry {
+    platform::Joint* joint = nullptr;
+    Handle handle;
+    BodyEntry* a = nullptr;  // the joint's own body
+    BodyEntry* b = nullptr;  // the connected one
+    std::unique_ptr<btTypedConstraint> constraint;
 };
 
 // A pair of colliders, lower creation id first.
@@ -261,6 +273,8 @@ struct PairFilter : btOverlapFilterCallback {
         const Classified b = classify(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (a.placeholder || b.placeholder) return false;
         if (a.body && a.body == b.body) return false;
+        if (a.body && b.body && a.body->jointGroup != 0 && a.body->jointGroup == b.body->jointGroup)
+            return false;
         if (a.trigger || b.trigger) return a.body || b.body;
         return a.dynamic || b.dynamic;
     }
@@ -331,6 +345,11 @@ struct BulletPhysics::Impl {
     std::vector<PairState> nextPairs;
     std::vector<Handle> hookHandles;
     std::vector<std::tuple<float, uint64_t, ColliderEntry*, btVector3>> rayHits;
+    std::vector<std::unique_ptr<JointEntry>> joints;  // in joining order
+    bool jointsWaiting = false;                       // some joint has no constraint yet
+    // Body pairs kept from colliding (ignoreCollisions), grouped like jointed ones.
+    std::vector<std::pair<const Rigidbody*, const Rigidbody*>> keptApart;
+    bool regroupWanted = false;
     Impl(World& w, BulletPhysics& o);
 
     ~Impl() {
@@ -433,6 +452,14 @@ struct BulletPhysics::Impl {
     void deliverStep(std::vector<StepEvent>& events);
     void deliverContact(const StepEvent& ev, ColliderEntry& a, ColliderEntry& b);
     void step(float dt);
+
+    // joints (BulletJoints.cpp)
+    void enableJoint(platform::Joint& j);
+    void disableJoint(platform::Joint& j);
+    void buildJoints();                        // before the step: joints whose bodies are both in
+    void releaseJointsOf(const BodyEntry& b);  // before a body goes
+    void clearJoints();
+    void regroupJointedBodies();  // after joints took hold or let go
 
     // ray casts (BulletRays.cpp)
     void prepareQueries();
