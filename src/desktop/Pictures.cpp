@@ -80,7 +80,9 @@ OffscreenGl::~OffscreenGl() {
     }
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    // The display stays initialised: terminating it unloads the driver, which leaves its own
+    // allocations behind unreachable; the next OffscreenGl takes up the same display again.
+    eglReleaseThread();
 }
 
 void OffscreenGl::bind(int width, int height) {

@@ -104,7 +104,8 @@ TEST(SteadyRaceFrame, AllocatesNothing) {
     EXPECT_EQ(allocations, 0) << failure("Game Play 1", allocations, frames);
 }
 
-// The count sees what a frame allocates, through new and through malloc alike.
+// The count sees what a frame allocates, through new and through malloc alike (new only under
+// the address sanitizer).
 struct Allocating : platform::Behaviour {
     std::vector<std::unique_ptr<std::string>> made;
     void* raw = nullptr;
@@ -123,8 +124,14 @@ TEST(CountingAllocator, SeesWhatAFrameAllocates) {
     w.frame(kDt);  // starts it
     // Each frame: the string's object, its characters, the malloc, and now and then the list.
     const long long allocations = countFrames(w, 10);
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer only new is counted (its malloc is the sanitizer's own).
+    EXPECT_GE(allocations, 20);
+    EXPECT_LE(allocations, 30);
+#else
     EXPECT_GE(allocations, 30);
     EXPECT_LE(allocations, 40);
+#endif
 }
 
 }  // namespace

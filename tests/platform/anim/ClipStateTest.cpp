@@ -120,8 +120,8 @@ TEST(ClipStates, TheObjectMovesAsFarAsTheClipAndTheDrawnPoseFollowsTheStates) {
     Walker w;
     auto c =
         engine::compileAnimatorController(engine::yaml::parse(kWalker, "walker.yaml"), "walker", w.finder());
+    OneController service;  // outlives the world, which asks for its services while it ends
     TestWorld tw;
-    OneController service;
     service.real = findService<AnimationService>();
     service.c = c.get();
     tw->provide<AnimationService>(&service);
