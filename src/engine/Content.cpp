@@ -5,6 +5,8 @@
 
 #include "engine/Paths.h"
 #include "engine/Values.h"
+#include "engine/render/ModelFile.h"
+#include "platform/render/Model.h"
 
 namespace engine {
 
@@ -37,6 +39,7 @@ std::shared_ptr<Content> Content::empty(const std::string& root) {
 
 std::shared_ptr<Content> Content::load(const std::string& root) {
     auto c = std::shared_ptr<Content>(new Content(root));
+    c->modelFolders_ = {generatedModelsFolder(), (fs::path(root) / "models").string()};
     std::error_code ec;
     if (!fs::is_directory(root, ec)) throw yaml::Error(root, 0, 0, "the content folder does not exist");
     if (fs::exists(fs::path(root) / "scenes.yaml", ec)) {
@@ -135,8 +138,10 @@ void Content::loadAssets(const yaml::Document& doc) {
             yaml::Node name = item.isMapping() ? item.get("name") : item;
             if (!name.isScalar() || !validName(name.scalar()))
                 item.fail(type->name + ": every asset needs a name");
-            if (findAsset(name.scalar(), *type))
-                name.fail(type->name + " \"" + std::string(name.scalar()) + "\" is listed twice");
+            bool listed = false;
+            if (auto same = assetsByName_.find(std::string(name.scalar())); same != assetsByName_.end())
+                for (const platform::Asset* other : same->second) listed |= &other->type() == type;
+            if (listed) name.fail(type->name + " \"" + std::string(name.scalar()) + "\" is listed twice");
             auto* a = static_cast<platform::Asset*>(type->create());
             assets_.emplace_back(a, [](platform::Asset* p) { p->type().destroy(p); });
             a->name_ = std::string(name.scalar());
@@ -149,7 +154,12 @@ void Content::loadAssets(const yaml::Document& doc) {
     ReadContext ctx;
     ctx.ref = [this](const yaml::Node& n, const platform::TypeDesc& d) -> platform::Object* {
         if (d.refTarget != platform::RefTarget::Asset) n.fail("assets can only refer to other assets");
-        platform::Asset* a = findAsset(n.scalar(), d.accepts);
+        platform::Asset* a = nullptr;
+        try {
+            a = findAsset(n.scalar(), d.accepts);
+        } catch (const ModelRefused& e) {
+            n.fail(e.what());
+        }
         if (!a) n.fail("no asset \"" + std::string(n.scalar()) + "\" of type " + d.name);
         return a;
     };
@@ -171,15 +181,49 @@ platform::Asset* Content::findAsset(std::string_view name, bool (*accepts)(platf
     auto it = assetsByName_.find(std::string(name));
     if (it == assetsByName_.end()) return nullptr;
     for (platform::Asset* a : it->second)
-        if (accepts(a)) return a;
+        if (accepts(a)) {
+            loadModel(*a);
+            return a;
+        }
     return nullptr;
+}
+
+void Content::loadModel(platform::Asset& asset) const {
+    auto* model = dynamic_cast<platform::Model*>(&asset);
+    if (!model || modelsRead_.count(model)) return;
+    const std::string what = "model \"" + model->name() + "\": ";
+    std::error_code ec;
+    std::string path;
+    for (const std::string& folder : modelFolders_) {
+        if (folder.empty()) continue;
+        const fs::path p = fs::path(folder) / model->file;
+        if (!model->file.empty() && fs::is_regular_file(p, ec)) {
+            path = p.string();
+            break;
+        }
+    }
+    if (path.empty()) {
+        std::string where;
+        for (const std::string& folder : modelFolders_)
+            if (!folder.empty()) where += (where.empty() ? "" : " or ") + folder;
+        throw ModelRefused(what + "no file " + model->file + " in " + where);
+    }
+    try {
+        loadModelFile(path, *model);
+    } catch (const ModelRefused& e) {
+        throw ModelRefused(what + e.what());
+    }
+    modelsRead_[model] = true;
 }
 
 platform::Asset* Content::findAsset(std::string_view name, const platform::TypeInfo& type) const {
     auto it = assetsByName_.find(std::string(name));
     if (it == assetsByName_.end()) return nullptr;
     for (platform::Asset* a : it->second)
-        if (&a->type() == &type) return a;
+        if (&a->type() == &type) {
+            loadModel(*a);
+            return a;
+        }
     return nullptr;
 }
 

@@ -39,7 +39,8 @@ class Content {
     std::optional<int> indexOf(std::string_view nameOrAlias) const;
     void addScene(SceneEntry entry);
 
-    // The asset named `name` that `accepts` takes (the field's type), or nullptr.
+    // The asset named `name` that `accepts` takes (the field's type), or nullptr. A model is read
+    // from its file the first time it is found (ModelRefused, naming the model, when it cannot be).
     platform::Asset* findAsset(std::string_view name, bool (*accepts)(platform::Object*)) const;
     platform::Asset* findAsset(std::string_view name, const platform::TypeInfo& type) const;
     const std::vector<std::unique_ptr<platform::Asset, void (*)(platform::Asset*)>>& assets() const {
@@ -47,6 +48,13 @@ class Content {
     }
     // Reads an asset list (assets.yaml) text into this content. Throws yaml::Error.
     void loadAssets(const yaml::Document& doc);
+
+    // The folders a model's file is looked for in, in order: the generated models, then the
+    // content's own models/ (set by load; tests may point them elsewhere).
+    void setModelFolders(std::vector<std::string> folders) { modelFolders_ = std::move(folders); }
+    const std::vector<std::string>& modelFolders() const { return modelFolders_; }
+    // Reads a model's file now if it was not read yet. Throws ModelRefused.
+    void loadModel(platform::Asset& model) const;
 
     // A file under the root, parsed once. Throws yaml::Error (also for a path leaving the root).
     const yaml::Document& document(const std::string& relativePath);
@@ -77,6 +85,9 @@ class Content {
     };
     std::unordered_map<std::string, Listed> listedAt_;
     std::map<std::string, int, std::less<>> layers_;
+    std::vector<std::string> modelFolders_;
+    // Models whose files were read (models are read on first use, so a run reads only its own).
+    mutable std::unordered_map<const platform::Asset*, bool> modelsRead_;
 };
 
 }  // namespace engine

@@ -15,6 +15,9 @@
 #ifndef STREETLINE_GENERATED_AUDIO
 #define STREETLINE_GENERATED_AUDIO ""
 #endif
+#ifndef STREETLINE_GENERATED_MODELS
+#define STREETLINE_GENERATED_MODELS ""
+#endif
 
 namespace engine {
 
@@ -63,6 +66,12 @@ std::string generatedAudioFolder() {
     if (runningFromBuildTree()) return STREETLINE_GENERATED_AUDIO;
     const std::string installed = installedDataFolder();
     return installed.empty() ? "" : installed + "/audio";
+}
+
+std::string generatedModelsFolder() {
+    if (runningFromBuildTree()) return STREETLINE_GENERATED_MODELS;
+    const std::string installed = installedDataFolder();
+    return installed.empty() ? "" : installed + "/models";
 }
 
 }  // namespace engine

@@ -22,5 +22,8 @@ std::string findContentFolder();
 // Where the generated sound clips are besides the content's own audio/: the build folder's for
 // its executable, otherwise the installed data folder's audio/.
 std::string generatedAudioFolder();
+// Where the generated models are (build/models for the build folder's executable, otherwise the
+// installed data folder's models/, which also holds the content's own models/).
+std::string generatedModelsFolder();
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
 #include "engine/Values.h"
+#include "engine/render/ModelFile.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiService.h"
@@ -532,7 +533,12 @@ ReadContext ScenarioRun::readContext(const yaml::Node&) {
     ReadContext ctx;
     ctx.ref = [this](const yaml::Node& n, const platform::TypeDesc& d) -> platform::Object* {
         if (d.refTarget == platform::RefTarget::Asset) {
-            platform::Asset* a = world_->content().findAsset(n.scalar(), d.accepts);
+            platform::Asset* a = nullptr;
+            try {
+                a = world_->content().findAsset(n.scalar(), d.accepts);
+            } catch (const ModelRefused& e) {
+                n.fail(e.what());
+            }
             if (!a) n.fail("no asset \"" + std::string(n.scalar()) + "\"");
             return a;
         }

@@ -8,6 +8,7 @@
 #include "engine/Content.h"
 #include "engine/Values.h"
 #include "engine/World.h"
+#include "engine/render/ModelFile.h"
 #include "platform/core/Registry.h"
 
 namespace engine {
@@ -286,7 +287,12 @@ class SceneLoader::Builder {
                                  GameObject* scopeRoot) {
         const std::string text(n.scalar());
         if (d.refTarget == platform::RefTarget::Asset) {
-            platform::Asset* a = content_.findAsset(text, d.accepts);
+            platform::Asset* a = nullptr;
+            try {
+                a = content_.findAsset(text, d.accepts);
+            } catch (const ModelRefused& e) {
+                n.fail(e.what());
+            }
             if (!a) n.fail("no asset \"" + text + "\" of type " + d.name.substr(4, d.name.size() - 5));
             return a;
         }

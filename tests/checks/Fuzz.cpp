@@ -1,9 +1,10 @@
 // A deterministic mutation fuzzer over what the game reads from files: scene files, scenarios,
-// animator controllers, saves (among them saves with a damaged key index) and (in a build with the
-// desktop front end) settings files. Each input is a seed file of the repository with a few random edits
-// (bytes flipped, YAML tokens and hostile numbers inserted, lines deleted, repeated or taken from another
-// seed). Every input must be taken or refused with its place (file:line:column), in bounded time, without a
-// crash (run under ASan and UBSan, any memory error ends the run).
+// animator controllers, saves (among them saves with a damaged key index), glTF models (.glb and
+// .gltf) and (in a build with the desktop front end) settings files. Each input is a seed file of the
+// repository with a few random edits (bytes flipped, YAML tokens and hostile numbers inserted, lines deleted,
+// repeated or taken from another seed). Every input must be taken or refused with its place
+// (file:line:column), in bounded time, without a crash (run under ASan and UBSan, any memory error ends the
+// run).
 #include "checks/Checks.h"
 
 #include <sqlite3.h>
@@ -11,21 +12,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/Content.h"
+#include "engine/Paths.h"
 #include "engine/Scenario.h"
 #include "engine/SqliteStore.h"
 #include "engine/World.h"
 #include "engine/anim/ControllerLoader.h"
+#include "engine/render/ModelFile.h"
 #include "engine/yaml/Yaml.h"
 #include "platform/core/Log.h"
+#include "platform/render/Model.h"
 
 #ifdef STREETLINE_HAS_DESKTOP
 #include "desktop/Settings.h"
@@ -194,6 +200,33 @@ bool located(const std::string& message, const std::string& file) {
     return std::regex_search(rest, m, kPlace) && m.position(0) == 0 && std::stoi(m[1]) >= 1;
 }
 
+// A .glb's JSON with its binary chunk moved into a data: address: the same model as a .gltf text,
+// whose numbers (counts, offsets, indices) the text mutations reach.
+std::string gltfText(const std::string& glb) {
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        if (at + 4 <= glb.size()) std::memcpy(&v, glb.data() + at, 4);
+        return size_t(v);
+    };
+    const size_t jsonLength = u32(12);
+    const size_t binAt = 20 + jsonLength;
+    const std::string bin = glb.substr(std::min(binAt + 8, glb.size()), u32(binAt));
+    static const char* const kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string b64;
+    for (size_t i = 0; i < bin.size(); i += 3) {
+        uint32_t n = uint32_t(uint8_t(bin[i])) << 16;
+        if (i + 1 < bin.size()) n |= uint32_t(uint8_t(bin[i + 1])) << 8;
+        if (i + 2 < bin.size()) n |= uint32_t(uint8_t(bin[i + 2]));
+        b64 += kDigits[(n >> 18) & 63];
+        b64 += kDigits[(n >> 12) & 63];
+        b64 += i + 1 < bin.size() ? kDigits[(n >> 6) & 63] : '=';
+        b64 += i + 2 < bin.size() ? kDigits[n & 63] : '=';
+    }
+    nlohmann::json doc = nlohmann::json::parse(glb.substr(20, jsonLength));
+    doc["buffers"][0]["uri"] = "data:application/octet-stream;base64," + b64;
+    return doc.dump(1);
+}
+
 // An error placed in one of the content's scene parts (file:line:column).
 bool inPart(const std::string& message) {
     static const std::regex kPartPlace(R"(/parts/[A-Za-z0-9_]+\.yaml:[1-9][0-9]*:[0-9]+: )");
@@ -302,13 +335,24 @@ int fuzz(const Options& o) {
         "lookSensitivity: 2.5\nkeys:\n  Escape: [Escape, Backspace]\n  G: Left Shift\n"
         "  \"a: b #c\": [\"\\\"q\\\" \\\\ \\t\"]\n  '- [x]': ['&a *a !t']\n  \"\": [\"\\xe9\\u20ac\\x1b\"]\n"
         "  ? |\n    two\n    lines\n  : [\"\\u0085\"]\n"};
-    constexpr size_t kTargets = 5;
+    constexpr size_t kTargets = 6;
 #else
-    constexpr size_t kTargets = 4;
+    constexpr size_t kTargets = 5;
 #endif
+    constexpr size_t kModelTarget = kTargets - 1;
+    // Models: generated ones of each kind (a picture in the building's), as .glb bytes and as
+    // .gltf texts.
+    std::vector<std::string> glbTexts, gltfTexts;
+    for (const char* name : {"prop_phone", "gun_pistol", "car_coupe", "building_a", "person_player"}) {
+        const std::string path = engine::generatedModelsFolder() + "/" + name + ".glb";
+        if (!fs::is_regular_file(path)) continue;
+        glbTexts.push_back(readAll(path));
+        gltfTexts.push_back(gltfText(glbTexts.back()));
+    }
 
     Mutator m(o.seed);
-    Tally scenes{"scene"}, scenarios{"scenario"}, animators{"animator"}, saves{"save"}, settings{"settings"};
+    Tally scenes{"scene"}, scenarios{"scenario"}, animators{"animator"}, saves{"save"}, settings{"settings"},
+        models{"model"};
     int failures = 0;
     auto fail = [&](const char* target, size_t i, const std::string& input, const std::string& why) {
         ++failures;
@@ -334,6 +378,33 @@ int fuzz(const Options& o) {
 
     for (size_t i = 0; i < o.iterations && timeLeft() && failures == 0; ++i) {
         platform::Log::clear();
+        if (i % kTargets == kModelTarget) {
+            // A model file: taken, or refused with the file and a reason (ModelRefused only).
+            if (glbTexts.empty()) continue;
+            const bool text = m.below(2) == 0;
+            const std::string path = dir.file(text ? "fuzz_model.gltf" : "fuzz_model.glb");
+            const std::string input = text ? m.mutate(gltfTexts[m.below(gltfTexts.size())], gltfTexts, false)
+                                           : m.mutate(glbTexts[m.below(glbTexts.size())], glbTexts, true);
+            writeAll(path, input);
+            std::string problem;
+            const double s = timed(models, [&] {
+                platform::Model model;
+                try {
+                    engine::loadModelFile(path, model);
+                    ++models.taken;
+                } catch (const engine::ModelRefused& e) {
+                    ++models.refused;
+                    const std::string msg = e.what();
+                    if (msg.rfind(path + ": ", 0) != 0 || msg.size() <= path.size() + 2)
+                        problem = "refused without the file and a reason: " + msg;
+                } catch (const std::exception& e) {
+                    problem = std::string("an exception other than a refusal: ") + e.what();
+                }
+            });
+            if (!problem.empty()) fail("model", i, input, problem);
+            if (s > 10) fail("model", i, input, "took " + std::to_string(s) + " s");
+            continue;
+        }
         switch (i % kTargets) {
             case 0: {  // a scene file, built and run for a few frames
                 const std::string name = "fuzz_scene.yaml";
@@ -470,8 +541,9 @@ int fuzz(const Options& o) {
     animators.print();
     saves.print();
     if (settings.runs) settings.print();
+    models.print();
     std::printf("fuzz: %zu inputs from seed %llu, %d failures\n",
-                scenes.runs + scenarios.runs + animators.runs + saves.runs + settings.runs,
+                scenes.runs + scenarios.runs + animators.runs + saves.runs + settings.runs + models.runs,
                 static_cast<unsigned long long>(o.seed), failures);
     return failures ? 1 : 0;
 }

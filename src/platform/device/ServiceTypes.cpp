@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "platform/render/Model.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
@@ -40,6 +41,7 @@ void registerServiceTypes(Registry& registry) {
     registry.asset<AudioClip>("AudioClip", "audioClips");
     registry.asset<Texture>("Texture", "textures");
     registry.asset<Material>("Material", "materials");
+    registry.asset<Model>("Model", "models");
 
     registry.component<AudioSource>("AudioSource");
     registry.component<AudioListener>("AudioListener");

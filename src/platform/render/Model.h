@@ -5,6 +5,7 @@
 // its clips, ragdolls take their pose from its skeleton. Everything here is plain data, already
 // checked at load (every index is in range, the node tree has no cycle), so readers never check.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,8 @@ struct ModelVertex {
     Vector3 position;
     Vector3 normal;
     float uv[2] = {0, 0};
-    uint8_t joints[4] = {0, 0, 0, 0};     // indices into the skin's joint list
-    float weights[4] = {0, 0, 0, 0};      // sum to 1 on a skinned primitive, all 0 otherwise
+    uint8_t joints[4] = {0, 0, 0, 0};  // indices into the skin's joint list
+    float weights[4] = {0, 0, 0, 0};   // sum to 1 on a skinned primitive, all 0 otherwise
 };
 
 struct ModelPrimitive {
@@ -71,8 +72,8 @@ struct ModelNode {
 
 struct ModelSkin {
     std::string name;
-    std::vector<int> joints;                // node indices
-    std::vector<ModelMatrix> inverseBind;   // one per joint
+    std::vector<int> joints;               // node indices
+    std::vector<ModelMatrix> inverseBind;  // one per joint
 };
 
 struct ModelChannel {
@@ -99,6 +100,9 @@ struct ModelClip {
 
 class Model : public Asset {
   public:
+    // The file's name in the models folders (the generated one first, then content/models/).
+    std::string file;
+
     std::vector<ModelNode> nodes;
     std::vector<int> roots;  // nodes without a parent, in file order
     std::vector<ModelMesh> meshes;
@@ -107,7 +111,16 @@ class Model : public Asset {
     std::vector<ModelSkin> skins;
     std::vector<ModelClip> clips;
 
-    static void reflect(Reflect<Model>& r) {}
+    static void reflect(Reflect<Model>& r) {
+        r.field("file", &Model::file).validate([](const Model& m) -> std::optional<Invalid> {
+            const std::string_view f = m.file;
+            if (f.empty() || f.find('/') != f.npos || f.find('\\') != f.npos || f.starts_with("."))
+                return Invalid{"file", "a model's file is a file name in the models folder"};
+            if (!f.ends_with(".glb") && !f.ends_with(".gltf"))
+                return Invalid{"file", "a model is a .glb or .gltf file"};
+            return std::nullopt;
+        });
+    }
 
     // Index of the node or clip of that name, -1 when there is none.
     int findNode(std::string_view name) const {

@@ -4,7 +4,12 @@
 // and `shape`, `size` (its full extents along the object's x, y and z) and `color` give a simple
 // stand-in body (box, sphere, capsule, plane or
 // none; a cylinder; a road piece: a flat strip along z with lane markings) centred on the object, which the
-// desktop view draws tinted by `color` and the first material. The headless backend draws nothing.
+// desktop view draws tinted by `color` and the first material. A renderer naming a `model` draws
+// that model instead, in the model's own metres (`size` is ignored), or only its node `node` and
+// that node's children when `node` is given: that node is drawn at the object, its own place in
+// the model left out (a wheel's object stands at the wheel's axle and turns it). The headless
+// backend draws nothing.
+#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -13,6 +18,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Material.h"
+#include "platform/render/Model.h"
 
 namespace platform {
 
@@ -24,13 +30,15 @@ class Renderer : public Behaviour {
     RenderShape shape = RenderShape::Box;
     Vector3 size = Vector3::one();
     Color color = Color::white();
+    Ref<Model> model;  // empty: draw `shape`
+    std::string node;  // empty: the whole model
 
     static void reflect(Reflect<Renderer>& r);
 
     // The first material, or nullptr.
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
-    // Seen at all: switched on, on an active object, with a shape.
-    bool isVisible() const { return isActiveAndEnabled() && shape != RenderShape::None; }
+    // Seen at all: switched on, on an active object, with a model or a shape.
+    bool isVisible() const { return isActiveAndEnabled() && (model || shape != RenderShape::None); }
 };
 
 }  // namespace platform
