@@ -19,7 +19,9 @@ void installServices(World& world) {
     installHeadlessServices(world);
     installAnimation(world);
     installUi(world);
-    world.provide<platform::PhysicsService>(&world.install(std::make_unique<BulletPhysics>(world)));
+    auto& physics = world.install(std::make_unique<BulletPhysics>(world));
+    world.provide<platform::PhysicsService>(&physics);
+    world.provide<platform::JointService>(&physics);
 }
 
 void registerServiceScenarios() {

@@ -189,7 +189,8 @@ TEST(IncludeRules, PartsOfTheWorldNeverReachTheWorld) {
 TEST(IncludeRules, PhysicsStateStaysInTheBackend) {
     const std::set<std::string> backend = {
         "engine/physics/BulletPhysics.cpp", "engine/physics/BulletBodies.cpp",
-        "engine/physics/BulletContacts.cpp", "engine/physics/BulletRays.cpp"};
+        "engine/physics/BulletContacts.cpp", "engine/physics/BulletRays.cpp",
+        "engine/physics/BulletJoints.cpp"};
     std::set<std::string> users;
     for (const auto& [file, includes] : sources())
         for (const auto& inc : includes)

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/Content.h"
+#include "platform/render/Model.h"
 
 namespace engine {
 
@@ -83,10 +84,32 @@ struct LayerNodes {
     std::vector<yaml::Node> stateEvents;  // per state, the `events` node (may be missing)
 };
 
+// A state naming a clip of the controller's model takes its length (unless given) and, when the
+// clip carries the body along, its root-motion speed (unless given) from the clip.
+void takeClip(const yaml::Node& n, Controller::State& s, Controller& c, bool hasLength, bool hasRootMotion) {
+    if (c.model.empty()) n.fail("clip: the controller names no `model:` to take clips from");
+    if (!c.modelData) n.fail("clip: the model " + quote(c.model) + " is not loaded");
+    const platform::Model& m = *c.modelData;
+    s.clipIndex = m.findClip(s.clip);
+    if (s.clipIndex < 0) {
+        std::string names;
+        for (const auto& clip : m.clips) names += (names.empty() ? "" : ", ") + clip.name;
+        n.fail("clip: no clip " + quote(s.clip) + " in model " + quote(c.model) + " (it has " +
+               (names.empty() ? "none" : names) + ")");
+    }
+    const platform::ModelClip& clip = m.clips[static_cast<size_t>(s.clipIndex)];
+    if (!hasLength) s.length = clip.duration;
+    if (!hasRootMotion && clip.rootNode >= 0 && clip.duration > 0.0f) {
+        s.rootMotion = clip.rootDistance / clip.duration;
+        c.usesRootMotion = c.usesRootMotion || s.rootMotion != 0.0f;
+    }
+}
+
 void readState(const yaml::Node& n, Controller::State& s, yaml::Node& events, Controller& c) {
-    if (!n.isMapping()) n.fail("states: expected {name, length, loop, rootMotion, fade, events}");
+    if (!n.isMapping()) n.fail("states: expected {name, clip, length, loop, rootMotion, fade, events}");
     yaml::Node nameNode = n.get("name");
     if (!nameNode.valid()) n.fail("state: needs a name");
+    yaml::Node clipNode;
     for (auto [k, v] : n.entries()) {
         const std::string_view key = k.scalar();
         if (key == "name") {
@@ -112,12 +135,16 @@ void readState(const yaml::Node& n, Controller::State& s, yaml::Node& events, Co
             }
             s.fades = true;
             c.usesFades = true;
+        } else if (key == "clip") {
+            s.clip = name(v, "clip");
+            clipNode = v;
         } else if (key == "events") {
             events = v;
         } else {
-            unknownKey(k, "state", "name, length, loop, rootMotion, fade, events");
+            unknownKey(k, "state", "name, clip, length, loop, rootMotion, fade, events");
         }
     }
+    if (clipNode.valid()) takeClip(clipNode, s, c, n.get("length").valid(), n.get("rootMotion").valid());
     if (s.loop && s.length < kMinLoopLength) {
         yaml::Node at = n.get("length").valid() ? n.get("length") : n;
         at.fail("state " + quote(s.name) + ": a looping state needs a length of at least 0.01 s");
@@ -219,8 +246,8 @@ void readTransitions(const yaml::Node& list, Controller::Layer& layer, const Con
 
 }  // namespace
 
-std::unique_ptr<AnimatorController> compileAnimatorController(const yaml::Document& doc,
-                                                              std::string ctrlName) {
+std::unique_ptr<AnimatorController> compileAnimatorController(const yaml::Document& doc, std::string ctrlName,
+                                                              const ModelFinder& models) {
     auto c = std::make_unique<AnimatorController>();
     c->name = std::move(ctrlName);
     c->file = doc.fileName();
@@ -255,10 +282,14 @@ std::unique_ptr<AnimatorController> compileAnimatorController(const yaml::Docume
                 if (param.defaultValue) c->defaultParameters |= uint64_t{1} << c->parameters.size();
                 c->parameters.push_back(std::move(param));
             }
+        } else if (key == "model") {
+            c->model = name(v, "model");
+            c->modelData = models ? models(c->model) : nullptr;
+            if (!c->modelData) v.fail("model: no model " + quote(c->model) + " in the content's assets");
         } else if (key == "layers") {
             layersNode = v;
         } else {
-            unknownKey(k, "controller", "time, parameters, layers");
+            unknownKey(k, "controller", "time, model, parameters, layers");
         }
     }
     if (!layersNode.valid()) top.fail("an animator controller needs `layers:`");
@@ -329,7 +360,11 @@ std::unique_ptr<AnimatorController> loadAnimatorController(Content& content, std
     std::error_code ec;
     if (!fs::is_regular_file(content.resolve(rel), ec))
         throw std::invalid_argument("no controller " + quote(ctrlName) + " (there is no " + rel + ")");
-    return compileAnimatorController(content.document(rel), std::string(ctrlName));
+    return compileAnimatorController(
+        content.document(rel), std::string(ctrlName), [&content](std::string_view m) {
+            return static_cast<const platform::Model*>(content.findAsset(
+                m, [](platform::Object* o) { return dynamic_cast<platform::Model*>(o) != nullptr; }));
+        });
 }
 
 std::vector<std::string> animatorControllerNames(const Content& content) {

@@ -3,6 +3,7 @@
 // platform/anim/AnimatorController.h). Loading is strict: an unknown key, a value of the wrong
 // type or range, a duplicate name, a transition naming an unknown state or a condition naming an
 // unknown parameter refuses the whole file with "file:line:column: message".
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,9 +16,14 @@ namespace engine {
 
 class Content;
 
-// Compiles a parsed controller file. Throws yaml::Error at the node at fault.
+// The model of a name (the content's `models:` assets), or null.
+using ModelFinder = std::function<const platform::Model*(std::string_view)>;
+
+// Compiles a parsed controller file; `models` finds the model a `model:` key names. Throws
+// yaml::Error at the node at fault.
 std::unique_ptr<platform::AnimatorController> compileAnimatorController(const yaml::Document& doc,
-                                                                        std::string name);
+                                                                        std::string name,
+                                                                        const ModelFinder& models = {});
 
 // The file of controller `name` relative to the content root ("animators/panel.yaml"); throws
 // std::invalid_argument for a name that is not a plain file name.

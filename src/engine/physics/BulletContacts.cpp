@@ -457,6 +457,7 @@ void BulletPhysics::Impl::step(float dt) {
     flushPendingLog();
     flushExits(true);
     syncFromComponents();
+    if (jointsWaiting) buildJoints();
     for (BodyEntry* b : bodyList) {
         if (b->kinematic) continue;
         const btRigidBody& r = *b->body;

@@ -78,6 +78,7 @@ void BulletPhysics::Impl::disableBody(Rigidbody& rb) {
     auto it = bodies.find(&rb);
     if (it == bodies.end()) return;
     BodyEntry& b = *it->second;
+    releaseJointsOf(b);
     if (b.inWorld) dynamics.removeRigidBody(b.body.get());
     b.inWorld = false;
     std::vector<ColliderEntry*> members = b.solids;
@@ -120,6 +121,7 @@ void BulletPhysics::Impl::reattachBelow(GameObject& root) {
 }
 
 void BulletPhysics::Impl::clearAll() {
+    clearJoints();
     pairs.clear();
     exits.clear();
     for (ColliderEntry* e : statics)
@@ -430,6 +432,8 @@ void BulletPhysics::componentDestroyed(World& world, Component& component) {
             impl_->flushExits(false);
     } else if (auto* rb = dynamic_cast<Rigidbody*>(&component)) {
         impl_->disableBody(*rb);
+    } else if (auto* j = dynamic_cast<platform::Joint*>(&component)) {
+        impl_->disableJoint(*j);
     }
 }
 

@@ -34,11 +34,12 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 
 namespace engine {
 
-class BulletPhysics final : public System, public platform::PhysicsService {
+class BulletPhysics final : public System, public platform::PhysicsService, public platform::JointService {
   public:
     explicit BulletPhysics(World& world);
     ~BulletPhysics() override;
@@ -68,6 +69,9 @@ class BulletPhysics final : public System, public platform::PhysicsService {
     void rigidbodyEnabled(platform::Rigidbody& rb) override;
     void rigidbodyDisabled(platform::Rigidbody& rb) override;
     platform::Rigidbody* bodyOf(const platform::Collider& c) const override;
+    // JointService (BulletJoints.cpp): Bullet cone-twist and hinge constraints.
+    void jointEnabled(platform::Joint& joint) override;
+    void jointDisabled(platform::Joint& joint) override;
 
     // Trigger entries and exits ("enter A B", "exit A B", by object name, the lower collider id
     // first) and contacts ("contact A B") in the order they went out. Trigger stays are not listed.

@@ -19,6 +19,7 @@
 #include "engine/physics/BulletPhysics.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
@@ -177,6 +178,15 @@ struct BodyEntry {
     btVector3 preLin{0, 0, 0}, preAng{0, 0, 0}, preCom{0, 0, 0};
 };
 
+// A Joint taking part, and its Bullet constraint while both bodies do (null otherwise).
+struct JointEntry {
+    platform::Joint* joint = nullptr;
+    Handle handle;
+    BodyEntry* a = nullptr;  // the joint's own body
+    BodyEntry* b = nullptr;  // the connected one
+    std::unique_ptr<btTypedConstraint> constraint;
+};
+
 // A pair of colliders, lower creation id first.
 struct PairKey {
     uint64_t a = 0, b = 0;
@@ -303,6 +313,8 @@ struct BulletPhysics::Impl {
     std::vector<std::vector<float>> retiredHeights;
     std::vector<std::pair<int, BodyEntry*>> ordered;
     std::vector<BodyEntry*> orderedBodies;
+    std::vector<std::unique_ptr<JointEntry>> joints;  // in joining order
+    bool jointsWaiting = false;                       // some joint has no constraint yet
     Impl(World& w, BulletPhysics& o);
 
     ~Impl() { clearAll(); }
@@ -389,6 +401,13 @@ struct BulletPhysics::Impl {
     void deliverStep(std::vector<StepEvent>& events);
     void deliverContact(const StepEvent& ev, ColliderEntry& a, ColliderEntry& b);
     void step(float dt);
+
+    // joints (BulletJoints.cpp)
+    void enableJoint(platform::Joint& j);
+    void disableJoint(platform::Joint& j);
+    void buildJoints();                        // before the step: joints whose bodies are both in
+    void releaseJointsOf(const BodyEntry& b);  // before a body goes
+    void clearJoints();
 
     // ray casts (BulletRays.cpp)
     void prepareQueries();

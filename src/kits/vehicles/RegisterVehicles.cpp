@@ -8,6 +8,7 @@
 #include "kits/vehicles/VehicleController.h"
 #include "kits/vehicles/VehicleEntering.h"
 #include "kits/vehicles/VehicleKitManager.h"
+#include "kits/vehicles/VehicleWheels.h"
 
 namespace kits {
 void registerVehicles(platform::Registry& registry) {
@@ -18,6 +19,7 @@ void registerVehicles(platform::Registry& registry) {
     registry.component<TrafficPath>("TrafficPath");
     registry.component<TrafficCar>("TrafficCar");
     registry.component<BigMapView>("BigMapView");
+    registry.component<VehicleWheels>("VehicleWheels");
     DriveButton::registerTypes(registry);
     registry.component<DriveButton>("DriveButton");
 }

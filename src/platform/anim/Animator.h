@@ -70,6 +70,8 @@ namespace platform {
 
 struct AnimatorController;
 class CanvasGroup;
+class Model;
+struct NodePose;
 
 class Animator : public Behaviour {
   public:
@@ -115,6 +117,7 @@ class Animator : public Behaviour {
 
   private:
     friend class engine::AnimatorSystem;
+    friend bool animatedPose(const Animator&, const Model&, std::vector<NodePose>&);
     struct LayerState {
         int state = 0;
         double time = 0.0;

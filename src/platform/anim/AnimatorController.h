@@ -7,6 +7,7 @@
 // The file (every key but `layers` is optional; unknown keys are refused):
 //
 //   time: game            # game (default: follows the time scale) or unscaled (runs while paused)
+//   model: person_player  # the model (assets.yaml `models:`) whose clips the states play
 //   parameters:           # bool parameters, at most 64
 //     - {name: isOpen, default: false}
 //   layers:
@@ -15,7 +16,9 @@
 //       default: Closed   # the state a fresh animator starts in; default: the first state
 //       states:
 //         - name: Opening
-//           length: 0.25          # seconds, default 0
+//           clip: run             # a clip of `model`; the state's length and root motion
+//                                 # default to the clip's (see below)
+//           length: 0.25          # seconds, default 0 (or the clip's duration)
 //           loop: false           # a looping state needs a length of at least 0.01 s
 //           rootMotion: 1.5       # m/s along the object's forward axis while the state plays
 //           fade: {from: 0, to: 1}   # CanvasGroup alpha, linear over the length (each loop);
@@ -30,6 +33,17 @@
 //           duration: 0               # crossfade, seconds
 //
 // "any" is not a state name: it stands for every state of the layer.
+//
+// Clips. A state with `clip:` plays that clip of the controller's model from its start when it
+// is entered, at the clip's own rate, wrapped when the state loops and held at its last key
+// otherwise; a cross-fade blends the two states' clips over the transition's duration (Pose.h,
+// animatedPose). Without `length` the state lasts as long as the clip (events and exit times
+// count from that). When the clip carries its root along (ModelClip::rootNode) and the state
+// gives no `rootMotion`, the state's speed is the clip's rootDistance / duration, so the object
+// moves exactly as far as the clip shows, headless too; an explicit `rootMotion` still wins (0
+// holds the body in place). A model that renderers draw with this controller need not be the
+// controller's own: its clips are found by the same names. Naming a clip without `model:`, a
+// model the assets lack or a clip the model lacks refuses the file.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +52,8 @@
 #include "platform/core/Value.h"
 
 namespace platform {
+
+class Model;
 
 struct AnimatorController {
     struct Parameter {
@@ -63,6 +79,8 @@ struct AnimatorController {
         double length = 0.0;
         bool loop = false;
         float rootMotion = 0.0f;  // m/s
+        std::string clip;         // the clip of the controller's model this state plays, or ""
+        int clipIndex = -1;       // its index in that model
         bool fades = false;
         bool fadeFromEntry = false;  // no `from`: start at the alpha the state was entered at
         float fadeFrom = 1.0f;
@@ -82,6 +100,8 @@ struct AnimatorController {
     std::string name;  // "panel"
     std::string file;  // where it was read from, for messages
     bool unscaledTime = false;
+    std::string model;                 // the model whose clips the states play, or ""
+    const Model* modelData = nullptr;  // that model, when the content has it
     std::vector<Parameter> parameters;
     uint64_t defaultParameters = 0;  // bit i: parameter i's default
     std::vector<Layer> layers;

@@ -12,6 +12,8 @@
 namespace platform {
 
 class Animator;
+class BoneLinks;
+class Transform;
 
 struct NodePose {
     Vector3 translation;
@@ -35,5 +37,17 @@ void jointMatrices(const Model& model, int skin, const std::vector<ModelMatrix>&
 // cross-fade of a transition under way, layers mixed by weight. False (and the rest pose) when
 // the animator has no controller or no state of it names a clip of this model.
 bool animatedPose(const Animator& animator, const Model& model, std::vector<NodePose>& out);
+// Node matrices (object space of `root`, the object drawing the model) with the linked bones
+// taken from their objects' world transforms; nodes below a linked bone without a link of their
+// own keep their offset from it. `nodeMatrices` comes in as the pose to start from (the rest pose
+// when its size does not match the model). False when no link could be followed.
+bool linkedPose(const BoneLinks& links, const Model& model, const Transform& root,
+                std::vector<ModelMatrix>& nodeMatrices);
+// The matrix of a translation, rotation and scale (scaled, then rotated, then moved).
+ModelMatrix trsMatrix(Vector3 translation, Quaternion rotation, Vector3 scale);
+// a x b: b first, then a.
+ModelMatrix multiply(const ModelMatrix& a, const ModelMatrix& b);
+// The inverse of an affine matrix (the identity for a singular one).
+ModelMatrix affineInverse(const ModelMatrix& m);
 
 }  // namespace platform

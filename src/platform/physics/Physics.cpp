@@ -5,6 +5,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
@@ -75,6 +76,7 @@ void registerPhysics(Registry& registry) {
     registry.component<CapsuleCollider>("CapsuleCollider");
     registry.component<TerrainCollider>("TerrainCollider");
     registry.component<Rigidbody>("Rigidbody");
+    registerJoints(registry);
 }
 
 }  // namespace platform
