@@ -14,7 +14,10 @@
 #include "engine/HeadlessServices.h"
 #include "engine/World.h"
 #include "engine/render/HeadlessRender.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/BoneLinks.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
@@ -201,6 +204,9 @@ SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
 }
 
 SceneRenderer::~SceneRenderer() {
+    for (auto& [model, gpu] : models_)
+        for (GLuint tex : gpu.images)
+            if (tex != textures_.white()) glDeleteTextures(1, &tex);
     for (Mesh& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -368,6 +374,100 @@ void SceneRenderer::ensureTarget(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
 }
 
+const SceneRenderer::ModelGpu& SceneRenderer::modelGpu(const platform::Model& model) {
+    if (auto it = models_.find(&model); it != models_.end()) return it->second;
+    ModelGpu gpu;
+    for (const platform::ModelMesh& mesh : model.meshes) {
+        std::vector<int> ids;
+        for (const platform::ModelPrimitive& p : mesh.primitives)
+            ids.push_back(upload(p.vertices, p.indices));
+        gpu.meshes.push_back(std::move(ids));
+    }
+    // glTF pictures are stored top row first and address their top row at v = 0, as GL samples a
+    // picture given top row first: no flip.
+    for (const platform::ModelImage& image : model.images)
+        gpu.images.push_back(image.width > 0 && image.height > 0
+                                 ? makeTexture(image.width, image.height, image.rgba.data(), true)
+                                 : textures_.white());
+    return models_[&model] = std::move(gpu);
+}
+
+void SceneRenderer::addModel(const platform::Renderer& r, const Frustum& view, const Frustum& light,
+                             bool shadows) {
+    const platform::Model& model = *r.model;
+    const ModelGpu& gpu = modelGpu(model);
+    const platform::GameObject& o = r.gameObject();
+    const platform::Transform& t = o.transform();
+    // The pose: the animator's on this object or the nearest above it, else the rest pose.
+    const platform::Animator* animator = nullptr;
+    for (const platform::Transform* a = &t; a && !animator; a = a->parent())
+        animator = a->gameObject().getComponent<platform::Animator>();
+    if (!animator || !platform::animatedPose(*animator, model, pose_)) platform::restPose(model, pose_);
+    platform::nodeMatrices(model, pose_, nodeMatrices_);
+    if (const auto* links = o.getComponent<platform::BoneLinks>())
+        platform::linkedPose(*links, model, t, nodeMatrices_);
+
+    // Which nodes: the whole model, or one node and those below it drawn at the object.
+    platform::ModelMatrix base = platform::trsMatrix(t.position(), t.rotation(), t.lossyScale());
+    subtree_.clear();
+    if (r.node.empty()) {
+        for (size_t i = 0; i < model.nodes.size(); ++i) subtree_.push_back(static_cast<int>(i));
+    } else {
+        const int top = model.findNode(r.node);
+        if (top < 0) return;
+        base = platform::multiply(base, platform::affineInverse(nodeMatrices_[static_cast<size_t>(top)]));
+        subtree_.push_back(top);
+        for (size_t k = 0; k < subtree_.size(); ++k)
+            for (int c : model.nodes[static_cast<size_t>(subtree_[k])].children) subtree_.push_back(c);
+    }
+    const platform::Color tint = r.color;
+    for (int ni : subtree_) {
+        const platform::ModelNode& node = model.nodes[static_cast<size_t>(ni)];
+        if (node.mesh < 0) continue;
+        const platform::ModelMesh& mesh = model.meshes[static_cast<size_t>(node.mesh)];
+        for (size_t pi = 0; pi < mesh.primitives.size(); ++pi) {
+            const platform::ModelPrimitive& prim = mesh.primitives[pi];
+            const int id = gpu.meshes[static_cast<size_t>(node.mesh)][pi];
+            const bool skinned = prim.skinned && node.skin >= 0;
+            Instance in{};
+            const platform::ModelMatrix world =
+                skinned ? base : platform::multiply(base, nodeMatrices_[static_cast<size_t>(ni)]);
+            std::memcpy(in.model, world.m, sizeof in.model);
+            platform::ModelMaterial look;
+            if (prim.material >= 0) look = model.materials[static_cast<size_t>(prim.material)];
+            in.color[0] = look.baseColor.r * tint.r, in.color[1] = look.baseColor.g * tint.g;
+            in.color[2] = look.baseColor.b * tint.b, in.color[3] = look.baseColor.a * tint.a;
+            in.emissive[0] = look.emissive.r, in.emissive[1] = look.emissive.g,
+            in.emissive[2] = look.emissive.b;
+            in.emissive[3] = look.metallic;
+            in.surface[0] = look.roughness;
+            const GLuint tex =
+                look.baseTexture >= 0 ? gpu.images[static_cast<size_t>(look.baseTexture)] : textures_.white();
+            const Mesh& m = meshes_[static_cast<size_t>(id)];
+            const Vector3 centre = transformPoint(in.model, m.centre);
+            // A skinned mesh's bounds are of its bind pose: room for the limbs' swing.
+            const float radius = m.radius * largestScale(in.model) * (skinned ? 1.5f : 1.0f);
+            const bool seen = view.sees(centre, radius);
+            const bool casts = shadows && light.sees(centre, radius);
+            if (!seen) ++culled_;
+            if (!seen && !casts) continue;
+            if (skinned) {
+                platform::jointMatrices(model, node.skin, nodeMatrices_, jointMatrices_);
+                const int count = std::min(static_cast<int>(jointMatrices_.size()), shaders::kMaxJoints);
+                Skinned sk{id, tex, in, skinJoints_.size(), count, seen, casts};
+                for (int j = 0; j < count; ++j)
+                    skinJoints_.insert(skinJoints_.end(), jointMatrices_[static_cast<size_t>(j)].m,
+                                       jointMatrices_[static_cast<size_t>(j)].m + 16);
+                skinned_.push_back(sk);
+                continue;
+            }
+            Group& g = groups_[{id, tex, false}];
+            if (seen) g.seen.push_back(in);
+            if (casts) g.casters.push_back(in);
+        }
+    }
+}
+
 void SceneRenderer::collect(engine::World& world, const platform::Camera& camera) {
     for (auto& [key, g] : groups_) {
         g.seen.clear();
@@ -387,6 +487,10 @@ void SceneRenderer::collect(engine::World& world, const platform::Camera& camera
                 continue;
             auto* r = static_cast<platform::Renderer*>(comp);
             if (!r->isVisible()) continue;
+            if (r->model) {
+                addModel(*r, view, light, shadows);
+                continue;
+            }
             const platform::Material* m = r->material();
             const GLuint tex =
                 m && m->mainTexture ? textures_.get(m->mainTexture->name()) : textures_.white();

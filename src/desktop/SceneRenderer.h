@@ -12,6 +12,11 @@
 //   camera's background colour overhead, paler towards the horizon.
 // - Quality: the world's graphics quality level picks the shadow map's size and filtering, the
 //   draw distance, edge smoothing and texture filtering (RenderQuality).
+// - Models: a renderer naming a model draws its meshes with their materials (base colour and
+//   picture, metallic, roughness, emissive: head and brake lights glow), in the pose of the
+//   object's animator (or its nearest ancestor's) and its bone links (a ragdoll's parts); skinned
+//   meshes are skinned on the GPU from the pose's joint matrices, the others batched like the
+//   shapes. A renderer naming a node draws that node and its children at its object.
 #include <epoxy/gl.h>
 
 #include <map>
@@ -20,6 +25,7 @@
 
 #include "desktop/Gl.h"
 #include "desktop/RenderQuality.h"
+#include "platform/anim/Pose.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Model.h"
 
@@ -28,10 +34,12 @@ class World;
 }
 namespace platform {
 class Camera;
-}
+class Renderer;
+}  // namespace platform
 
 namespace desktop {
 
+class Frustum;
 class Textures;
 
 class SceneRenderer {
@@ -94,6 +102,16 @@ class SceneRenderer {
         bool seen, casts;
     };
 
+    // The GL meshes and textures of a model, made the first time it is drawn.
+    struct ModelGpu {
+        std::vector<std::vector<int>> meshes;  // by mesh, then primitive: the mesh id
+        std::vector<GLuint> images;
+    };
+    const ModelGpu& modelGpu(const platform::Model& model);
+    // A renderer naming a model: its nodes' primitives, posed by the object's animator (its own
+    // or its nearest ancestor's) and its bone links, skinned ones with their joint matrices.
+    void addModel(const platform::Renderer& renderer, const Frustum& view, const Frustum& light,
+                  bool shadows);
     void buildMeshes();
     // The mesh id of a capsule of this height-to-width ratio (made on first use).
     int capsuleMesh(float heightPerWidth);
@@ -122,6 +140,10 @@ class SceneRenderer {
     std::map<int, int> capsules_;  // capsule ratio step -> mesh id
     std::map<GroupKey, Group> groups_;
     std::vector<Skinned> skinned_;
+    std::map<const platform::Model*, ModelGpu> models_;
+    std::vector<platform::NodePose> pose_;
+    std::vector<platform::ModelMatrix> nodeMatrices_, jointMatrices_;
+    std::vector<int> subtree_;
     std::vector<float> skinJoints_;
     // Samplers of the scene's textures, one per filtering.
     GLuint samplers_[3] = {0, 0, 0};

@@ -176,9 +176,9 @@ void main() {
 }
 )";
 
-// Edge smoothing on the finished picture, in five taps: where the brightness steps across a
-// pixel, it is blended with its two neighbours along the edge (across the steeper of the two
-// steps), which softens the stair steps of slanted edges; flat areas keep their pixels.
+// Edge smoothing on the finished picture, in five taps: where the brightness steps at a pixel,
+// it is blended with its two neighbours across the step (above and below, or either side),
+// which softens the stair steps of slanted edges; flat areas keep their pixels.
 const char* const kEdgeFragment = R"(#version 330 core
 uniform sampler2D uPicture;
 out vec4 fragColor;
@@ -192,11 +192,12 @@ void main() {
     vec3 s = texelFetch(uPicture, ivec2(p.x, max(p.y - 1, 0)), 0).rgb;
     vec3 n = texelFetch(uPicture, ivec2(p.x, min(p.y + 1, last.y)), 0).rgb;
     float lc = luma(c), lw = luma(w), le = luma(e), ls = luma(s), ln = luma(n);
-    float across = abs(lw + le - 2.0 * lc), along = abs(ls + ln - 2.0 * lc);
+    float sideways = abs(lw + le - 2.0 * lc), upDown = abs(ls + ln - 2.0 * lc);
     float range = max(lc, max(max(lw, le), max(ls, ln))) - min(lc, min(min(lw, le), min(ls, ln)));
     // How much of an edge this is: nothing below a small step, all of it from a clear one.
     float edge = smoothstep(0.04, 0.2, range);
-    vec3 blend = across > along ? 0.5 * (s + n) : 0.5 * (w + e);
+    // Blend across the edge: with the pixels above and below where the step is up and down.
+    vec3 blend = upDown > sideways ? 0.5 * (s + n) : 0.5 * (w + e);
     fragColor = vec4(mix(c, mix(c, blend, 0.5), edge), 1.0);
 }
 )";

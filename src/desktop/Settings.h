@@ -8,6 +8,7 @@
 //   showFps: false
 //   lookSensitivity: 1.0
 //   touchControls: auto    # the on-screen touch controls: auto, always or never
+//   quality: 2             # the graphics quality level last chosen in the game (0 Low to 2 High)
 //   keys: {Escape: [Escape], Fire: [Mouse Left], R: [F6]}   # game key: keys (SDL key names) and
 //                                                          # mouse inputs (see DesktopInput.h)
 //
@@ -39,6 +40,7 @@ struct Settings {
     bool showFps = false;
     float lookSensitivity = 1.0f;
     TouchControlsMode touchControls = TouchControlsMode::Auto;
+    int quality = 2;
     std::map<std::string, std::vector<std::string>> keys;
 
     // A settings file is a few hundred bytes; one far larger is not read.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,11 +76,14 @@ inline Box boxOf(const std::string& path) {
 
 class WindowFixture {
   public:
-    // `prefs`: whole-number progress keys in the store before the first scene loads.
+    // `prefs`: whole-number progress keys in the store before the first scene loads; `content`:
+    // the content folder ("": the game's); `settings`: a settings file to use and keep ("": a new
+    // one in the fixture's folder, never written back).
     explicit WindowFixture(const std::string& scene, bool sound = false,
-                           const std::vector<std::pair<std::string, int>>& prefs = {}) {
+                           const std::vector<std::pair<std::string, int>>& prefs = {},
+                           const std::string& content = "", const std::string& settings = "") {
         engine::WorldOptions w;
-        w.content = engine::Content::load(testing_support::sourcePath("content"));
+        w.content = engine::Content::load(content.empty() ? testing_support::sourcePath("content") : content);
         auto store = std::make_unique<engine::MemoryStore>();
         for (const auto& [key, value] : prefs) store->setInt(key, value);
         w.store = std::move(store);
@@ -87,9 +91,9 @@ class WindowFixture {
         desktop::DesktopOptions o;
         o.scene = scene;
         o.fixedFrame = 1.0f / 60.0f;
-        o.settingsPath = dir.file("settings.yaml");
+        o.settingsPath = settings.empty() ? dir.file("settings.yaml") : settings;
         o.screenshotDir = dir.file("shots");
-        o.saveSettings = false;
+        o.saveSettings = !settings.empty();
         o.sound = sound;
         app = std::make_unique<desktop::DesktopApp>(std::move(w), o);
         startError = app->start();
@@ -107,9 +111,12 @@ class WindowFixture {
         if (const char* keep = std::getenv("STREETLINE_KEEP_SHOTS"); keep && *keep) {
             std::error_code ec;
             std::filesystem::create_directories(keep, ec);
-            const std::string name =
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                app->world().activeSceneName() + (superSize > 1 ? "-x" + std::to_string(superSize) : "");
+            std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                               "-" + app->world().activeSceneName() +
+                               (superSize > 1 ? "-x" + std::to_string(superSize) : "");
+            // A test's later pictures of the same scene are numbered from 2.
+            static std::map<std::string, int> taken;
+            if (const int n = ++taken[name]; n > 1) name += "-" + std::to_string(n);
             std::filesystem::copy_file(app->screenshots().back(), std::string(keep) + "/" + name + ".png",
                                        std::filesystem::copy_options::overwrite_existing, ec);
         }
