@@ -33,6 +33,10 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 // The shadow map's box reaches this far above and below the ground it covers (tall buildings).
 constexpr float kShadowDepth = 160.0f;
+// A piece that has not changed for this many frames joins the merged geometry of its patch of
+// ground (a square this many metres a side).
+constexpr int kSettleFrames = 30;
+constexpr float kChunkMetres = 40.0f;
 // Stand-in shapes: a dull, rough, non-metal surface.
 constexpr float kShapeRoughness = 0.85f;
 
@@ -154,9 +158,9 @@ Vector3 SceneRenderer::sunDirection() {
 }
 
 SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
-    // The lit program without and with the shadow map's lookups.
+    // The lit program plain (no shadow map, no highlights: the lowest quality) and full.
     for (int shadows = 0; shadows < 2; ++shadows) {
-        const std::string head = shadows ? "#version 330 core\n#define SHADOWS 1\n" : "#version 330 core\n";
+        const std::string head = shadows ? "#version 330 core\n#define FULL 1\n" : "#version 330 core\n";
         const std::string vertex = head + shaders::kLitVertex, fragment = head + shaders::kLitFragment;
         const GLuint p = lit_[shadows] = buildProgram(vertex.c_str(), fragment.c_str());
         auto at = [&](const char* name) { return glGetUniformLocation(p, name); };
@@ -207,6 +211,7 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [model, gpu] : models_)
         for (GLuint tex : gpu.images)
             if (tex != textures_.white()) glDeleteTextures(1, &tex);
+    for (auto& [key, c] : chunks_) dropChunk(c);
     for (Mesh& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -249,6 +254,7 @@ int SceneRenderer::upload(const std::vector<platform::ModelVertex>& vertices,
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), GL_STATIC_DRAW);
     m.indices = static_cast<GLsizei>(indices.size());
+    m.vertices = static_cast<GLsizei>(vertices.size());
     // Per-instance attributes: the model matrix (four columns), colour, emissive and surface.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int c = 0; c < 4; ++c) {
@@ -443,15 +449,19 @@ void SceneRenderer::addModel(const platform::Renderer& r, const Frustum& view, c
             in.surface[0] = look.roughness;
             const GLuint tex =
                 look.baseTexture >= 0 ? gpu.images[static_cast<size_t>(look.baseTexture)] : textures_.white();
+            if (!skinned) {
+                place(&r, ni * 64 + static_cast<int>(pi), id, tex, false, false, in, view, light, shadows);
+                continue;
+            }
             const Mesh& m = meshes_[static_cast<size_t>(id)];
             const Vector3 centre = transformPoint(in.model, m.centre);
             // A skinned mesh's bounds are of its bind pose: room for the limbs' swing.
-            const float radius = m.radius * largestScale(in.model) * (skinned ? 1.5f : 1.0f);
+            const float radius = m.radius * largestScale(in.model) * 1.5f;
             const bool seen = view.sees(centre, radius);
             const bool casts = shadows && light.sees(centre, radius);
             if (!seen) ++culled_;
             if (!seen && !casts) continue;
-            if (skinned) {
+            {
                 platform::jointMatrices(model, node.skin, nodeMatrices_, jointMatrices_);
                 const int count = std::min(static_cast<int>(jointMatrices_.size()), shaders::kMaxJoints);
                 Skinned sk{id, tex, in, skinJoints_.size(), count, seen, casts};
@@ -459,12 +469,178 @@ void SceneRenderer::addModel(const platform::Renderer& r, const Frustum& view, c
                     skinJoints_.insert(skinJoints_.end(), jointMatrices_[static_cast<size_t>(j)].m,
                                        jointMatrices_[static_cast<size_t>(j)].m + 16);
                 skinned_.push_back(sk);
-                continue;
             }
-            Group& g = groups_[{id, tex, false}];
-            if (seen) g.seen.push_back(in);
-            if (casts) g.casters.push_back(in);
         }
+    }
+}
+
+void SceneRenderer::place(const void* renderer, int part, int mesh, GLuint tex, bool road, bool flat,
+                          const Instance& in, const Frustum& view, const Frustum& light, bool shadows) {
+    Still& still = stills_[{renderer, part}];
+    const bool same = still.stamp == frame_ - 1 && still.mesh == mesh && still.tex == tex &&
+                      still.road == road && std::memcmp(&still.in, &in, sizeof in) == 0;
+    if (!same) {
+        if (still.merged) unmerge({renderer, part}, still);
+        still.in = in, still.mesh = mesh, still.tex = tex, still.road = road, still.flat = flat;
+        still.stillFrames = 0;
+    } else if (!still.merged && ++still.stillFrames >= kSettleFrames) {
+        // Still long enough: into the merged geometry of its patch of ground.
+        const Vector3 at{in.model[12], in.model[13], in.model[14]};
+        still.chunk = {static_cast<int>(std::floor(at.x / kChunkMetres)),
+                       static_cast<int>(std::floor(at.z / kChunkMetres)), mesh, tex, road};
+        Chunk& c = chunks_[still.chunk];
+        c.members.push_back({renderer, part});
+        c.flat = flat;
+        c.dirty = true;
+        still.merged = true;
+    }
+    still.stamp = frame_;
+    if (still.merged) return;
+    const Mesh& shape = meshes_[static_cast<size_t>(mesh)];
+    const Vector3 centre = transformPoint(in.model, shape.centre);
+    const float radius = shape.radius * largestScale(in.model);
+    const bool seen = view.sees(centre, radius);
+    const bool casts = shadows && !flat && light.sees(centre, radius);
+    if (!seen) ++culled_;
+    if (!seen && !casts) return;
+    Group& g = groups_[{mesh, tex, road}];
+    if (seen) g.seen.push_back(in);
+    if (casts) g.casters.push_back(in);
+}
+
+void SceneRenderer::unmerge(const StillKey& key, Still& still) {
+    if (auto it = chunks_.find(still.chunk); it != chunks_.end()) {
+        auto& m = it->second.members;
+        m.erase(std::remove(m.begin(), m.end(), key), m.end());
+        it->second.dirty = true;
+    }
+    still.merged = false;
+}
+
+void SceneRenderer::settle(const Frustum& view, const Frustum& light, bool shadows) {
+    // Pieces not drawn this frame (hidden, gone) leave.
+    for (auto it = stills_.begin(); it != stills_.end();) {
+        if (it->second.stamp == frame_) {
+            ++it;
+            continue;
+        }
+        if (it->second.merged) unmerge(it->first, it->second);
+        it = stills_.erase(it);
+    }
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+        Chunk& c = it->second;
+        if (c.dirty) rebuild(c);
+        if (c.members.empty()) {
+            dropChunk(c);
+            it = chunks_.erase(it);
+            continue;
+        }
+        c.seen = view.sees(c.centre, c.radius);
+        c.casts = shadows && !c.flat && light.sees(c.centre, c.radius);
+        if (!c.seen) culled_ += static_cast<int>(c.members.size());
+        ++it;
+    }
+}
+
+void SceneRenderer::dropChunk(Chunk& c) {
+    if (!c.vao) return;
+    glDeleteVertexArrays(1, &c.vao);
+    GLuint buffers[3] = {c.vbo, c.look, c.ibo};
+    glDeleteBuffers(3, buffers);
+    c.vao = c.vbo = c.look = c.ibo = 0;
+}
+
+void SceneRenderer::rebuild(Chunk& c) {
+    c.dirty = false;
+    if (c.members.empty()) return;
+    const Mesh& mesh = meshes_[static_cast<size_t>(c.members.empty() ? 0 : stills_[c.members.front()].mesh)];
+    // The mesh's own vertices, read back once per rebuild.
+    std::vector<platform::ModelVertex> source(static_cast<size_t>(mesh.vertices));
+    std::vector<uint32_t> sourceIndices(static_cast<size_t>(mesh.indices));
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, source.size() * sizeof(platform::ModelVertex), source.data());
+    glBindBuffer(GL_COPY_READ_BUFFER, mesh.ibo);
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, sourceIndices.size() * sizeof(uint32_t), sourceIndices.data());
+    std::vector<platform::ModelVertex> vertices;
+    std::vector<float> looks;
+    std::vector<uint32_t> indices;
+    vertices.reserve(source.size() * c.members.size());
+    looks.reserve(source.size() * c.members.size() * 12);
+    indices.reserve(sourceIndices.size() * c.members.size());
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const StillKey& key : c.members) {
+        const Still& still = stills_[key];
+        const float* m = still.in.model;
+        const uint32_t first = static_cast<uint32_t>(vertices.size());
+        for (const platform::ModelVertex& v : source) {
+            platform::ModelVertex w = v;
+            w.position = transformPoint(m, v.position);
+            w.normal = Vector3{m[0] * v.normal.x + m[4] * v.normal.y + m[8] * v.normal.z,
+                               m[1] * v.normal.x + m[5] * v.normal.y + m[9] * v.normal.z,
+                               m[2] * v.normal.x + m[6] * v.normal.y + m[10] * v.normal.z}
+                           .normalized();
+            lo = Vector3::min(lo, w.position);
+            hi = Vector3::max(hi, w.position);
+            vertices.push_back(w);
+            looks.insert(looks.end(), still.in.color, still.in.color + 4);
+            looks.insert(looks.end(), still.in.emissive, still.in.emissive + 4);
+            looks.insert(looks.end(), still.in.surface, still.in.surface + 4);
+        }
+        for (uint32_t i : sourceIndices) indices.push_back(first + i);
+    }
+    c.centre = (lo + hi) * 0.5f;
+    c.radius = (hi - lo).magnitude() * 0.5f;
+    if (!c.vao) {
+        glGenVertexArrays(1, &c.vao);
+        GLuint buffers[3];
+        glGenBuffers(3, buffers);
+        c.vbo = buffers[0], c.look = buffers[1], c.ibo = buffers[2];
+    }
+    using platform::ModelVertex;
+    auto offset = [](size_t o) { return reinterpret_cast<void*>(o); };
+    glBindVertexArray(c.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, c.vbo);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(ModelVertex), vertices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(ModelVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ModelVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ModelVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ModelVertex, uv)));
+    // The colour, emissive and surface of each vertex's piece; the model matrix stays the
+    // identity (a constant attribute, see drawChunks).
+    glBindBuffer(GL_ARRAY_BUFFER, c.look);
+    glBufferData(GL_ARRAY_BUFFER, looks.size() * sizeof(float), looks.data(), GL_STATIC_DRAW);
+    for (int a = 0; a < 3; ++a) {
+        glEnableVertexAttribArray(7 + a);
+        glVertexAttribPointer(7 + a, 4, GL_FLOAT, GL_FALSE, 12 * sizeof(float),
+                              offset(a * 4 * sizeof(float)));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), GL_STATIC_DRAW);
+    c.indices = static_cast<GLsizei>(indices.size());
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawChunks(bool casters, bool lit, const LitUniforms* u) {
+    // Merged vertices are already in world space.
+    glVertexAttrib4f(3, 1, 0, 0, 0);
+    glVertexAttrib4f(4, 0, 1, 0, 0);
+    glVertexAttrib4f(5, 0, 0, 1, 0);
+    glVertexAttrib4f(6, 0, 0, 0, 1);
+    for (auto& [key, c] : chunks_) {
+        if (!c.vao || !(casters ? c.casts : c.seen)) continue;
+        if (lit) {
+            glBindTexture(GL_TEXTURE_2D, key.tex);
+            glBindSampler(0, key.tex == textures_.white() ? plainSampler_
+                                                          : samplers_[static_cast<int>(quality_.filtering)]);
+            glUniform1i(u->road, key.road ? 1 : 0);
+            pieces_ += static_cast<int>(c.members.size());
+        }
+        glBindVertexArray(c.vao);
+        glDrawElements(GL_TRIANGLES, c.indices, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
     }
 }
 
@@ -475,6 +651,7 @@ void SceneRenderer::collect(engine::World& world, const platform::Camera& camera
     }
     skinned_.clear();
     skinJoints_.clear();
+    ++frame_;
     const Frustum view(viewProjection(camera, quality_.drawDistance));
     const Frustum light(lightViewProj_);
     const bool shadows = shadowSize_ > 0;
@@ -514,20 +691,12 @@ void SceneRenderer::collect(engine::World& world, const platform::Camera& camera
             in.color[0] = c.r, in.color[1] = c.g, in.color[2] = c.b, in.color[3] = c.a;
             in.emissive[0] = in.emissive[1] = in.emissive[2] = in.emissive[3] = 0.0f;
             in.surface[0] = kShapeRoughness, in.surface[1] = in.surface[2] = in.surface[3] = 0.0f;
-            const Mesh& shape = meshes_[static_cast<size_t>(mesh)];
-            const Vector3 centre = transformPoint(in.model, shape.centre);
-            const float radius = shape.radius * largestScale(in.model);
-            const bool seen = view.sees(centre, radius);
             // Flat pieces lie on the ground: they take shadows but cast none.
             const bool flat = r->shape == RenderShape::Plane || r->shape == RenderShape::Road;
-            const bool casts = shadows && !flat && light.sees(centre, radius);
-            if (!seen) ++culled_;
-            if (!seen && !casts) continue;
-            Group& g = groups_[{mesh, tex, r->shape == RenderShape::Road}];
-            if (seen) g.seen.push_back(in);
-            if (casts) g.casters.push_back(in);
+            place(r, -1, mesh, tex, r->shape == RenderShape::Road, flat, in, view, light, shadows);
         }
     }
+    settle(view, light, shadows);
     // Nearest first within each batch, so the depth test throws away what lies behind before it
     // is shaded (software rasterisers gain the most).
     const Vector3 eye = camera.transform().position();
@@ -568,6 +737,7 @@ void SceneRenderer::shadowPass() {
     glUniformMatrix4fv(sViewProj_, 1, GL_FALSE, lightViewProj_.m);
     glUniform1i(sSkinned_, 0);
     for (auto& [key, g] : groups_) drawInstances(meshes_[static_cast<size_t>(key.mesh)], g.casters);
+    drawChunks(true, false, nullptr);
     glUniform1i(sSkinned_, 1);
     for (const Skinned& s : skinned_) {
         if (!s.casts) continue;
@@ -668,6 +838,7 @@ void SceneRenderer::litPass(const platform::Camera& camera, int width, int heigh
         drawInstances(meshes_[static_cast<size_t>(key.mesh)], g.seen);
         pieces_ += static_cast<int>(g.seen.size());
     }
+    drawChunks(false, true, &u);
     glUniform1i(u.road, 0);
     glUniform1i(u.skinned, 1);
     for (const Skinned& s : skinned_) {

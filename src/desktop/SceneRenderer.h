@@ -19,7 +19,10 @@
 //   shapes. A renderer naming a node draws that node and its children at its object.
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <map>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,7 +72,7 @@ class SceneRenderer {
   private:
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indices = 0;
+        GLsizei indices = 0, vertices = 0;
         platform::Vector3 centre;  // of its bounds, in its own space
         float radius = 0.0f;       // of the sphere round its bounds
     };
@@ -112,6 +115,53 @@ class SceneRenderer {
     // or its nearest ancestor's) and its bone links, skinned ones with their joint matrices.
     void addModel(const platform::Renderer& renderer, const Frustum& view, const Frustum& light,
                   bool shadows);
+    // Static geometry merged: a piece (a renderer, or one primitive of a model's) that has not
+    // changed for a while is drawn from the merged, world-space geometry of its patch of ground,
+    // one call per patch, mesh and texture; a change takes it out again.
+    struct StillKey {
+        const void* renderer;
+        int part;
+        bool operator==(const StillKey& o) const { return renderer == o.renderer && part == o.part; }
+    };
+    struct StillHash {
+        size_t operator()(const StillKey& k) const {
+            return std::hash<const void*>()(k.renderer) ^
+                   (static_cast<size_t>(k.part) * 0x9e3779b97f4a7c15ull);
+        }
+    };
+    struct ChunkKey {
+        int cx, cz, mesh;
+        GLuint tex;
+        bool road;
+        bool operator<(const ChunkKey& o) const {
+            return std::tie(cx, cz, mesh, tex, road) < std::tie(o.cx, o.cz, o.mesh, o.tex, o.road);
+        }
+    };
+    struct Still {
+        Instance in{};
+        int mesh = -1;
+        GLuint tex = 0;
+        bool road = false, flat = false, merged = false;
+        int stillFrames = 0;
+        uint64_t stamp = 0;  // the last frame it was drawn
+        ChunkKey chunk{};
+    };
+    struct Chunk {
+        GLuint vao = 0, vbo = 0, look = 0, ibo = 0;
+        GLsizei indices = 0;
+        platform::Vector3 centre;
+        float radius = 0.0f;
+        bool flat = false, dirty = true, seen = false, casts = false;
+        std::vector<StillKey> members;
+    };
+    void place(const void* renderer, int part, int mesh, GLuint tex, bool road, bool flat, const Instance& in,
+               const Frustum& view, const Frustum& light, bool shadows);
+    void unmerge(const StillKey& key, Still& still);
+    void settle(const Frustum& view, const Frustum& light, bool shadows);
+    void rebuild(Chunk& chunk);
+    void dropChunk(Chunk& chunk);
+    struct LitUniforms;
+    void drawChunks(bool casters, bool lit, const LitUniforms* u);
     void buildMeshes();
     // The mesh id of a capsule of this height-to-width ratio (made on first use).
     int capsuleMesh(float heightPerWidth);
@@ -144,6 +194,9 @@ class SceneRenderer {
     std::vector<platform::NodePose> pose_;
     std::vector<platform::ModelMatrix> nodeMatrices_, jointMatrices_;
     std::vector<int> subtree_;
+    std::unordered_map<StillKey, Still, StillHash> stills_;
+    std::map<ChunkKey, Chunk> chunks_;
+    uint64_t frame_ = 0;
     std::vector<float> skinJoints_;
     // Samplers of the scene's textures, one per filtering.
     GLuint samplers_[3] = {0, 0, 0};

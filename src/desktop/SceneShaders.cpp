@@ -29,7 +29,7 @@ out float vAlpha;
 out vec3 vAmbient;  // sky, ground and emissive light, and the sky's reflection
 out vec3 vSun;      // the sun's diffuse and highlight, before the shadow
 out float vDepth;
-#ifdef SHADOWS
+#ifdef FULL
 out vec3 vLight;
 #endif
 void main() {
@@ -52,6 +52,7 @@ void main() {
     vec3 diffuseColor = aColor.rgb * (1.0 - metallic);
     vec3 f0 = mix(vec3(0.04), aColor.rgb, metallic);
     float ndl = max(dot(n, uSunDir), 0.0);
+#ifdef FULL
     vec3 h = normalize(uSunDir + v);
     float ndv = max(dot(n, v), 1e-3);
     float ndh = max(dot(n, h), 0.0);
@@ -61,13 +62,17 @@ void main() {
     float g = ndl / (ndl * (1.0 - k) + k) * ndv / (ndv * (1.0 - k) + k);
     vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - max(dot(v, h), 0.0), 5.0);
     vec3 specular = a2 / (3.14159265 * d * d) * g * fresnel / (4.0 * ndl * ndv + 1e-4);
+#else
+    // The plain variant (the lowest quality) leaves the highlight out.
+    vec3 specular = vec3(0.0);
+#endif
     vSun = (diffuseColor + specular) * ndl * uSunColor;
     vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
     vAmbient = diffuseColor * ambient + f0 * ambient * (1.0 - 0.6 * rough) + aEmissive.rgb;
     vAlpha = aColor.a;
     vUv = aUv;
     vDepth = dot(-toEye, uEyeForward);
-#ifdef SHADOWS
+#ifdef FULL
     // The shadow map's lookup, a little off the surface along its normal against self-shadowing.
     vec4 l = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
     vLight = l.xyz * 0.5 + 0.5;
@@ -87,7 +92,7 @@ uniform int uRoad;
 uniform sampler2D uTex;
 out vec4 fragColor;
 
-#ifdef SHADOWS
+#ifdef FULL
 in vec3 vLight;
 uniform float uShadowSpread;  // between the taps, in the map's coordinates
 uniform sampler2DShadow uShadow;
