@@ -314,4 +314,41 @@ TEST_F(WindowLook, ThreeQualityLevelsGiveThreePicturesAndTheLevelIsKept) {
     EXPECT_EQ(platform::QualitySettings::qualityLevel(), 1);
 }
 
+// A piece that stood still long enough to be drawn from merged geometry is drawn where it is
+// the frame after it moves, and not where it was; hidden, it is gone at once.
+TEST_F(WindowLook, AStillPieceThatMovesIsDrawnWhereItIsNow) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(60);
+    holdTime(true);
+    platform::Camera* cam = platform::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Vector3 eye = cam->transform().position(), ahead = cam->transform().forward();
+    const Vector3 right = cam->transform().right(), up = cam->transform().up();
+    const Vector3 here = eye + ahead * 6.0f + right * 0.9f - up * 0.6f, there = here + right * 1.6f;
+    auto& piece = platform::GameObject::create("Piece");
+    piece.transform().setPosition(here);
+    auto& r = piece.addComponent<platform::Renderer>();
+    r.size = {0.6f, 0.6f, 0.6f};
+    r.color = {1, 0, 1, 1};
+    f.frames(45);  // well past the frames a piece must hold still to be merged
+    auto magenta = [](Color c) { return c.r > 0.3f && c.b > 0.3f && c.g < 0.15f; };
+    auto shareAt = [&](const Picture& p, Vector3 w) {
+        const Vector3 s = cam->worldToScreenPoint(w);
+        return p.shareWhere(s.x - 6, s.y - 6, 12, 12, magenta);
+    };
+    const Picture still = f.shoot();
+    EXPECT_GT(shareAt(still, here), 0.9f);
+    EXPECT_LT(shareAt(still, there), 0.1f);
+    piece.transform().setPosition(there);
+    const Picture moved = f.shoot();
+    EXPECT_LT(shareAt(moved, here), 0.1f) << "the piece is still drawn where it stood";
+    EXPECT_GT(shareAt(moved, there), 0.9f) << "the piece is not drawn where it went";
+    f.frames(45);
+    r.setEnabled(false);
+    const Picture hidden = f.shoot();
+    EXPECT_LT(shareAt(hidden, there), 0.1f) << "a hidden piece is drawn";
+    holdTime(false);
+}
+
 }  // namespace
