@@ -4,6 +4,8 @@ PACKAGES := cmake ninja-build g++ pkg-config clang-format libsqlite3-dev libyaml
 PACKAGES += libtinygltf-dev nlohmann-json3-dev libstb-dev
 # The desktop front end and its tests under a real X server (software rendering).
 PACKAGES += libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libimgui-dev
+# Pictures of headless runs: EGL on Mesa's surfaceless platform (no X server).
+PACKAGES += libegl1 libegl-mesa0
 # Installing and packaging: the icon and manual page generators, the Debian package (CPack's
 # dependency list through dpkg-shlibdeps), and the validators the tests run on the installed files.
 PACKAGES += python3 dpkg-dev file desktop-file-utils appstream man-db groff-base

@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "engine/Content.h"
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/MemoryStore.h"
+#include "engine/Replay.h"
 #include "engine/Scenario.h"
 #include "engine/SceneLoader.h"
 #include "engine/SceneNeeds.h"
@@ -41,6 +43,7 @@
 
 #ifdef STREETLINE_HAS_DESKTOP
 #include "desktop/DesktopApp.h"
+#include "desktop/Pictures.h"
 #endif
 
 #ifndef STREETLINE_VERSION
@@ -68,12 +71,21 @@ Usage:
                                   play from the launch scene: in a window when a display is there
                                   (DISPLAY or WAYLAND_DISPLAY), otherwise (or with --headless)
                                   headless, printing the log
+  streetline play --record FILE.yaml [--scene NAME] [--save FILE] [--seed N] [--seconds S]
+                                  play and record the session as a replay (FILE.yaml and its
+                                  input file FILE.input beside it)
+  streetline play --replay FILE.yaml
+                                  watch a replay in the window: Space pauses, Period steps one
+                                  frame, 1 to 4 play at half, normal, double and four times the
+                                  speed, C frees the camera (WASD, Q and E, the mouse)
   streetline play --demo SCENARIO.yaml
                                   a scripted player plays the scenario, printing each step and
                                   every log line with its time; exit 0 when every expectation held
-  streetline run SCENARIO.yaml... [--trace] [--save FILE]
-                                  run scenarios; exit 0 when every expectation held (--save: on
-                                  that save file instead of a store in memory)
+  streetline run SCENARIO.yaml... [--trace] [--save FILE] [--pictures DIR] [--force] [--record FILE.yaml]
+                                  run scenarios, replays and bug-report folders; exit 0 when every
+                                  expectation held and every replay matched its recording (--save:
+                                  on that save file instead of a store in memory; --pictures: PNGs
+                                  of the run, drawn without any display)
   streetline soak [--frames N] [--seed N] [--save FILE] [--max-growth KB]
                                   a headless run of random taps, keys and pointer moves across
                                   the scenes; prints frames per second and resident memory
@@ -109,6 +121,18 @@ constexpr OptionInfo kOptions[] = {
     {"--headless", nullptr, "play: play without a window even when a display is there"},
     {"--demo", "SCENARIO.yaml", "play: a scripted player plays the scenario (its own start, store and seed)"},
     {"--trace", nullptr, "run: print every step and log line of the scenarios as they happen"},
+    {"--pictures", "DIR",
+     "run: write PNGs into DIR, drawn offscreen (no display needed) as the window draws: the "
+     "frame at each picture: step (SCENARIO-NAME.png), at the first failure (SCENARIO-failure.png), "
+     "and a top-down map of the scene the run ended in (SCENARIO-map.png: colliders, triggers with "
+     "their names, paths, the player's trail, where each expect block was checked)"},
+    {"--force", nullptr,
+     "run: play replays recorded by another version of the game or on other content instead of "
+     "refusing them"},
+    {"--record", "FILE.yaml",
+     "play, run: record the session (run: the one scenario, from its scene load on) as a replay into "
+     "FILE.yaml and FILE.input"},
+    {"--replay", "FILE.yaml", "play: watch a replay (or a bug-report folder) in the window"},
     {"--frames", "N", "soak: how many frames to play (100000 unless given, at least 10)"},
     {"--max-growth", "KB",
      "soak: exit 1 when resident memory grew by KB or more between the first and the "
@@ -133,10 +157,21 @@ Files:
                                   progress.sqlite.unreadable-DATE
   $XDG_DATA_HOME/streetline/streetline.log
                                   the log that play appends to
+  $XDG_DATA_HOME/streetline/ghosts/
+                                  the racing game's ghost cars: the best paid run of each race
+                                  (RACE.ghost); the setting ghostCars hides them
+  $XDG_DATA_HOME/streetline/replays/
+                                  the replays the record key (F9) writes in the window: replay-N.yaml
+                                  and replay-N.input
+  $XDG_DATA_HOME/streetline/reports/
+                                  the bug reports the bug-report key (F8) writes: a folder each, with
+                                  the replay since the scene loaded, a screenshot, the log's tail,
+                                  the settings and the version
   $XDG_CONFIG_HOME/streetline/settings.yaml
                                   the window's settings (size, fullscreen, vsync, master volume,
                                   key bindings, pause and mute when the window loses focus, the
-                                  FPS counter, look sensitivity, when the touch controls show;
+                                  FPS counter, look sensitivity, when the touch controls show,
+                                  the ghost cars;
                                   ~/.config/streetline/settings.yaml when XDG_CONFIG_HOME is not
                                   set), written with the defaults on
                                   the first run in a window
@@ -206,6 +241,7 @@ struct Args {
     std::map<std::string, std::string> options;
     bool trace = false;
     bool headless = false;
+    bool force = false;
 };
 
 const OptionInfo* findOption(const std::string& name) {
@@ -226,7 +262,7 @@ Args parse(int argc, char** argv) {
             const OptionInfo* o = findOption(s);
             if (!o) throw UsageError("unknown option " + s);
             if (!o->value) {
-                (s == "--headless" ? a.headless : a.trace) = true;
+                (s == "--headless" ? a.headless : s == "--force" ? a.force : a.trace) = true;
                 continue;
             }
             if (i + 1 >= argc) throw UsageError(s + " needs a value");
@@ -338,9 +374,60 @@ int demo(const Args& a) {
     return 0;
 }
 
+// `play --replay FILE`: the replay watched in the window, from its start (its scene, store and the
+// rest of what its input file holds).
+int watch(const Args& a) {
+    for (const char* free : {"--scene", "--save", "--seed", "--seconds", "--record", "--demo"})
+        if (a.options.count(free))
+            throw UsageError(std::string(free) +
+                             " cannot be combined with --replay (a replay starts as it was recorded)");
+    std::string file = a.options.at("--replay");
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) file = (fs::path(file) / "replay.yaml").string();
+#ifdef STREETLINE_HAS_DESKTOP
+    if (a.headless || !desktop::displayAvailable()) {
+        std::cerr << "streetline: watching a replay needs a window; `streetline run " << file
+                  << "` replays it headless\n";
+        return 1;
+    }
+    const int sink = platform::Log::addSink([](std::string_view line) { std::cout << line << '\n'; });
+    int code = 1;
+    try {
+        engine::ReplayScenario r = engine::openReplayScenario(file, contentRoot(a), a.force);
+        if (r.scene.empty())
+            throw std::runtime_error(file + ": a replay of a scene file is watched with `run` only");
+        engine::WorldOptions o;
+        o.content = engine::Content::load(contentRoot(a));
+        o.store = std::move(r.store);
+        o.seed = r.seed;
+        desktop::DesktopOptions d;
+        d.scene = r.scene;
+        d.replay = r.playback;
+        d.saveSettings = false;
+        d.seed = o.seed;
+        desktop::DesktopApp app(std::move(o), d);
+        code = app.run();
+    } catch (const std::exception& e) {
+        std::cerr << "streetline: " << e.what() << '\n';
+    }
+    platform::Log::removeSink(sink);
+    return code;
+#else
+    std::cerr << "streetline: this build has no window to watch a replay in; `streetline run " << file
+              << "` replays it headless\n";
+    return 1;
+#endif
+}
+
 int play(const Args& a) {
     if (!a.positional.empty()) throw UsageError("play takes no file arguments");
-    if (a.options.count("--demo")) return demo(a);
+    if (a.options.count("--demo")) {
+        if (a.options.count("--record") || a.options.count("--replay"))
+            throw UsageError("--demo cannot be combined with --record or --replay");
+        return demo(a);
+    }
+    if (a.options.count("--replay")) return watch(a);
+    const std::string recordPath = a.options.count("--record") ? a.options.at("--record") : "";
     const std::string folder = dataFolder();
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -371,6 +458,10 @@ int play(const Args& a) {
     if (!a.headless && desktop::displayAvailable()) {
         desktop::DesktopOptions d;
         d.scene = scene;
+        d.seed = o.seed;
+        d.dataFolder = folder;
+        d.recordPath = recordPath;
+        d.ghostFolder = folder + "/ghosts";
         if (a.options.count("--seconds")) d.seconds = seconds;
         platform::log("streetline " STREETLINE_VERSION ": playing in a window from \"" + scene +
                       "\" (saves in " + savePath + ")");
@@ -388,7 +479,13 @@ int play(const Args& a) {
 #else
     if (!a.headless) platform::log("this build has no desktop front end: playing headless");
 #endif
+    const uint64_t seed = o.seed;
+    auto recorder = std::make_unique<engine::ReplayRecorder>(
+        engine::ReplayRecorder::Options{seed, o.content->root(), 1.0});
+    o.input = recorder->tap(std::make_unique<engine::ScriptedInput>());
     engine::World world(std::move(o));
+    engine::ReplayRecorder& rec = world.install(std::move(recorder));
+    if (auto* ghosts = engine::ghostFiles(world)) ghosts->setFolder(folder + "/ghosts");
     platform::log("streetline " STREETLINE_VERSION ": playing headless from \"" + scene + "\" (saves in " +
                   savePath + ")");
     if (auto err = world.loadSceneNow(scene)) {
@@ -396,6 +493,7 @@ int play(const Args& a) {
         platform::Log::removeSink(sink);
         return 1;
     }
+    if (!recordPath.empty()) rec.start();
     std::string lastScene = world.activeSceneName();
     platform::log("scene " + lastScene);
     const float dt = 1.0f / 60.0f;
@@ -408,8 +506,14 @@ int play(const Args& a) {
     }
     platform::log(
         world.quitRequested() ? "quit" : "stopped after " + std::to_string(static_cast<int>(seconds)) + " s");
+    int code = 0;
+    if (!recordPath.empty()) {
+        const std::string err = rec.save(world, recordPath);
+        platform::log(err.empty() ? "replay " + recordPath : "replay: " + err);
+        if (!err.empty()) code = 1;
+    }
     platform::Log::removeSink(sink);
-    return 0;
+    return code;
 }
 
 int run(const Args& a) {
@@ -417,6 +521,11 @@ int run(const Args& a) {
     engine::ScenarioRunner::Options o;
     if (a.options.count("--content")) o.contentRoot = a.options.at("--content");
     if (a.trace) o.echo = [](const std::string& line) { std::cout << line << '\n'; };
+    o.force = a.force;
+    if (a.options.count("--record")) {
+        if (a.positional.size() != 1) throw UsageError("run --record records one scenario");
+        o.record = a.options.at("--record");
+    }
     if (a.options.count("--save")) {
         o.savePath = a.options.at("--save");
         // What the save itself says (salvaged, moved aside, cannot be used, a write that failed)
@@ -428,7 +537,21 @@ int run(const Args& a) {
     }
     int failed = 0;
     for (const auto& file : a.positional) {
+#ifdef STREETLINE_HAS_DESKTOP
+        std::unique_ptr<desktop::ScenarioPictures> pictures;
+        if (a.options.count("--pictures")) {
+            pictures = std::make_unique<desktop::ScenarioPictures>(a.options.at("--pictures"), file);
+            o.observer = pictures.get();
+        }
+#else
+        if (a.options.count("--pictures"))
+            throw std::runtime_error("this build has no renderer: no --pictures");
+#endif
         const engine::ScenarioResult r = engine::ScenarioRunner::run(file, o);
+#ifdef STREETLINE_HAS_DESKTOP
+        if (pictures)
+            for (const std::string& written : pictures->written()) std::cout << "picture " << written << '\n';
+#endif
         if (r.passed) {
             std::cout << "PASS " << file << '\n';
         } else {
@@ -650,6 +773,10 @@ int check(const Args& a) {
         }
         for (const auto& name : engine::animatorControllerNames(*content))
             checkController([&] { engine::loadAnimatorController(*content, name); });
+        // Every listed model is read from its file, also one no scene names yet.
+        for (const auto& asset : content->assets())
+            if (asset->type().name == "Model")
+                checkController([&] { content->findAsset(asset->name(), asset->type()); });
     }
     std::cout << checked << " file" << (checked == 1 ? "" : "s") << " checked, " << errors
               << " with errors\n";

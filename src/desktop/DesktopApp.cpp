@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "desktop/DebugOverlay.h"
@@ -17,12 +18,15 @@
 #include "desktop/Textures.h"
 #include "desktop/UiRenderer.h"
 #include "engine/Content.h"
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/Paths.h"
+#include "engine/Replay.h"
 #include "engine/device/HeadlessDevice.h"
 #include "engine/render/HeadlessRender.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 
 namespace desktop {
 
@@ -91,22 +95,52 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     input_ = input.get();
     for (const std::string& p : input_->bind(settings_.keys)) platform::log("settings: keys: " + p);
     input_->setLookSensitivity(settings_.lookSensitivity);
-    worldOptions.input = std::move(input);
+    const std::string contentRoot = worldOptions.content->root();
+    std::unique_ptr<engine::ReplayRecorder> recorder;
+    if (options_.replay) {
+        // Watching: the world plays the recorded input; the player's only drives the watching.
+        worldOptions.input = options_.replay->input();
+        watchInput_ = std::move(input);
+    } else {
+        recorder = std::make_unique<engine::ReplayRecorder>(
+            engine::ReplayRecorder::Options{options_.seed, contentRoot, 1.0});
+        worldOptions.input = recorder->tap(std::move(input));
+    }
     worldOptions.screenWidth = width_;
     worldOptions.screenHeight = height_;
-    const std::string contentRoot = worldOptions.content->root();
+    worldOptions.seed = options_.seed;
     world_ = std::make_unique<engine::World>(std::move(worldOptions));
+    if (recorder) recorder_ = &world_->install(std::move(recorder));
+    for (auto [name, key] :
+         {std::pair{&settings_.recordKey, &recordKey_}, std::pair{&settings_.bugReportKey, &reportKey_}}) {
+        const SDL_Keycode k = SDL_GetKeyFromName(name->c_str());
+        if (k == SDLK_UNKNOWN)
+            platform::log("settings: no key \"" + *name + "\" (kept " + SDL_GetKeyName(*key) + ")");
+        else
+            *key = k;
+    }
     // The game's outside links (store and social pages) open in the desktop's browser, through
     // xdg-open started with the link as its one argument (no shell).
-    if (engine::HeadlessDevice* device = engine::headlessDevice(*world_)) device->launchLinks = true;
+    // (Not while watching a replay: what it opened was opened when it was played.)
+    if (engine::HeadlessDevice* device = engine::headlessDevice(*world_); device && !options_.replay)
+        device->launchLinks = true;
+    // The window draws the UI every frame: its draw list is built at the draw step.
+    if (engine::UiSystem* ui = engine::uiSystem(*world_)) ui->keepDrawList(true);
+    if (engine::GhostFiles* ghosts = engine::ghostFiles(*world_)) {
+        ghosts->setFolder(options_.ghostFolder);
+        ghosts->setShown(settings_.ghostCars);
+    }
     resized();
     // The game skips a screenshot number whose file is already in the folder (after a cleared save).
     if (engine::HeadlessRender* r = engine::headlessRender(*world_)) {
         // The quality level the player chose last time (kept in the settings, see step()).
         r->setQualityLevel(settings_.quality, true);
-        r->setCaptureFileCheck([dir = screenshotDir_](const std::string& fileName) {
+        r->setCaptureFileCheck([dir = screenshotDir_, rec = recorder_](const std::string& fileName) {
             std::error_code ec;
-            return std::filesystem::exists(std::filesystem::path(dir) / fileName, ec);
+            const bool taken = std::filesystem::exists(std::filesystem::path(dir) / fileName, ec);
+            // The answer comes from the disk: a replay answers as it was answered here.
+            if (rec) rec->captureAnswered(fileName, taken);
+            return taken;
         });
     }
 
@@ -126,6 +160,10 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
 }
 
 DesktopApp::~DesktopApp() {
+    if (recorder_ && recorder_->recording() && !options_.recordPath.empty()) {
+        const std::string err = recorder_->save(*world_, options_.recordPath);
+        platform::log(err.empty() ? "replay " + options_.recordPath : "replay: " + err);
+    }
     if (options_.saveSettings) saveSettings();
     // GL objects go while the context is alive; the world (and its sound) after them.
     overlay_.reset();
@@ -150,7 +188,9 @@ std::string DesktopApp::start() {
     const std::string scene = options_.scene.empty() && !world_->content().scenes().empty()
                                   ? world_->content().scenes().front().name
                                   : options_.scene;
+    if (options_.replay) options_.replay->applyStart(*world_);
     if (auto err = world_->loadSceneNow(scene)) return *err;
+    if (recorder_ && !options_.recordPath.empty()) recorder_->start();
     lastScene_ = world_->activeSceneName();
     platform::log("scene " + lastScene_);
     lastTicks_ = SDL_GetPerformanceCounter();
@@ -170,7 +210,8 @@ void DesktopApp::resized() {
     SDL_GetWindowSize(window_, &ww, &wh);
     input_->setScreen(ww > 0 ? static_cast<float>(width_) / ww : 1.0f,
                       wh > 0 ? static_cast<float>(height_) / wh : 1.0f, height_);
-    world_->setScreenSize(width_, height_);
+    // A replay keeps the screen it was recorded on (the window shows it scaled).
+    if (!options_.replay) world_->setScreenSize(width_, height_);
     // The UI follows at once: laid out for the new size and its draw list rebuilt, so the frame
     // drawn next (also while the game is paused by focus loss) shows the new layout.
     if (engine::UiSystem* ui = engine::uiSystem(*world_)) ui->draw(*world_);
@@ -210,6 +251,15 @@ void DesktopApp::handleEvents() {
                 }
                 break;
             case SDL_KEYDOWN:
+                if (options_.replay && watchKey(e)) break;
+                if (!e.key.repeat && !options_.replay && e.key.keysym.sym == recordKey_) {
+                    toggleRecording();
+                    break;
+                }
+                if (!e.key.repeat && !options_.replay && e.key.keysym.sym == reportKey_) {
+                    writeBugReport();
+                    break;
+                }
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
                                       (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
                     toggleFullscreen();
@@ -310,7 +360,8 @@ void DesktopApp::drawReticle() {
 
 void DesktopApp::writeCaptures() {
     engine::HeadlessRender* r = engine::headlessRender(*world_);
-    if (!r) return;
+    // A watched replay writes no pictures: its screenshots were taken when it was played.
+    if (!r || options_.replay) return;
     const auto& caps = r->captures();
     for (; capturesDone_ < caps.size(); ++capturesDone_) {
         const engine::CaptureRequest& c = caps[capturesDone_];
@@ -375,7 +426,13 @@ bool DesktopApp::step() {
     float dt = options_.fixedFrame > 0 ? options_.fixedFrame
                                        : static_cast<float>(now - lastTicks_) / SDL_GetPerformanceFrequency();
     lastTicks_ = now;
-    if (!focusPaused_) world_->frame(std::clamp(dt, 0.0f, 1.0f / 3.0f));
+    if (options_.replay) {
+        if (!focusPaused_) watchDebt_ += watchSpeed_;
+        if (freeCam_) moveFreeCamera(std::clamp(dt, 0.0f, 0.1f));
+        watchFrames();
+    } else if (!focusPaused_) {
+        world_->frame(std::clamp(dt, 0.0f, 1.0f / 3.0f));
+    }
     if (engine::HeadlessRender* r = engine::headlessRender(*world_)) settings_.quality = r->qualityLevel();
     updateReticle();
     // Keys played while the mouse holds a control down (a pedal, say) leave the controls shown.
@@ -390,13 +447,224 @@ bool DesktopApp::step() {
         platform::log("scene " + lastScene_);
     }
 
-    render(width_, height_);
+    if (options_.replay && freeCam_) {
+        // The free camera looks through the main camera for this picture only: its own pose is
+        // back before the next frame, so watching never changes what the replay plays.
+        platform::Camera* cam = platform::Camera::main();
+        platform::Transform* t = cam ? &cam->gameObject().transform() : nullptr;
+        const platform::Vector3 pos = t ? t->localPosition() : platform::Vector3{};
+        const platform::Quaternion rot = t ? t->localRotation() : platform::Quaternion{};
+        if (t) {
+            t->setPosition(camPos_);
+            t->setRotation(platform::Quaternion::euler({camPitch_, camYaw_, 0}));
+        }
+        render(width_, height_);
+        if (t) {
+            t->setLocalPosition(pos);
+            t->setLocalRotation(rot);
+        }
+    } else {
+        render(width_, height_);
+    }
+    if (options_.replay) drawWatchOverlay();
     if (settings_.showFps) drawFps();
     writeCaptures();
     if (overlayOn_ && overlay_) overlay_->draw(*world_, frameTimes_, drawCalls());
     SDL_GL_SwapWindow(window_);
     if (options_.seconds > 0 && world_->timeState().unscaledTime >= options_.seconds) return false;
     return !world_->quitRequested();
+}
+
+std::string DesktopApp::freeFile(const std::string& folder, const std::string& stem,
+                                 const std::string& ext) const {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (int n = 1;; ++n) {
+        const std::string p = folder + "/" + stem + "-" + std::to_string(n) + ext;
+        if (!std::filesystem::exists(p, ec)) return p;
+    }
+}
+
+std::string DesktopApp::toggleRecording() {
+    if (!recorder_) return "";
+    if (!recorder_->recording()) {
+        recorder_->start();
+        platform::log("recording: started (from the load of " + world_->activeSceneName() + ")");
+        return "";
+    }
+    if (options_.dataFolder.empty() && options_.recordPath.empty()) {
+        platform::log("recording: no data folder to write it into");
+        return "";
+    }
+    const std::string path = !options_.recordPath.empty()
+                                 ? options_.recordPath
+                                 : freeFile(options_.dataFolder + "/replays", "replay", ".yaml");
+    const std::string err = recorder_->save(*world_, path);
+    platform::log(err.empty() ? "recording: written to " + path : "recording: " + err);
+    return err.empty() ? path : "";
+}
+
+std::string DesktopApp::writeBugReport() {
+    if (!recorder_ || options_.dataFolder.empty()) {
+        platform::log("bug report: no data folder to write it into");
+        return "";
+    }
+    const std::string dir = freeFile(options_.dataFolder + "/reports", "report", "");
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string err =
+        recorder_->save(*world_, dir + "/replay.yaml", engine::ReplayRecorder::Since::SceneLoad);
+    if (!err.empty()) {
+        platform::log("bug report: " + err);
+        return "";
+    }
+    // The picture on the screen now, drawn again off screen as a capture is.
+    {
+        std::vector<unsigned char> pixels(static_cast<size_t>(width_) * height_ * 4);
+        render(width_, height_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+        std::string why;
+        if (!writePng(dir + "/screenshot.png", width_, height_, pixels, &why))
+            platform::log("bug report: no screenshot: " + why);
+    }
+    {
+        const auto& lines = platform::Log::lines();
+        std::ofstream log(dir + "/log.txt");
+        for (size_t i = lines.size() > 500 ? lines.size() - 500 : 0; i < lines.size(); ++i)
+            log << lines[i] << '\n';
+    }
+    {
+        std::ofstream set(dir + "/settings.yaml");
+        set << settings_.text();
+    }
+    {
+        std::ofstream about(dir + "/about.txt");
+        about << "streetline " << engine::gameVersion() << "\nscene " << world_->activeSceneName()
+              << "\nframe " << world_->timeState().frameCount << "\nreplay: streetline run " << dir << "\n";
+    }
+    platform::log("bug report: written to " + dir);
+    std::printf("bug report: %s\n", dir.c_str());
+    std::fflush(stdout);
+    return dir;
+}
+
+bool DesktopApp::watchKey(const SDL_Event& e) {
+    if (e.key.repeat) return false;
+    switch (e.key.keysym.sym) {
+        case SDLK_SPACE:
+            watchPaused_ = !watchPaused_;
+            return true;
+        case SDLK_PERIOD:
+            watchPaused_ = true;
+            watchStep_ = true;
+            return true;
+        case SDLK_1:
+        case SDLK_2:
+        case SDLK_3:
+        case SDLK_4:
+            watchSpeed_ = std::array<double, 4>{0.5, 1, 2, 4}[static_cast<size_t>(e.key.keysym.sym - SDLK_1)];
+            return true;
+        case SDLK_c:
+            freeCam_ = !freeCam_;
+            if (freeCam_) {
+                platform::Camera* cam = platform::Camera::main();
+                if (cam) {
+                    camPos_ = cam->gameObject().transform().position();
+                    const platform::Vector3 ea = cam->gameObject().transform().rotation().eulerAngles();
+                    camPitch_ = ea.x;
+                    camYaw_ = ea.y;
+                }
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+void DesktopApp::moveFreeCamera(float dt) {
+    const platform::Quaternion q = platform::Quaternion::euler({camPitch_, camYaw_, 0});
+    const platform::Vector3 fwd = q * platform::Vector3{0, 0, 1}, right = q * platform::Vector3{1, 0, 0};
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const float speed = (keys[SDL_SCANCODE_LSHIFT] ? 40.0f : 12.0f) * dt;
+    if (keys[SDL_SCANCODE_W]) camPos_ = camPos_ + fwd * speed;
+    if (keys[SDL_SCANCODE_S]) camPos_ = camPos_ - fwd * speed;
+    if (keys[SDL_SCANCODE_D]) camPos_ = camPos_ + right * speed;
+    if (keys[SDL_SCANCODE_A]) camPos_ = camPos_ - right * speed;
+    if (keys[SDL_SCANCODE_E]) camPos_.y += speed;
+    if (keys[SDL_SCANCODE_Q]) camPos_.y -= speed;
+    int mx = 0, my = 0;
+    const Uint32 buttons = SDL_GetRelativeMouseState(&mx, &my);
+    if (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) {
+        camYaw_ += mx * 0.2f;
+        camPitch_ = std::clamp(camPitch_ + my * 0.2f, -89.0f, 89.0f);
+    }
+}
+
+void DesktopApp::watchFrames() {
+    if (watchDone_) return;
+    int frames = 0;
+    if (watchStep_) {
+        frames = 1;
+        watchStep_ = false;
+    } else if (!watchPaused_) {
+        frames = static_cast<int>(watchDebt_);
+    }
+    if (!watchPaused_)
+        watchDebt_ -= static_cast<int>(watchDebt_);
+    else
+        watchDebt_ = 0;
+    try {
+        for (int i = 0; i < frames && !watchDone_; ++i)
+            if (!options_.replay->playFrame(*world_, [this](float dt) { world_->frame(dt); })) {
+                watchDone_ = true;
+                platform::log("replay: the end (" + std::to_string(options_.replay->framesPlayed()) +
+                              " frames, " + std::to_string(options_.replay->digestsChecked()) +
+                              " digests equal)");
+            }
+    } catch (const engine::ReplayMismatch& e) {
+        watchDone_ = true;
+        watchFailure_ = e.what();
+        platform::log(std::string("replay: ") + e.what());
+    }
+}
+
+void DesktopApp::drawWatchOverlay() {
+    const engine::ReplayPlayback& p = *options_.replay;
+    char head[160];
+    std::snprintf(head, sizeof head, "replay %.2f s  frame %zu/%zu  x%g%s%s%s",
+                  world_->timeState().unscaledTime, p.framesPlayed(), static_cast<size_t>(p.frameCount()),
+                  watchSpeed_, watchPaused_ ? "  paused" : "", freeCam_ ? "  free camera" : "",
+                  watchDone_ ? (watchFailure_.empty() ? "  end" : "  PARTED") : "");
+    ui_->overlayText(8, 8 + 22, head, 16, {1, 1, 0.3f, 1});
+    std::string line = "input:";
+    if (const platform::InputState* in = p.lastInput()) {
+        for (platform::KeyCode k : in->keysHeld) line += " " + std::string(platform::keyName(k));
+        if (in->pointerHeld || !in->touches.empty()) {
+            char b[64];
+            std::snprintf(b, sizeof b, "  touch (%.0f, %.0f)", in->pointer.x, in->pointer.y);
+            line += b;
+        }
+        static const char* axisNames[] = {"H", "V", "LX", "LY"};
+        for (int i = 0; i < static_cast<int>(platform::InputAxis::Count); ++i)
+            if (in->axes[i] != 0) {
+                char b[32];
+                std::snprintf(b, sizeof b, "  %s %.2f", axisNames[i], in->axes[i]);
+                line += b;
+            }
+        if (line == "input:") line += " none";
+    }
+    ui_->overlayText(8, 8, line.c_str(), 16, {0.6f, 1, 0.6f, 1});
+    if (!watchFailure_.empty()) ui_->overlayText(8, 8 + 44, watchFailure_.c_str(), 14, {1, 0.4f, 0.3f, 1});
+    if (const platform::InputState* in = p.lastInput(); in && (in->pointerHeld || !in->touches.empty())) {
+        const float x = in->pointer.x * width_ / std::max(1, world_->screenWidth());
+        const float y = in->pointer.y * height_ / std::max(1, world_->screenHeight());
+        std::vector<std::array<platform::Vector2, 4>> dot = {
+            {platform::Vector2{x - 6, y - 6}, platform::Vector2{x - 6, y + 6},
+             platform::Vector2{x + 6, y + 6}, platform::Vector2{x + 6, y - 6}}};
+        ui_->overlayQuads(dot, {0.3f, 1, 0.4f, 0.8f});
+    }
 }
 
 int DesktopApp::run() {

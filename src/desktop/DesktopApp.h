@@ -15,6 +15,14 @@
 // to a key-hint strip while the keyboard or a gamepad plays (TouchOverlay; the settings pick auto,
 // always or never). Focus loss pauses the world and mutes the sound when the settings say so; F1 shows the
 // debug overlay (frame-time graph, object tree, the running scene, load-a-scene) when it was built in.
+//
+// Every session is recorded as it plays (engine/Replay.h): the record key (F9) starts a replay and
+// ends it into <data folder>/replays/; the bug-report key (F8) writes a folder into
+// <data folder>/reports/ with the replay since the scene was loaded, a screenshot, the log's tail,
+// the settings and the game's version. Given a replay to watch, the app plays it instead of the
+// player's input: Space pauses, Period steps one frame, 1 to 4 set half, normal, double and four
+// times the speed, C frees the camera (WASD, Q and E move it, the right mouse button turns it);
+// the recorded input shows at the bottom.
 #include <SDL.h>
 
 #include <cstdint>
@@ -27,6 +35,11 @@
 #include "desktop/Settings.h"
 #include "desktop/TouchOverlay.h"
 #include "engine/World.h"
+
+namespace engine {
+class ReplayPlayback;
+class ReplayRecorder;
+}  // namespace engine
 
 namespace desktop {
 
@@ -44,8 +57,15 @@ struct DesktopOptions {
     float fixedFrame = 0;       // > 0: every frame is this long (tests); 0: real time
     std::string settingsPath;   // "" : Settings::defaultPath()
     std::string screenshotDir;  // "" : screenshotFolder()
+    std::string ghostFolder;    // where the racing game keeps its ghost runs ("": in memory)
     bool saveSettings = true;   // write the settings back when the app ends
     bool sound = true;
+    uint64_t seed = 1;       // the world's seed, as a replay carries it
+    std::string dataFolder;  // "" : recordings and bug reports are not written
+    std::string recordPath;  // record from the first scene on into this replay, written at the end
+    // A replay to watch (its start already applied by the caller's world options: the store, the
+    // scene in `scene`); the player's input then drives only the watching.
+    std::shared_ptr<engine::ReplayPlayback> replay;
 };
 
 // Whether a display can be reached (DISPLAY or WAYLAND_DISPLAY is set).
@@ -93,6 +113,19 @@ class DesktopApp {
     const TouchOverlay& touchControls() const { return touch_; }
     // The key-hint strip drawn in the last frame ("" for none).
     const std::string& keyHints() const { return keyHints_; }
+    // The recorder behind every session (none while watching a replay).
+    engine::ReplayRecorder* recorder() { return recorder_; }
+    // Starts a recording, or ends the one running into the data folder; the replay written, or "".
+    std::string toggleRecording();
+    // Writes a bug report folder; its path, or "" (logged why).
+    std::string writeBugReport();
+    // While watching: paused, the speed (0.5, 1, 2 or 4), whether the replay went past its end or
+    // parted from its recording (the reason).
+    bool watchPaused() const { return watchPaused_; }
+    double watchSpeed() const { return watchSpeed_; }
+    bool watchDone() const { return watchDone_; }
+    const std::string& watchFailure() const { return watchFailure_; }
+    bool freeCamera() const { return freeCam_; }
 
   private:
     void handleEvents();
@@ -106,6 +139,11 @@ class DesktopApp {
     // What the crosshair shows this frame (and the hit sound for a new hit).
     void updateReticle();
     void drawReticle();
+    bool watchKey(const SDL_Event& e);
+    void watchFrames();
+    void drawWatchOverlay();
+    void moveFreeCamera(float dt);
+    std::string freeFile(const std::string& folder, const std::string& stem, const std::string& ext) const;
 
     DesktopOptions options_;
     Settings settings_;
@@ -134,6 +172,14 @@ class DesktopApp {
     std::deque<float> frameTimes_;
     std::string lastScene_;
     ReticleView reticle_;
+    engine::ReplayRecorder* recorder_ = nullptr;  // owned by the world
+    std::unique_ptr<DesktopInput> watchInput_;    // the player's input while watching
+    bool watchPaused_ = false, watchStep_ = false, watchDone_ = false, freeCam_ = false;
+    double watchSpeed_ = 1.0, watchDebt_ = 0.0;
+    std::string watchFailure_;
+    platform::Vector3 camPos_;
+    float camYaw_ = 0, camPitch_ = 0;
+    SDL_Keycode recordKey_ = SDLK_F9, reportKey_ = SDLK_F8;
     int hitsSeen_ = 0;
     double hitMarkerUntil_ = -1;
 };

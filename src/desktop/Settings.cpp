@@ -117,8 +117,15 @@ Settings Settings::load(const std::string& path, std::vector<std::string>& probl
             r.boolean(v, "showFps", s.showFps);
         } else if (k == "quality") {
             r.integer(v, "quality", s.quality, 0, 2);
+        } else if (k == "ghostCars") {
+            r.boolean(v, "ghostCars", s.ghostCars);
         } else if (k == "lookSensitivity") {
             r.number(v, "lookSensitivity", s.lookSensitivity, 0.01f, 100.0f);
+        } else if (k == "recordKey" || k == "bugReportKey") {
+            if (!v.isScalar() || v.scalar().empty() || v.scalar().size() > 64)
+                r.bad(v, std::string(k) + ": expected a key name, got " + yaml::toString(v));
+            else
+                (k == "recordKey" ? s.recordKey : s.bugReportKey) = std::string(v.scalar());
         } else if (k == "touchControls") {
             const std::string m = v.isScalar() ? std::string(v.scalar()) : "";
             if (m == "auto")
@@ -247,6 +254,8 @@ std::string Settings::text() const {
     o << "lookSensitivity: " << number(lookSensitivity) << "\n";
     o << "# The graphics quality level last chosen in the game: 0 Low, 1 Medium, 2 High.\n";
     o << "quality: " << quality << "\n";
+    o << "# The racing game's ghost car: the best paid run of each race, raced against.\n";
+    o << "ghostCars: " << (ghostCars ? "true" : "false") << "\n";
     o << "# On-screen touch controls: auto (shown while the mouse or a touch screen is used on them), "
          "always, never.\n";
     o << "touchControls: "
@@ -254,6 +263,9 @@ std::string Settings::text() const {
           : touchControls == TouchControlsMode::Never ? "never"
                                                       : "auto")
       << "\n";
+    o << "# Window keys: start and stop a recording; write a bug report (SDL key names).\n";
+    o << "recordKey: " << quoted(recordKey) << "\n";
+    o << "bugReportKey: " << quoted(bugReportKey) << "\n";
     o << "# Game key: the keys that press it (SDL key names: \"Left Shift\", \"Up\", \"F10\"; the mouse's\n";
     o << "# \"Mouse Left\", \"Mouse Right\", \"Mouse Middle\", \"Wheel Up\", \"Wheel Down\").\n";
     o << "keys:";

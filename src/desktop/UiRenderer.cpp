@@ -227,10 +227,7 @@ void UiRenderer::overlayQuads(const std::vector<std::array<Vector2, 4>>& quads, 
     flush();
 }
 
-void UiRenderer::draw(engine::World& world, int width, int height, int screenWidth, int screenHeight,
-                      Vector2 pointer, bool pointerHeld) {
-    drawCalls_ = 0;
-    font_.forgetUnused();
+void UiRenderer::begin(int width, int height, int screenWidth, int screenHeight) {
     scaleX_ = static_cast<float>(width) / screenWidth;
     scaleY_ = static_cast<float>(height) / screenHeight;
     glViewport(0, 0, width, height);
@@ -246,6 +243,18 @@ void UiRenderer::draw(engine::World& world, int width, int height, int screenWid
     glBindVertexArray(vao_);
     batchTexture_ = 0;
     clipped_ = false;
+}
+
+void UiRenderer::beginOverlay(int width, int height) {
+    drawCalls_ = 0;
+    begin(width, height, width, height);
+}
+
+void UiRenderer::draw(engine::World& world, int width, int height, int screenWidth, int screenHeight,
+                      Vector2 pointer, bool pointerHeld) {
+    drawCalls_ = 0;
+    font_.forgetUnused();
+    begin(width, height, screenWidth, screenHeight);
 
     if (engine::UiSystem* ui = engine::uiSystem(world)) {
         for (const engine::UiDrawItem& item : ui->drawList()) {

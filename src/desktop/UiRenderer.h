@@ -47,6 +47,9 @@ class UiRenderer {
     void setHidden(std::function<bool(const platform::Graphic&)> hidden) { hidden_ = std::move(hidden); }
     // A small strip of text at the bottom of the screen, over everything (none while "").
     void setStrip(std::string text) { strip_ = std::move(text); }
+    // Makes the bound target of `width` x `height` pixels ready for the overlay calls below without
+    // drawing any canvas (a picture that is all overlay).
+    void beginOverlay(int width, int height);
     // A line of text in screen pixels (bottom-left origin), e.g. the frame counter.
     void overlayText(float x, float y, const char* text, int size, platform::Color color);
     // Filled quads in screen pixels (corners bottom-left, top-left, top-right, bottom-right), such
@@ -65,6 +68,7 @@ class UiRenderer {
     void setClip(bool clipped, const platform::Rect& clip);
     void setMask(const platform::Image* mask);
     void flush();
+    void begin(int width, int height, int screenWidth, int screenHeight);
 
     Textures& textures_;
     Font& font_;

@@ -37,6 +37,20 @@ class FrameClock {
     // Refused with one log line when not finite or not above 0.
     void setFixedDeltaTime(float seconds);
 
+    // The whole clock (time, the fixed-step accumulator, the recent frame times): a recording keeps
+    // it where it starts and its replay puts it back.
+    struct Saved {
+        platform::TimeState time;
+        double accumulator = 0.0;
+        std::vector<float> recentDeltas;
+    };
+    Saved save() const { return {time_, accumulator_, recentDeltas_}; }
+    void restore(const Saved& s) {
+        time_ = s.time;
+        accumulator_ = s.accumulator;
+        recentDeltas_ = s.recentDeltas;
+    }
+
   private:
     platform::TimeState time_;
     double accumulator_ = 0.0;

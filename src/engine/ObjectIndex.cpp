@@ -155,13 +155,18 @@ Component* ObjectIndex::findObjectOfType(bool (*accepts)(Component*)) {
 
 std::vector<Component*> ObjectIndex::findObjectsOfType(bool (*accepts)(Component*)) {
     std::vector<Component*> out;
+    findObjectsOfType(accepts, out);
+    return out;
+}
+
+void ObjectIndex::findObjectsOfType(bool (*accepts)(Component*), std::vector<Component*>& out) {
+    out.clear();
     forEachAcceptedBucket(accepts, [&](const std::vector<Component*>& bucket) {
         for (Component* c : bucket)
             if (c && c->gameObject().activeInHierarchy_ && !going(c->gameObject())) out.push_back(c);
     });
     std::sort(out.begin(), out.end(),
               [](const Component* a, const Component* b) { return a->creationId() < b->creationId(); });
-    return out;
 }
 
 }  // namespace engine

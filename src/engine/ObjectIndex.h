@@ -36,6 +36,7 @@ class ObjectIndex {
     std::vector<platform::GameObject*> findAllWithTag(std::string_view tag) const;
     platform::Component* findObjectOfType(bool (*accepts)(platform::Component*));
     std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*));
+    void findObjectsOfType(bool (*accepts)(platform::Component*), std::vector<platform::Component*>& out);
     size_t countWithTag(std::string_view tag) const;
 
   private:

@@ -8,6 +8,8 @@
 
 #include "engine/Content.h"
 #include "engine/MemoryStore.h"
+#include "engine/Replay.h"
+#include "engine/ScriptedInput.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
 #include "engine/Values.h"
@@ -154,6 +156,16 @@ void stepSeconds(ScenarioRun& run, const yaml::Node& v) {
     World& w = run.world();
     const double end = w.timeState().unscaledTime + s - 1e-6;
     while (w.timeState().unscaledTime < end) run.runFrames(1);
+}
+
+// A picture of the frame as it is, named for the file it becomes (letters, digits, '-' and '_');
+// taken only while someone watches the run (`run --pictures`).
+void stepPicture(ScenarioRun& run, const yaml::Node& v) {
+    const std::string name = v.isScalar() ? std::string(v.scalar()) : "";
+    bool ok = !name.empty() && name.size() <= 64;
+    for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+    if (!ok) run.fail(v, "picture: expected a name of letters, digits, '-' and '_' (at most 64)");
+    run.takePicture(name);
 }
 
 void stepCall(ScenarioRun& run, const yaml::Node& v) {
@@ -402,7 +414,7 @@ std::map<std::string, ScenarioRunner::Step>& stepTable() {
         {"call", stepCall},       {"move", stepMove},
         {"set", stepSet},         {"prefs", stepPrefs},
         {"destroy", stepDestroy}, {"timeScale", stepTimeScale},
-        {"screen", stepScreen},
+        {"screen", stepScreen},   {"picture", stepPicture},
     };
     return t;
 }
@@ -438,14 +450,17 @@ void ScenarioRun::trace(const std::string& line) {
 }
 
 void ScenarioRun::runFrames(int n) {
-    for (int i = 0; i < n; ++i) {
-        if (frameBudget_ && framesRun_ >= frameBudget_)
-            throw ScenarioFailure(file_ + ": step " + std::to_string(stepIndex_) + " (" + stepName_ +
-                                  "): the scenario ran past its budget of " + std::to_string(frameBudget_) +
-                                  " frames");
-        ++framesRun_;
-        world_->frame(frameTime_);
-    }
+    for (int i = 0; i < n; ++i) runFrame(frameTime_);
+}
+
+void ScenarioRun::runFrame(float dt) {
+    if (frameBudget_ && framesRun_ >= frameBudget_)
+        throw ScenarioFailure(file_ + ": step " + std::to_string(stepIndex_) + " (" + stepName_ +
+                              "): the scenario ran past its budget of " + std::to_string(frameBudget_) +
+                              " frames");
+    ++framesRun_;
+    world_->frame(dt);
+    if (observer_) observer_->frame(*world_);
 }
 
 GameObject& ScenarioRun::object(const yaml::Node& at, std::string_view path) {
@@ -585,19 +600,23 @@ std::vector<std::string> ScenarioRunner::expectations() {
 
 ScenarioResult ScenarioRunner::run(const std::string& path, const Options& options) {
     registerServiceScenarios();
+    std::error_code dirEc;
+    if (fs::is_directory(path, dirEc))
+        return ScenarioRunner::run((fs::path(path) / "replay.yaml").string(), options);
     ScenarioResult result;
     ScenarioRun run;
     run.file_ = path;
     run.traceOut_ = &result.trace;
     run.echo_ = options.echo;
     run.echoWorld_ = options.echoWorld;
+    run.observer_ = options.observer;
     platform::Log::clear();
     int sink = -1;
     try {
         yaml::Document doc = yaml::parseFile(path);
         const yaml::Node top = doc.root();
         if (!top.isMapping()) top.fail("a scenario is a mapping with a start and `steps:`");
-        yaml::Node scene, file, prefs, seed, frame, steps, content, loadFrames, paths;
+        yaml::Node scene, file, prefs, seed, frame, steps, content, loadFrames, paths, replay;
         for (auto [k, v] : top.entries()) {
             const std::string_view key = k.scalar();
             if (key == "scene")
@@ -618,6 +637,8 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
                 loadFrames = v;
             else if (key == "paths")
                 paths = v;
+            else if (key == "replay")
+                replay = v;
             else if (key == "description")
                 continue;
             else
@@ -663,13 +684,27 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
             if (!n || *n < 2 || *n > 100000) loadFrames.fail("loadFrames: expected 2 to 100000 frames");
             backgroundLoadFrames = static_cast<int>(*n);
         }
+        if (replay.valid()) {
+            run.replay_ = openReplayInput(replay, path, root, options.force);
+            wo.input = run.replay_->input();
+        }
         if (!steps.isSequence()) top.fail("steps: expected a list of steps");
         putAliases(doc, steps, readAliases(paths));
 
+        std::unique_ptr<ReplayRecorder> recorder;
+        if (!options.record.empty()) {
+            if (run.replay_) top.fail("a replay is not recorded again (run it without --record)");
+            recorder = std::make_unique<ReplayRecorder>(ReplayRecorder::Options{wo.seed, root, 1.0});
+            auto scripted = std::make_unique<ScriptedInput>();
+            wo.scriptedInput = scripted.get();
+            wo.input = recorder->tap(std::move(scripted));
+        }
         run.world_ = std::make_unique<World>(std::move(wo));
+        if (recorder) run.recorder_ = &run.world_->install(std::move(recorder));
         run.world_->setBackgroundLoadFrames(backgroundLoadFrames);
         run.frameBudget_ = options.frameBudget;
         if (options.setup) options.setup(*run.world_);
+        if (run.replay_) run.replay_->applyStart(*run.world_);
         run.stepName_ = "start";
         std::optional<std::string> err;
         if (scene.valid()) {
@@ -685,9 +720,11 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
                 if (fs::exists(beside, ec)) f = beside.string();
             }
             run.trace("start file " + ScenarioRun::text(file));
+            if (run.recorder_) run.recorder_->loadingFile(fs::absolute(f).string());
             err = run.world_->loadSceneFile(f);
         }
         if (err) run.fail(scene.valid() ? scene : file, "the scene did not load: " + *err);
+        if (run.recorder_) run.recorder_->start();
 
         for (yaml::Node step : steps) {
             ++run.stepIndex_;
@@ -698,6 +735,8 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
             if (run.stepName_ == "expect") {
                 if (!v.isMapping()) run.fail(v, "expect: expected a mapping of expectations");
                 run.trace("expect");
+                if (run.observer_)
+                    run.observer_->expectation(*run.world_, path + ":" + std::to_string(v.mark().line));
                 for (auto [ek, ev] : v.entries()) {
                     auto it = expectTable().find(std::string(ek.scalar()));
                     if (it == expectTable().end())
@@ -720,6 +759,23 @@ ScenarioResult ScenarioRunner::run(const std::string& path, const Options& optio
         result.failure = e.what();
     } catch (const std::exception& e) {
         result.failure = path + ": " + e.what();
+    }
+    if (run.recorder_ && run.world_) {
+        const std::string err = run.recorder_->save(*run.world_, options.record);
+        if (!err.empty() && result.passed) {
+            result.passed = false;
+            result.failure = options.record + ": " + err;
+        }
+    }
+    if (run.observer_ && run.world_) {
+        // A watcher that fails itself (a picture that cannot be written) says so in the result;
+        // it never turns a pass into a failure of the scenario's own.
+        try {
+            if (!result.passed) run.observer_->failure(*run.world_, result.failure);
+            run.observer_->finished(*run.world_, result.passed);
+        } catch (const std::exception& e) {
+            platform::log(std::string("pictures: ") + e.what());
+        }
     }
     if (sink >= 0) platform::Log::removeSink(sink);
     return result;

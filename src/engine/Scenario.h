@@ -27,6 +27,8 @@
 //     - timeScale: 0.5                      # sets the time scale (no frame runs)
 //     - screen: [1920, 1080]                # the screen takes that size, as a resized window
 //                                           # does: the UI is laid out for it (no frame runs)
+//     - picture: after_crash                # `run --pictures DIR` writes the frame as it is to
+//                                           # DIR/<scenario>-after_crash.png (no frame runs)
 //     - expect: {prefs: {Cash: 300}, active: {Canvas/LevelCleared: true}, log: [LevelCleared],
 //                field: {...}, static: {...}, scene: Menu, timeScale: 1,
 //                logCount: {LevelCleared: 1},        # lines logged exactly N times since the last expect
@@ -52,9 +54,26 @@
 
 namespace engine {
 
+class ReplayPlayback;
+class ReplayRecorder;
+
 class ScenarioFailure : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// What a watcher of a run (pictures of it, `run --pictures`) is told, each with the world as it is
+// at that moment: every frame run, every `expect` block before it is checked (its place,
+// "file:line"), every `picture:` step (its name), the first failure (in the world it happened in,
+// when there is one) and the end.
+class ScenarioObserver {
+  public:
+    virtual ~ScenarioObserver() = default;
+    virtual void frame(World& world) {}
+    virtual void expectation(World& world, const std::string& place) {}
+    virtual void picture(World& world, const std::string& name) {}
+    virtual void failure(World& world, const std::string& message) {}
+    virtual void finished(World& world, bool passed) {}
 };
 
 class ScenarioRun {
@@ -67,7 +86,15 @@ class ScenarioRun {
     const std::vector<std::string>& recentLog() const { return recentLog_; }
     float frameTime() const { return frameTime_; }
     void runFrames(int n);
+    // One frame of `dt` seconds (a replay plays each frame at its recorded time).
+    void runFrame(float dt);
+    // The recorded session a replay scenario plays (its `replay:` start), or nullptr.
+    ReplayPlayback* replay() { return replay_.get(); }
     void trace(const std::string& line);
+    // Hands the frame as it is to the run's watcher as a picture named `name` (nothing without one).
+    void takePicture(const std::string& name) {
+        if (observer_) observer_->picture(*world_, name);
+    }
 
     // "Path.member" / "Path/Type.member" -> the component that has `member` (a field or an
     // operation), or fails.
@@ -113,6 +140,8 @@ class ScenarioRun {
   private:
     friend class ScenarioRunner;
     std::unique_ptr<World> world_;
+    std::shared_ptr<ReplayPlayback> replay_;
+    ReplayRecorder* recorder_ = nullptr;  // owned by the world
     std::string file_;
     std::string stepName_;
     size_t stepIndex_ = 0;
@@ -123,6 +152,7 @@ class ScenarioRun {
     std::vector<std::string>* traceOut_ = nullptr;
     std::function<void(const std::string&)> echo_;
     std::function<void(const World&, const std::string&)> echoWorld_;
+    ScenarioObserver* observer_ = nullptr;
 };
 
 struct ScenarioResult {
@@ -149,6 +179,14 @@ class ScenarioRunner {
         // Above 0: the scenario fails once it would run more frames than this (the fuzzer bounds
         // scenarios it made up this way).
         int64_t frameBudget = 0;
+        // Replays recorded by another version of the game or on other content are played anyway
+        // (`run --force`) instead of refused.
+        bool force = false;
+        // Not empty: the run is recorded from its scene load on and written there as a replay
+        // (`run --record FILE`), whether it passed or not.
+        std::string record;
+        // Watches the run (pictures of it, `run --pictures`); not owned. Null: nobody watches.
+        ScenarioObserver* observer = nullptr;
     };
 
     static void addStep(const std::string& name, Step step);
@@ -161,6 +199,7 @@ class ScenarioRunner {
     static std::vector<std::string> steps();
     static std::vector<std::string> expectations();
 
+    // `path` may also be a folder holding a replay.yaml (a bug report).
     static ScenarioResult run(const std::string& path, const Options& options);
 };
 

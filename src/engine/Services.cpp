@@ -1,7 +1,9 @@
 #include "engine/Services.h"
 
+#include "engine/GhostFiles.h"
 #include "engine/HeadlessServices.h"
 #include "engine/InputScenario.h"
+#include "engine/Replay.h"
 #include "engine/Scenario.h"
 #include "engine/World.h"
 #include "engine/anim/AnimatorScenario.h"
@@ -17,6 +19,7 @@ namespace engine {
 
 void installServices(World& world) {
     installHeadlessServices(world);
+    installGhostFiles(world);
     installAnimation(world);
     installUi(world);
     auto& physics = world.install(std::make_unique<BulletPhysics>(world));
@@ -35,6 +38,7 @@ void registerServiceScenarios() {
     registerAnimatorScenarios();
     registerUiScenarios();
     registerPhysicsScenarios();
+    registerReplayScenarios();
 }
 
 }  // namespace engine

@@ -45,6 +45,8 @@ World::World(WorldOptions options)
         auto s = std::make_unique<ScriptedInput>();
         scripted_ = s.get();
         inputBackend_ = std::move(s);
+    } else {
+        scripted_ = options.scriptedInput;
     }
     if (Runtime::current() && Runtime::current() != this)
         throw std::logic_error("another world is already running");

@@ -71,6 +71,9 @@ struct WorldOptions {
     std::shared_ptr<Content> content;                // scene list, assets, templates
     std::unique_ptr<platform::KeyValueStore> store;  // default: a MemoryStore
     std::unique_ptr<platform::InputBackend> input;   // default: a ScriptedInput
+    // The scripted input behind `input` when that passes one on (a recorder's tap), for the
+    // scenario steps that drive it.
+    ScriptedInput* scriptedInput = nullptr;
     uint64_t seed = 1;
     int screenWidth = 1280;
     int screenHeight = 720;
@@ -130,6 +133,10 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     platform::InputState& inputState() { return input_; }
     size_t pendingTimedCalls() const { return scheduler_.size(); }
 
+    // The clock whole, for a recording's start and its replay.
+    FrameClock::Saved saveClock() const { return clock_.save(); }
+    void restoreClock(const FrameClock::Saved& saved) { clock_.restore(saved); }
+
     // platform::Runtime
     const platform::TimeState& timeState() const override { return clock_.state(); }
     void setTimeScale(float scale) override { clock_.setTimeScale(scale); }
@@ -153,6 +160,10 @@ class World final : public platform::Runtime, private SceneLoads::Host {
     }
     std::vector<platform::Component*> findObjectsOfType(bool (*accepts)(platform::Component*)) override {
         return index_.findObjectsOfType(accepts);
+    }
+    // The same into `out` (cleared first), which keeps its room from call to call.
+    void findObjectsOfType(bool (*accepts)(platform::Component*), std::vector<platform::Component*>& out) {
+        index_.findObjectsOfType(accepts, out);
     }
     size_t countWithTag(std::string_view tag) override { return index_.countWithTag(tag); }
     platform::GameObject& instantiate(const platform::GameObject& source, const platform::Vector3* position,

@@ -1,10 +1,11 @@
 // A deterministic mutation fuzzer over what the game reads from files: scene files, scenarios,
-// animator controllers, saves (among them saves with a damaged key index), glTF models (.glb and
-// .gltf) and (in a build with the desktop front end) settings files. Each input is a seed file of the
-// repository with a few random edits (bytes flipped, YAML tokens and hostile numbers inserted, lines deleted,
-// repeated or taken from another seed). Every input must be taken or refused with its place
-// (file:line:column), in bounded time, without a crash (run under ASan and UBSan, any memory error ends the
-// run).
+// animator controllers, saves (among them saves with a damaged key index), replays (their scenario
+// and their binary input file, the latter also with its checksum made right again so that the
+// reader meets the damage itself), glTF models (.glb and .gltf) and (in a build with the desktop front end)
+// settings files. Each input is a seed file of the repository with a few random edits (bytes flipped, YAML
+// tokens and hostile numbers inserted, lines deleted, repeated or taken from another seed). Every input must
+// be taken or refused with its place (file:line:column), in bounded time, without a crash (run under ASan and
+// UBSan, any memory error ends the run).
 #include "checks/Checks.h"
 
 #include <sqlite3.h>
@@ -24,6 +25,8 @@
 
 #include "engine/Content.h"
 #include "engine/Paths.h"
+#include "engine/Replay.h"
+#include "engine/ReplayFormat.h"
 #include "engine/Scenario.h"
 #include "engine/SqliteStore.h"
 #include "engine/World.h"
@@ -324,6 +327,29 @@ int fuzz(const Options& o) {
              restored}),
     };
 
+    // Replays recorded from scenarios played by input: a mission and the racing game's garage.
+    std::vector<std::pair<std::string, std::string>> replaySeeds;  // scenario text, input bytes
+    for (const char* rel :
+         {"tests/scenarios/missions/level14_menu.yaml", "tests/scenarios/racing/garage_buy.yaml"}) {
+        const std::string path = dir.file("seed_replay.yaml");
+        engine::ScenarioRunner::Options so;
+        so.contentRoot = contentRoot;
+        so.record = path;
+        const engine::ScenarioResult r = engine::ScenarioRunner::run(sourcePath(rel), so);
+        if (!r.passed) {
+            std::fprintf(stderr, "fuzz: the replay seed %s did not record: %s\n", rel, r.failure.c_str());
+            return 1;
+        }
+        std::string text = readAll(path);
+        // The copies under test name their own input file.
+        const std::string input = "input: \"seed_replay.input\"";
+        if (const size_t at = text.find(input); at != std::string::npos)
+            text.replace(at, input.size(), "input: \"fuzz_replay.input\"");
+        replaySeeds.emplace_back(text, readAll(engine::replayInputPath(path)));
+    }
+    std::vector<std::string> replayTexts, replayInputs;
+    for (const auto& [t, b] : replaySeeds) replayTexts.push_back(t), replayInputs.push_back(b);
+
 #ifdef STREETLINE_HAS_DESKTOP
     // Settings as the game writes them, and a file with the odd key names a player may give.
     desktop::Settings plain;
@@ -335,11 +361,11 @@ int fuzz(const Options& o) {
         "lookSensitivity: 2.5\nkeys:\n  Escape: [Escape, Backspace]\n  G: Left Shift\n"
         "  \"a: b #c\": [\"\\\"q\\\" \\\\ \\t\"]\n  '- [x]': ['&a *a !t']\n  \"\": [\"\\xe9\\u20ac\\x1b\"]\n"
         "  ? |\n    two\n    lines\n  : [\"\\u0085\"]\n"};
-    constexpr size_t kTargets = 6;
+    constexpr size_t kTargets = 7;
 #else
-    constexpr size_t kTargets = 5;
+    constexpr size_t kTargets = 6;
 #endif
-    constexpr size_t kModelTarget = kTargets - 1;
+    constexpr size_t kModelTarget = kTargets - 1;  // after the saves (4) and the settings (5)
     // Models: generated ones of each kind (a picture in the building's), as .glb bytes and as
     // .gltf texts.
     std::vector<std::string> glbTexts, gltfTexts;
@@ -352,7 +378,7 @@ int fuzz(const Options& o) {
 
     Mutator m(o.seed);
     Tally scenes{"scene"}, scenarios{"scenario"}, animators{"animator"}, saves{"save"}, settings{"settings"},
-        models{"model"};
+        replays{"replay"}, models{"model"};
     int failures = 0;
     auto fail = [&](const char* target, size_t i, const std::string& input, const std::string& why) {
         ++failures;
@@ -479,8 +505,50 @@ int fuzz(const Options& o) {
                 if (s > 10) fail("animator", i, input, "took " + std::to_string(s) + " s");
                 break;
             }
+            case 3: {  // a replay: its scenario or its input file damaged, played with a bound on frames
+                const size_t seed = m.below(replaySeeds.size());
+                std::string text = replaySeeds[seed].first, bytes = replaySeeds[seed].second;
+                const size_t how = m.below(3);
+                if (how == 0) {
+                    text = m.mutate(text, replayTexts, false);
+                } else {
+                    bytes = m.mutate(bytes, replayInputs, true);
+                    if (how == 2 && bytes.size() > 4) {
+                        // The checksum made right again: the reader meets the damaged records.
+                        bytes.resize(bytes.size() - 4);
+                        const uint32_t crc = engine::crc32(bytes.data(), bytes.size());
+                        bytes.append(reinterpret_cast<const char*>(&crc), 4);
+                    }
+                }
+                const std::string path = dir.file("fuzz_replay.yaml");
+                writeAll(path, text);
+                writeAll(dir.file("fuzz_replay.input"), bytes);
+                engine::ScenarioResult r;
+                const double s = timed(replays, [&] {
+                    engine::ScenarioRunner::Options so;
+                    so.contentRoot = contentRoot;
+                    so.frameBudget = 3000;
+                    r = engine::ScenarioRunner::run(path, so);
+                });
+                const std::string input = how == 0 ? text : bytes;
+                if (r.passed) {
+                    ++replays.taken;
+                } else {
+                    ++replays.refused;
+                    if (r.failure.find("fuzz_replay") == std::string::npos)
+                        fail("replay", i, input, "failure without the file: " + r.failure);
+                    // A damaged input file is refused at its byte, or plays and parts from the
+                    // recording at a second it names.
+                    else if (how != 0 && r.failure.find("fuzz_replay.input: byte ") == std::string::npos &&
+                             r.failure.find("differs from the recording at") == std::string::npos &&
+                             r.failure.find("budget") == std::string::npos)
+                        fail("replay", i, input, "a damaged input refused without its byte: " + r.failure);
+                }
+                if (s > 10) fail("replay", i, input, "took " + std::to_string(s) + " s");
+                break;
+            }
 #ifdef STREETLINE_HAS_DESKTOP
-            case 4: {  // a settings file: read (every problem at its place), written, read back the same
+            case 5: {  // a settings file: read (every problem at its place), written, read back the same
                 const std::string path = dir.file("settings.yaml");
                 const std::string input =
                     m.mutate(settingsTexts[m.below(settingsTexts.size())], settingsTexts, false);
@@ -540,10 +608,12 @@ int fuzz(const Options& o) {
     scenarios.print();
     animators.print();
     saves.print();
+    replays.print();
     if (settings.runs) settings.print();
     models.print();
     std::printf("fuzz: %zu inputs from seed %llu, %d failures\n",
-                scenes.runs + scenarios.runs + animators.runs + saves.runs + settings.runs + models.runs,
+                scenes.runs + scenarios.runs + animators.runs + saves.runs + replays.runs + settings.runs +
+                    models.runs,
                 static_cast<unsigned long long>(o.seed), failures);
     return failures ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,14 +77,14 @@ inline Box boxOf(const std::string& path) {
 
 class WindowFixture {
   public:
-    // `prefs`: whole-number progress keys in the store before the first scene loads; `content`:
-    // the content folder ("": the game's); `settings`: a settings file to use and keep ("": a new
-    // one in the fixture's folder, never written back).
-    explicit WindowFixture(const std::string& scene, bool sound = false,
-                           const std::vector<std::pair<std::string, int>>& prefs = {},
-                           const std::string& content = "", const std::string& settings = "") {
+    // `prefs`: whole-number progress keys in the store before the first scene loads.
+    // `tweak` changes the world's and the app's options before the app is made.
+    explicit WindowFixture(
+        const std::string& scene, bool sound = false,
+        const std::vector<std::pair<std::string, int>>& prefs = {},
+        const std::function<void(engine::WorldOptions&, desktop::DesktopOptions&)>& tweak = {}) {
         engine::WorldOptions w;
-        w.content = engine::Content::load(content.empty() ? testing_support::sourcePath("content") : content);
+        w.content = engine::Content::load(testing_support::sourcePath("content"));
         auto store = std::make_unique<engine::MemoryStore>();
         for (const auto& [key, value] : prefs) store->setInt(key, value);
         w.store = std::move(store);
@@ -91,10 +92,12 @@ class WindowFixture {
         desktop::DesktopOptions o;
         o.scene = scene;
         o.fixedFrame = 1.0f / 60.0f;
-        o.settingsPath = settings.empty() ? dir.file("settings.yaml") : settings;
+        o.settingsPath = dir.file("settings.yaml");
         o.screenshotDir = dir.file("shots");
-        o.saveSettings = !settings.empty();
+        o.saveSettings = false;
         o.sound = sound;
+        o.seed = w.seed;
+        if (tweak) tweak(w, o);
         app = std::make_unique<desktop::DesktopApp>(std::move(w), o);
         startError = app->start();
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "desktop/DesktopApp.h"
 #include "desktop/SceneRenderer.h"
@@ -146,7 +147,9 @@ int runsInRow(const std::vector<bool>& mask, int width, int row) {
 
 TEST_F(WindowLook, APersonModelWalksWithItsLegsMovingBetweenTwoFrames) {
     testing_support::TempDir content;
-    WindowFixture f("Level1", false, {}, contentWithWalker(content));
+    const std::string root = contentWithWalker(content);
+    WindowFixture f("Level1", false, {},
+                    [&](engine::WorldOptions& w, desktop::DesktopOptions&) { w.content = engine::Content::load(root); });
     ASSERT_EQ(f.startError, "");
     f.frames(60);
     platform::Camera* cam = platform::Camera::main();
@@ -258,6 +261,14 @@ TEST_F(WindowLook, TheSunCastsTheShadowOfThePlayerBesideItsFeet) {
     holdTime(false);
 }
 
+// Fixture options: the settings in `file`, written back when the game ends.
+std::function<void(engine::WorldOptions&, desktop::DesktopOptions&)> keptIn(const std::string& file) {
+    return [file](engine::WorldOptions&, desktop::DesktopOptions& o) {
+        o.settingsPath = file;
+        o.saveSettings = true;
+    };
+}
+
 // Pixels where two neighbours differ by a hard step (a stair step of an unsmoothed edge).
 int hardSteps(const Picture& p, int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -277,7 +288,7 @@ TEST_F(WindowLook, ThreeQualityLevelsGiveThreePicturesAndTheLevelIsKept) {
     const std::string file = settings.file("settings.yaml");
     std::vector<Picture> shots;
     {
-        WindowFixture f("Level1", false, {}, "", file);
+        WindowFixture f("Level1", false, {}, keptIn(file));
         ASSERT_EQ(f.startError, "");
         f.frames(120);
         holdTime(true);
@@ -308,7 +319,7 @@ TEST_F(WindowLook, ThreeQualityLevelsGiveThreePicturesAndTheLevelIsKept) {
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("quality: 1"), std::string::npos) << text;
-    WindowFixture again("Level1", false, {}, "", file);
+    WindowFixture again("Level1", false, {}, keptIn(file));
     ASSERT_EQ(again.startError, "");
     again.frames(2);
     EXPECT_EQ(platform::QualitySettings::qualityLevel(), 1);

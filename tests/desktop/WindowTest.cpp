@@ -204,7 +204,9 @@ TEST_F(Window, TheGarageShowsTheTruckOverTheMainPage) {
     platform::GameObject* truck = platform::Runtime::current()->find("Garage/Truck0");
     ASSERT_NE(truck, nullptr);
     ASSERT_TRUE(truck->activeInHierarchy());
-    const platform::Vector3 s = platform::Camera::main()->worldToScreenPoint(truck->transform().position());
+    // The middle of the truck's body (the truck stands on the turntable).
+    const platform::Vector3 s = platform::Camera::main()->worldToScreenPoint(truck->transform().position() +
+                                                                             platform::Vector3{0, 0.8f, 0});
     const Picture p = f.shoot();
     ASSERT_GT(p.width, 0);
     const Color ground = platform::Camera::main()->backgroundColor;

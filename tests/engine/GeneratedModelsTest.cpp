@@ -2,12 +2,16 @@
 // each kind carries the nodes, skin, clips and lights the rest of the game relies on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "engine/Content.h"
 #include "engine/yaml/Yaml.h"
 #include "platform/render/Model.h"
+#include "platform/render/Renderer.h"
 #include "support/TestWorld.h"
 
 using platform::Model;
@@ -200,4 +204,110 @@ TEST(GeneratedModels, GunsBuildingsAndProps) {
         EXPECT_GT(maxU, 1.5f) << name;
     }
     for (const std::string& name : listed("props")) EXPECT_GE(model(name).findNode("Prop"), 0) << name;
+}
+
+namespace {
+
+std::optional<platform::Vector3> position(engine::yaml::Node object) {
+    const engine::yaml::Node p = object.get("position");
+    if (!p.valid()) return platform::Vector3{};
+    if (!p.isSequence() || p.size() != 3) return std::nullopt;
+    return platform::Vector3{float(*p[0].asDouble()), float(*p[1].asDouble()), float(*p[2].asDouble())};
+}
+
+// The model and node a content object's renderer names, if it names a model.
+std::pair<std::string, std::string> drawn(engine::yaml::Node object) {
+    for (engine::yaml::Node c : object.get("components")) {
+        const engine::yaml::Node r = c.get("Renderer");
+        if (!r.isMapping() || !r.has("model")) continue;
+        return {std::string(r.get("model").scalar()),
+                r.has("node") ? std::string(r.get("node").scalar()) : ""};
+    }
+    return {};
+}
+
+platform::Vector3 nodePlace(const Model& m, int node) {
+    platform::Vector3 p;
+    for (int n = node; n >= 0; n = m.nodes[n].parent) p = m.nodes[n].rotation * p + m.nodes[n].translation;
+    return p;
+}
+
+// Every object whose children draw nodes of one model: each child stands where its node is in
+// the model, measured from the child drawing the model's Body.
+void checkNodeChildren(engine::yaml::Node object, const std::string& file, int& checked) {
+    if (!object.isMapping()) return;
+    const engine::yaml::Node children = object.get("children");
+    if (!children.isSequence()) return;
+    std::map<std::string, std::pair<engine::yaml::Node, std::string>> bodies;  // model -> body child
+    for (engine::yaml::Node c : children) {
+        const auto [model, node] = drawn(c);
+        if (node == "Body") bodies[model] = {c, node};
+    }
+    for (engine::yaml::Node c : children) {
+        checkNodeChildren(c, file, checked);
+        const auto [name, node] = drawn(c);
+        if (node.empty() || node == "Body") continue;
+        SCOPED_TRACE(file + ": " + std::string(c.get("name").scalar()));
+        ASSERT_TRUE(bodies.count(name)) << "a node of " << name << " drawn without its Body";
+        const Model& m = model(name);
+        const auto at = position(c), body = position(bodies[name].first);
+        ASSERT_TRUE(at && body);
+        const platform::Vector3 want = nodePlace(m, m.findNode(node)) - nodePlace(m, m.findNode("Body"));
+        EXPECT_NEAR(at->x - body->x, want.x, 0.002f) << node;
+        EXPECT_NEAR(at->y - body->y, want.y, 0.002f) << node;
+        EXPECT_NEAR(at->z - body->z, want.z, 0.002f) << node;
+        ++checked;
+    }
+}
+
+}  // namespace
+
+TEST(GeneratedModels, WheelObjectsStandWhereTheModelsWheelsAre) {
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sourcePath("content"))) {
+        if (entry.path().extension() != ".yaml") continue;
+        const engine::yaml::Document doc = engine::yaml::parseFile(entry.path().string());
+        const engine::yaml::Node top = doc.root();
+        if (!top.isMapping()) continue;
+        if (top.has("children")) checkNodeChildren(top, entry.path().filename().string(), checked);
+        for (const char* list : {"objects", "templates"})
+            for (engine::yaml::Node o : top.get(list))
+                checkNodeChildren(o, entry.path().filename().string(), checked);
+    }
+    // The three vehicle templates (4 + 4 + 2 wheels) and the racing car.
+    EXPECT_GE(checked, 14);
+}
+
+TEST(GeneratedModels, ARendererNamesAModelAndOneOfItsNodes) {
+    struct Case {
+        const char* renderer;
+        const char* refused;  // empty: loads
+    };
+    const Case cases[] = {
+        {"{model: car_taxi, node: Wheel.FL, shape: None}", ""},
+        {"{model: person_police}", ""},
+        {"{model: car_taxi, node: Wheel.XX}", "model \"car_taxi\" has no node \"Wheel.XX\""},
+        {"{node: Wheel.FL}", "give `model` too"},
+        {"{model: no_such_model}", "no asset \"no_such_model\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        testing_support::TestWorld w(gameContent());
+        const std::string text =
+            std::string("scene: Models\nobjects:\n  - name: Thing\n    components:\n      - Renderer: ") +
+            c.renderer + "\n";
+        const auto err = w->loadSceneDocument(engine::yaml::parse(text, "models.yaml"));
+        if (*c.refused) {
+            ASSERT_TRUE(err);
+            EXPECT_NE(err->find("models.yaml:5:"), std::string::npos) << *err;
+            EXPECT_NE(err->find(c.refused), std::string::npos) << *err;
+            continue;
+        }
+        ASSERT_FALSE(err) << *err;
+        const auto& r = w.at("Thing").requireComponent<platform::Renderer>();
+        ASSERT_TRUE(r.model);
+        // Seen whatever its shape.
+        EXPECT_TRUE(r.isVisible());
+        EXPECT_FALSE(r.model->nodes.empty());
+    }
 }

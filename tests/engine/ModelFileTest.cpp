@@ -307,10 +307,10 @@ TEST(ModelFile, LimitsComeFromTheCaller) {
     tight.vertices = 2;
     Model m;
     try {
-    loadGlb(glb(document(), binary()), m, tight);
-    ADD_FAILURE() << "taken";
+        loadGlb(glb(document(), binary()), m, tight);
+        ADD_FAILURE() << "taken";
     } catch (const engine::ModelRefused& e) {
-    EXPECT_NE(std::string(e.what()).find("3 elements, more than 2"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("3 elements, more than 2"), std::string::npos) << e.what();
     }
     tight = {};
     tight.keys = 1;

@@ -43,7 +43,7 @@ files)
     dims=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $2 * 65536 + $3 * 256 + $4 "x" $6 * 65536 + $7 * 256 + $8}')
     [ "$dims" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dims"
   done
-  # Every content file, byte for byte, and every synthesised clip.
+  # Every content file, byte for byte, every synthesised clip and every generated model.
   (cd "$source/content" && find . -type f) | while read -r f; do
     cmp -s "$source/content/$f" "$prefix/share/streetline/$f" || fail "content file $f differs or is missing"
   done
@@ -52,6 +52,11 @@ files)
       cmp -s "$wav" "$prefix/share/streetline/audio/$(basename "$wav")" || fail "clip $(basename "$wav") is not installed"
     done
   fi
+  # Every generated model (the headless game reads them too).
+  ls "$build"/models/*.glb >/dev/null 2>&1 || fail "no generated models in $build/models"
+  for glb in "$build"/models/*.glb; do
+    cmp -s "$glb" "$prefix/share/streetline/models/$(basename "$glb")" || fail "model $(basename "$glb") is not installed"
+  done
   for shot in "$source"/docs/screenshots/*.png; do
     [ -f "$prefix/share/doc/streetline/screenshots/$(basename "$shot")" ] || fail "screenshot $(basename "$shot") is not installed"
   done

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/render/Model.h"
 #include "platform/render/Renderer.h"
 #include "support/TestWorld.h"
 
@@ -119,22 +121,61 @@ std::vector<std::pair<std::string, Vector3>> routePoints(const std::vector<GameO
     return out;
 }
 
-// The lowest point of the visible boxes of an object and of everything below it.
+// The meshes of a model's node and its children, drawn at the object (the node's own place left
+// out): the lowest and highest world height of their bounding boxes' corners.
+void modelSpan(const Model& m, int node, const std::function<Vector3(Vector3)>& place, bool own, float& low,
+               float& high) {
+    const ModelNode& n = m.nodes[node];
+    auto here = [&](Vector3 p) {
+        return own ? place(n.translation +
+                           n.rotation * Vector3{p.x * n.scale.x, p.y * n.scale.y, p.z * n.scale.z})
+                   : place(p);
+    };
+    if (n.mesh >= 0) {
+        const ModelMesh& mesh = m.meshes[n.mesh];
+        for (int k = 0; k < 8; ++k) {
+            const Vector3 corner{k & 1 ? mesh.boundsMax.x : mesh.boundsMin.x,
+                                 k & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                 k & 4 ? mesh.boundsMax.z : mesh.boundsMin.z};
+            const float y = here(corner).y;
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+    }
+    for (int c : n.children) modelSpan(m, c, here, true, low, high);
+}
+
+// The lowest and highest drawn point of a renderer: its box, or its model's meshes.
+bool drawnSpan(const Renderer& r, float& low, float& high) {
+    const Transform& t = r.gameObject().transform();
+    if (r.model) {
+        const Model& m = *r.model;
+        auto world = [&](Vector3 p) { return t.transformPoint(p); };
+        if (!r.node.empty()) {
+            modelSpan(m, m.findNode(r.node), world, false, low, high);
+        } else {
+            for (int root : m.roots) modelSpan(m, root, world, true, low, high);
+        }
+        return true;
+    }
+    if (r.shape != RenderShape::Box) return false;
+    low = std::min(low, t.position().y - pieceOf(r).half.y);
+    high = std::max(high, t.position().y + pieceOf(r).half.y);
+    return true;
+}
+
+// The lowest point of the visible boxes and models of an object and of everything below it.
 float lowestBox(const GameObject& o) {
-    float low = INFINITY;
-    for (const Renderer* r : o.getComponents<Renderer>())
-        if (r->shape == RenderShape::Box)
-            low = std::min(low, o.transform().position().y - pieceOf(*r).half.y);
+    float low = INFINITY, high = -INFINITY;
+    for (const Renderer* r : o.getComponents<Renderer>()) drawnSpan(*r, low, high);
     for (const Transform* c : o.transform().children()) low = std::min(low, lowestBox(c->gameObject()));
     return low;
 }
 
-// The highest point of the visible boxes of an object and of everything below it.
+// The highest point of the visible boxes and models of an object and of everything below it.
 float highestBox(const GameObject& o) {
-    float high = -INFINITY;
-    for (const Renderer* r : o.getComponents<Renderer>())
-        if (r->shape == RenderShape::Box)
-            high = std::max(high, o.transform().position().y + pieceOf(*r).half.y);
+    float low = INFINITY, high = -INFINITY;
+    for (const Renderer* r : o.getComponents<Renderer>()) drawnSpan(*r, low, high);
     for (const Transform* c : o.transform().children()) high = std::max(high, highestBox(c->gameObject()));
     return high;
 }
@@ -181,9 +222,10 @@ TEST(MissionGround, PadsAndPickupsRestOnTheGround) {
 TEST(MissionGround, ADriverSitsUnderTheRoofAndStepsOutOnTheGround) {
     eachMission([](TestWorld& w, const std::vector<GameObject*>& all) {
         const GameObject& player = w.at("Player");
-        const Renderer* body = player.getComponent<Renderer>();
-        ASSERT_NE(body, nullptr);
-        const float halfHeight = pieceOf(*body).half.y;
+        // The drawn body: half its height stands above the seat, which holds the body's middle.
+        const float halfHeight = (highestBox(player) - lowestBox(player)) / 2;
+        ASSERT_GT(halfHeight, 0.8f);
+        ASSERT_LT(halfHeight, 1.1f);
         const float standing =
             player.transform().position().y;  // where the player starts, feet on the ground
         for (GameObject* o : all) {

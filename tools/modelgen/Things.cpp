@@ -188,12 +188,13 @@ Model buildProp(const yaml::Node& e) {
                    {{(k - 1) * 0.16f, 0.05f + (k == 1 ? 0.1f : 0.0f), 0}, Quaternion::euler(0, 10.0f * k, 0)},
                    {0.155f, 0.105f, 0.05f});
         }
-    } else if (style == "ammo") {  // a pick-up: a box of rounds
+    } else if (style == "ammo") {  // a pick-up: an open box of rounds
         const int box = mat(m, "Crate", c, 0.7f);
         const int brass = mat(m, "Brass", {0.8f, 0.6f, 0.2f, 1}, 0.3f, 0.9f);
-        addBox(mesh.with(box), {{0, 0.1f, 0}}, {0.4f, 0.2f, 0.25f});
-        for (int k = 0; k < 4; ++k)
-            addCylinder(mesh.with(brass), {{-0.12f + k * 0.08f, 0.23f, 0}}, 0.015f, 0.07f, 1, 6);
+        const float w = number(e, "width", 0.6f), h = number(e, "height", 0.4f), d = number(e, "depth", 0.4f);
+        addBox(mesh.with(box), {{0, h / 2 - 0.02f, 0}}, {w, h - 0.04f, d});
+        for (int k = 0; k < 5; ++k)
+            addCylinder(mesh.with(brass), {{(k - 2) * w * 0.18f, h - 0.05f, 0}}, 0.02f, 0.1f, 1, 6);
     } else if (style == "health") {
         const int box = mat(m, "Kit", {0.95f, 0.95f, 0.95f, 1}, 0.5f);
         const int cross = mat(m, "Cross", c, 0.5f);
@@ -211,6 +212,14 @@ Model buildProp(const yaml::Node& e) {
         addBox(mesh.with(wood), {{0, s / 2, 0}}, {s, s, s});
         for (int k = -1; k <= 1; k += 2)
             addBox(mesh.with(wood), {{0, s / 2, k * (s / 2 + 0.01f)}}, {s * 1.02f, s * 0.15f, 0.02f});
+    }
+    if (text(e, "origin", "ground") == "middle") {
+        // Centred on its middle (a box the scene places by its centre).
+        float lo = INFINITY, hi = -INFINITY;
+        for (const Primitive& p : mesh.primitives)
+            for (const Vector3& v : p.positions) lo = std::min(lo, v.y), hi = std::max(hi, v.y);
+        for (Primitive& p : mesh.primitives)
+            for (Vector3& v : p.positions) v.y -= (lo + hi) / 2;
     }
     rootWith(m, "Prop", std::move(mesh));
     return m;

@@ -12,9 +12,13 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectUtility.h"
+#include "platform/ui/UiRole.h"
+
+#include <cstring>
 
 namespace engine {
 
+namespace ui_role = platform::ui_role;
 using platform::Button;
 using platform::Canvas;
 using platform::GameObject;
@@ -77,7 +81,7 @@ void UiSystem::removeCanvas(Canvas& canvas) {
 }
 
 void UiSystem::componentDestroyed(World&, platform::Component& component) {
-    if (auto* c = dynamic_cast<Canvas*>(&component)) removeCanvas(*c);
+    if (ui_role::of(component) & ui_role::kCanvas) removeCanvas(static_cast<Canvas&>(component));
 }
 
 const std::vector<Canvas*>& UiSystem::canvases() {
@@ -98,22 +102,6 @@ void UiSystem::layout() {
 
 // ---- hit tests and clicks -------------------------------------------------------------------
 
-unsigned UiSystem::hitKind(const platform::Component& c) const {
-    const platform::TypeInfo* t = &c.type();
-    for (const auto& [type, kind] : hitKinds_)
-        if (type == t) return kind;
-    platform::Component* m = const_cast<platform::Component*>(&c);
-    unsigned kind = 0;
-    if (dynamic_cast<platform::Graphic*>(m)) kind |= kGraphic;
-    if (dynamic_cast<Button*>(m)) kind |= kButton;
-    if (dynamic_cast<platform::CanvasGroup*>(m)) kind |= kGroup;
-    if (dynamic_cast<platform::Mask*>(m)) kind |= kMask;
-    if (dynamic_cast<Canvas*>(m)) kind |= kCanvas;
-    if (dynamic_cast<RectTransform*>(m)) kind |= kRect;
-    hitKinds_.emplace_back(t, kind);
-    return kind;
-}
-
 // One pass down the tree. Each object's look at its components is a single loop, its local point
 // comes from the parent's ray by its own transform only (the same steps as
 // RectUtility::screenPointToLocalPointInRectangle, which walks every parent for every element),
@@ -123,20 +111,19 @@ void UiSystem::hitWalk(GameObject& o, Vector2 p, const HitRay& ray, GameObject*&
     bool takes = false, mask = false, ownBlocks = true, ignoresParents = false;
     const Canvas* canvas = nullptr;
     for (platform::Component* c : o.components()) {
-        const unsigned kind = hitKind(*c);
-        if (!kind) continue;
-        if (kind & kCanvas) {
+        const unsigned kind = ui_role::of(*c);
+        if (kind & ui_role::kCanvas) {
             canvas = static_cast<Canvas*>(c);
             if (!canvas->enabled()) return;  // switched off: nothing below is hit
         }
-        if (kind & kGraphic) {
+        if (kind & ui_role::kGraphic) {
             const auto* g = static_cast<platform::Graphic*>(c);
             if (g->enabled() && g->raycastTarget) takes = true;
-        } else if (kind & kButton) {
+        } else if (kind & ui_role::kButton) {
             if (static_cast<Button*>(c)->enabled()) takes = true;
         }
-        if (kind & kMask) mask = mask || static_cast<platform::Mask*>(c)->enabled();
-        if ((kind & kGroup) && !ignoresParents) {
+        if (kind & ui_role::kMask) mask = mask || static_cast<platform::Mask*>(c)->enabled();
+        if ((kind & ui_role::kGroup) && !ignoresParents) {
             const auto* g = static_cast<platform::CanvasGroup*>(c);
             if (g->enabled()) {
                 ownBlocks = ownBlocks && g->blocksRaycasts;
@@ -205,7 +192,8 @@ GameObject* UiSystem::raycast(Vector2 p) {
 Button* UiSystem::takerOf(GameObject* hit) {
     for (platform::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
         for (platform::Component* c : t->gameObject().components())
-            if (auto* b = dynamic_cast<Button*>(c); b && b->enabled()) return b;
+            if (ui_role::of(*c) & ui_role::kButton)
+                if (auto* b = static_cast<Button*>(c); b->enabled()) return b;
     return nullptr;
 }
 
@@ -240,7 +228,7 @@ std::optional<Vector2> UiSystem::centreOf(const GameObject& element) {
 std::optional<std::string> UiSystem::clickRefusal(const Button& button) {
     if (auto why = button.clickRefusal()) return why;
     layout();
-    return placeRefusal(button.gameObject(), &button);
+    return placeRefusal(button.gameObject(), &button, true);
 }
 
 std::optional<std::string> UiSystem::tapRefusal(const GameObject& control) {
@@ -248,23 +236,39 @@ std::optional<std::string> UiSystem::tapRefusal(const GameObject& control) {
     return tapRefusalNow(control);
 }
 
-std::optional<std::string> UiSystem::tapRefusalNow(const GameObject& control) {
-    if (const auto* button = control.getComponent<Button>()) {
-        if (auto why = button->clickRefusal()) return why;
-        return placeRefusal(control, button);
+namespace {
+// A refusal: its text when it is asked for, else an empty one (no text is made).
+template <class F>
+std::optional<std::string> refused(bool explain, F text) {
+    if (!explain) return std::string();
+    return text();
+}
+}  // namespace
+
+std::optional<std::string> UiSystem::tapRefusalNow(const GameObject& control, bool explain) {
+    if (const auto* button = ui_role::first<const Button>(control, ui_role::kButton)) {
+        if (!explain) {
+            if (!button->isInteractable()) return std::string();
+        } else if (auto why = button->clickRefusal()) {
+            return why;
+        }
+        return placeRefusal(control, button, explain);
     }
-    if (!control.activeInHierarchy()) return "its object is inactive";
+    if (!control.activeInHierarchy()) return refused(explain, [] { return "its object is inactive"; });
     if (const auto* g = platform::CanvasGroup::refusingInteraction(control))
-        return "the CanvasGroup on " + g->gameObject().path() + " is not interactable";
+        return refused(
+            explain, [&] { return "the CanvasGroup on " + g->gameObject().path() + " is not interactable"; });
     if (const auto* g = platform::CanvasGroup::refusingRaycasts(control))
-        return "the CanvasGroup on " + g->gameObject().path() +
-               " does not block raycasts (taps pass through)";
-    return placeRefusal(control, nullptr);
+        return refused(explain, [&] {
+            return "the CanvasGroup on " + g->gameObject().path() +
+                   " does not block raycasts (taps pass through)";
+        });
+    return placeRefusal(control, nullptr, explain);
 }
 
-std::optional<std::string> UiSystem::placeRefusal(const GameObject& o, const Button* button) {
+std::optional<std::string> UiSystem::placeRefusal(const GameObject& o, const Button* button, bool explain) {
     const auto p = centreOf(o);
-    if (!p) return "it has no RectTransform";
+    if (!p) return refused(explain, [] { return "it has no RectTransform"; });
     const Canvas* root = nullptr;
     bool canvasOff = false;
     for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
@@ -275,31 +279,36 @@ std::optional<std::string> UiSystem::placeRefusal(const GameObject& o, const But
     }
     const auto& live = canvases();
     if (!root || canvasOff || std::find(live.begin(), live.end(), root) == live.end())
-        return "it is not on an enabled Canvas";
+        return refused(explain, [] { return "it is not on an enabled Canvas"; });
     for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
         const RectTransform* rt = RectTransform::of(t->gameObject());
         if (maskOf(t->gameObject(), rt) && !platform::RectUtility::rectangleContainsScreenPoint(*rt, *p))
-            return "its centre " + at(*p) + " is outside the Mask on " + t->gameObject().path();
+            return refused(explain, [&] {
+                return "its centre " + at(*p) + " is outside the Mask on " + t->gameObject().path();
+            });
     }
     if (!button) {
         // A panel that stands for the controls on it takes no tap of its own: shown and open to
         // input is all it needs. An element that takes taps itself must be on top at its centre.
         bool takesTaps = false;
-        for (const auto* g : o.getComponents<platform::Graphic>())
-            takesTaps = takesTaps || (g->enabled() && g->raycastTarget);
+        for (const platform::Component* c : o.components())
+            if (ui_role::of(*c) & ui_role::kGraphic) {
+                const auto* g = static_cast<const platform::Graphic*>(c);
+                takesTaps = takesTaps || (g->enabled() && g->raycastTarget);
+            }
         if (!takesTaps) return std::nullopt;
         GameObject* hit = raycast(*p);
-        if (!hit) return "nothing takes input at its centre " + at(*p);
+        if (!hit) return refused(explain, [&] { return "nothing takes input at its centre " + at(*p); });
         if (hit != &o && !hit->transform().isChildOf(o.transform()))
-            return "it is covered by " + hit->path() + " at " + at(*p);
+            return refused(explain, [&] { return "it is covered by " + hit->path() + " at " + at(*p); });
         return std::nullopt;
     }
     GameObject* hit = raycast(*p);
-    if (!hit) return "nothing takes input at its centre " + at(*p);
+    if (!hit) return refused(explain, [&] { return "nothing takes input at its centre " + at(*p); });
     const Button* taker = takerOf(hit);
     if (taker != button) {
         const GameObject& top = taker ? taker->gameObject() : *hit;
-        return "it is covered by " + top.path() + " at " + at(*p);
+        return refused(explain, [&] { return "it is covered by " + top.path() + " at " + at(*p); });
     }
     return std::nullopt;
 }
@@ -320,8 +329,10 @@ void UiSystem::beginFrame(World& world) {
     layout();
     const platform::InputState& in = world.inputState();
     if (!in.touches.empty()) {
-        const std::vector<platform::Touch> touches = in.touches;
-        for (const platform::Touch& t : touches) {
+        // A press may change the frame's input (a handler that swaps the touch list): it goes by
+        // the touches as the frame began.
+        touches_.assign(in.touches.begin(), in.touches.end());
+        for (const platform::Touch& t : touches_) {
             if (t.phase == platform::TouchPhase::Began) hold(t.fingerId, press(t.position));
             if (t.phase == platform::TouchPhase::Ended || t.phase == platform::TouchPhase::Canceled)
                 releaseHeld(t.fingerId);
@@ -346,7 +357,7 @@ bool UiSystem::anyBinding(F f) const {
 bool UiSystem::couldTap(const GameObject& control) {
     for (const auto& [c, ok] : verdicts_)
         if (c == &control) return ok;
-    const bool ok = !tapRefusalNow(control);
+    const bool ok = !tapRefusalNow(control, false);
     verdicts_.emplace_back(&control, ok);
     return ok;
 }
@@ -361,10 +372,11 @@ bool has(const std::vector<platform::KeyCode>& list, platform::KeyCode k) {
 
 void UiSystem::holdBackKeys(World& world) {
     platform::InputState& in = world.inputState();
-    keySets_ = world.findObjectsOfType(
-        +[](platform::Component* c) -> bool { return dynamic_cast<platform::KeyControls*>(c) != nullptr; });
+    world.findObjectsOfType(
+        +[](platform::Component* c) -> bool { return dynamic_cast<platform::KeyControls*>(c) != nullptr; },
+        keySets_);
     if (keySets_.empty()) {
-        keysThrough_ = in.keysHeld;
+        keysThrough_.assign(in.keysHeld.begin(), in.keysHeld.end());
         owedReleases_.clear();
         return;
     }
@@ -384,7 +396,8 @@ void UiSystem::holdBackKeys(World& world) {
     auto keyThrough = [&](platform::KeyCode k) {
         return through([k](const platform::KeyControls::Binding& b) { return has(b.keys, k); });
     };
-    std::vector<platform::KeyCode> held, down, up;
+    std::vector<platform::KeyCode>&held = heldKeys_, &down = downKeys_, &up = upKeys_;
+    held.clear(), down.clear(), up.clear();
     for (platform::KeyCode k : in.keysHeld)
         if (keyThrough(k)) held.push_back(k);
     for (platform::KeyCode k : in.keysDown)
@@ -394,10 +407,11 @@ void UiSystem::holdBackKeys(World& world) {
         if (has(keysThrough_, k) || keyThrough(k)) up.push_back(k);
     for (platform::KeyCode k : keysThrough_)
         if (!has(held, k) && !has(up, k)) up.push_back(k);
-    in.keysHeld = std::move(held);
-    in.keysDown = std::move(down);
-    in.keysUp = std::move(up);
-    keysThrough_ = in.keysHeld;
+    // The lists change places with the frame's, so both keep their room for the next frame.
+    in.keysHeld.swap(held);
+    in.keysDown.swap(down);
+    in.keysUp.swap(up);
+    keysThrough_.assign(in.keysHeld.begin(), in.keysHeld.end());
     for (int i = 0; i < static_cast<int>(platform::InputAxis::Count); ++i) {
         if (in.axes[i] == 0.0f) continue;
         const auto axis = static_cast<platform::InputAxis>(i);
@@ -446,7 +460,9 @@ void UiSystem::tapKeys(platform::InputState& in) {
         verdicts_.clear();
         layout();
     };
-    std::vector<platform::KeyCode> pressed = in.keysDown, released = in.keysUp;
+    std::vector<platform::KeyCode>&pressed = pressed_, &released = released_;
+    pressed.assign(in.keysDown.begin(), in.keysDown.end());
+    released.assign(in.keysUp.begin(), in.keysUp.end());
     // A cycle's step presses (and lets go of) the key it lands on.
     for (platform::Component* c : keySets_)
         for (const platform::KeyControls::Cycle& cycle : static_cast<platform::KeyControls*>(c)->cycles) {
@@ -519,7 +535,34 @@ void UiSystem::releaseHeld(int finger) {
 
 // One pass down the tree, like hitWalk: each object looks at its components once, its rect comes
 // from the parent's size, and its groups are linked to those above it, so no element walks its
-// parents (the corners still go up the hierarchy, by the same steps as Transform::transformPoint).
+// parents. The corners of an element that moved (or below one that moved) go up the hierarchy
+// by the same steps as Transform::transformPoint; those of the others are kept from the last
+// build, so the list holds the same bits either way.
+namespace {
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+UiSystem::Seen& UiSystem::see(const platform::Transform& t, bool& moved) {
+    if (seenAt_ == seen_.size()) seen_.emplace_back();
+    Seen& s = seen_[seenAt_++];
+    const bool still = !moved && s.transform == &t && s.parent == t.parent() &&
+                       sameBits(s.position, t.localPosition()) && sameBits(s.rotation, t.localRotation()) &&
+                       sameBits(s.scale, t.localScale());
+    if (!still) {
+        moved = true;
+        s.transform = &t;
+        s.parent = t.parent();
+        s.position = t.localPosition();
+        s.rotation = t.localRotation();
+        s.scale = t.localScale();
+        s.cornersKnown = false;
+    }
+    return s;
+}
+
 void UiSystem::drawWalk(GameObject& o, const DrawState& in) {
     if (!o.activeInHierarchy()) return;
     // The first rect, canvas and mask of the object (what RectTransform::of, Canvas::of and
@@ -530,12 +573,12 @@ void UiSystem::drawWalk(GameObject& o, const DrawState& in) {
     bool graphics = false;
     GroupLink link{in.groups, groupAlphas_.size(), 0, false};
     for (platform::Component* c : o.components()) {
-        const unsigned kind = hitKind(*c);
-        if ((kind & kRect) && !rt) rt = static_cast<const RectTransform*>(c);
-        if ((kind & kCanvas) && !canvas) canvas = static_cast<const Canvas*>(c);
-        if ((kind & kMask) && !firstMask) firstMask = static_cast<const platform::Mask*>(c);
-        if (kind & kGraphic) graphics = true;
-        if ((kind & kGroup) && !link.stops) {
+        const unsigned kind = ui_role::of(*c);
+        if ((kind & ui_role::kRect) && !rt) rt = static_cast<const RectTransform*>(c);
+        if ((kind & ui_role::kCanvas) && !canvas) canvas = static_cast<const Canvas*>(c);
+        if ((kind & ui_role::kMask) && !firstMask) firstMask = static_cast<const platform::Mask*>(c);
+        if (kind & ui_role::kGraphic) graphics = true;
+        if ((kind & ui_role::kGroup) && !link.stops) {
             const auto* g = static_cast<const platform::CanvasGroup*>(c);
             if (g->enabled()) {
                 groupAlphas_.push_back(std::clamp(g->alpha, 0.0f, 1.0f));
@@ -550,6 +593,7 @@ void UiSystem::drawWalk(GameObject& o, const DrawState& in) {
         return;
     }
     DrawState next = in;
+    Seen& seen = see(o.transform(), next.moved);
     next.groups = link.end > link.begin ? &link : in.groups;
     next.parentSize = {};
     if (rt) {
@@ -557,23 +601,27 @@ void UiSystem::drawWalk(GameObject& o, const DrawState& in) {
         const Rect rect = rectFrom(*rt, canvas, in.parentSize);
         next.parentSize = rect.size();
         if (graphics || mask) {
-            const auto corners = rt->worldCorners(rect);
+            if (!seen.cornersKnown || !sameBits(seen.rect, rect)) {
+                seen.corners = rt->worldCorners(rect);
+                seen.rect = rect;
+                seen.cornersKnown = true;
+            }
+            const auto& corners = seen.corners;
             const Rect box = screenBox(corners);
             const bool visible = !in.clipped || box.overlaps(in.clip);
             if (graphics && visible && !(mask && !mask->showMaskGraphic)) {
                 const float alpha = combinedAlpha(next.groups);
                 for (platform::Component* c : o.components()) {
-                    if (!(hitKind(*c) & kGraphic)) continue;
+                    if (!(ui_role::of(*c) & ui_role::kGraphic)) continue;
                     auto* g = static_cast<platform::Graphic*>(c);
                     if (!g->enabled()) continue;
-                    UiDrawItem item;
+                    UiDrawItem& item = drawList_.emplace_back();
                     item.graphic = g;
                     for (int i = 0; i < 4; ++i) item.corners[i] = {corners[i].x, corners[i].y};
                     item.color = g->color;
                     item.color.a *= alpha;
                     item.clipped = in.clipped;
                     item.clip = in.clip;
-                    drawList_.push_back(std::move(item));
                 }
             }
             if (mask) {
@@ -593,9 +641,10 @@ float UiSystem::combinedAlpha(const GroupLink* link) const {
     return a;
 }
 
-void UiSystem::draw(World&) {
+void UiSystem::buildDrawList() {
     layout();
     drawList_.clear();
+    seenAt_ = 0;
     for (Canvas* c : canvases()) {
         // The groups above the canvas, nearest first, as one link.
         groupAlphas_.clear();
@@ -603,7 +652,7 @@ void UiSystem::draw(World&) {
         bool stops = false;
         for (const platform::Transform* t = c->transform().parent(); t && !stops; t = t->parent())
             for (platform::Component* comp : t->gameObject().components()) {
-                if (!(hitKind(*comp) & kGroup)) continue;
+                if (!(ui_role::of(*comp) & ui_role::kGroup)) continue;
                 const auto* g = static_cast<const platform::CanvasGroup*>(comp);
                 if (!g->enabled()) continue;
                 groupAlphas_.push_back(std::clamp(g->alpha, 0.0f, 1.0f));
@@ -612,8 +661,22 @@ void UiSystem::draw(World&) {
         above.end = groupAlphas_.size();
         DrawState top;
         top.groups = above.end > 0 ? &above : nullptr;
+        // The objects above the canvas: when one of them moved, every corner below is new.
+        top.moved = false;
+        for (const platform::Transform* t = c->transform().parent(); t; t = t->parent()) see(*t, top.moved);
         drawWalk(c->gameObject(), top);
     }
+    drawListBuilt_ = true;
+}
+
+void UiSystem::draw(World&) {
+    drawListBuilt_ = false;
+    if (keepDrawList_) buildDrawList();
+}
+
+const std::vector<UiDrawItem>& UiSystem::drawList() {
+    if (!drawListBuilt_) buildDrawList();
+    return drawList_;
 }
 
 // ---- installation ---------------------------------------------------------------------------

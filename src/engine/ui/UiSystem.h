@@ -15,8 +15,9 @@
 //     in for on-screen controls are held back from the frame's input while none of their
 //     controls could take a tap (KeyControls, tapRefusal), and the keys that tap controls tap
 //     them, after the touches' and the pointer's presses.
-//   draw (step 9, before the onGui pass): layout again (animations and updates may have moved
-//     things), then the draw list is rebuilt.
+//   draw (step 9, before the onGui pass): while a renderer keeps the draw list (keepDrawList),
+//     layout again (animations and updates may have moved things) and the draw list is rebuilt.
+//     Otherwise nothing is done there: a later read of drawList() lays out and builds it then.
 //   onGui: labels go to the recorder until the next frame begins.
 //
 // A press finds the topmost element under the point: canvases in sortingOrder then creation
@@ -98,7 +99,17 @@ class UiSystem final : public System, public platform::UiService {
 
     // Root canvases in drawing order (enabled, on active objects).
     const std::vector<platform::Canvas*>& canvases();
-    const std::vector<UiDrawItem>& drawList() const { return drawList_; }
+    // What a screen shows: built at the draw step while a renderer keeps it, else on the first
+    // read after a draw step (laid out at that moment); read again, it is the same list.
+    const std::vector<UiDrawItem>& drawList();
+    // A renderer that reads the draw list every frame asks for it to be built at the draw step.
+    void keepDrawList(bool keep) { keepDrawList_ = keep; }
+    // Forgets what the builds saw: the next read builds the list again, every corner worked out
+    // up the hierarchy (as the first build does).
+    void forgetDrawnPoses() {
+        seen_.clear();
+        drawListBuilt_ = false;
+    }
     GuiRecorder& gui() { return gui_; }
 
   private:
@@ -111,9 +122,6 @@ class UiSystem final : public System, public platform::UiService {
         bool blocks = true;             // the parent's groups block raycasts
         platform::Vector2 parentSize;   // the parent's rect size ({0, 0} without a rect)
     };
-    // What a component is to the hit test and the draw walk (cached per component type).
-    enum HitKind : unsigned { kGraphic = 1, kButton = 2, kGroup = 4, kMask = 8, kCanvas = 16, kRect = 32 };
-    unsigned hitKind(const platform::Component& c) const;
     void hitWalk(platform::GameObject& object, platform::Vector2 p, const HitRay& ray,
                  platform::GameObject*& best) const;
     // The enabled groups on the way down the draw walk that an element's alpha multiplies: one link
@@ -129,22 +137,48 @@ class UiSystem final : public System, public platform::UiService {
         platform::Rect clip;
         platform::Vector2 parentSize;  // the parent's rect size ({0, 0} without a rect)
         const GroupLink* groups = nullptr;
+        bool moved = true;  // some transform above is not what it was at the last build
     };
     void drawWalk(platform::GameObject& object, const DrawState& in);
+    void buildDrawList();
+    // What the last build saw at each object of the walk, in walk order: its transform and local
+    // pose, and the element's rect and world corners. While an object and everything above it
+    // hold still, its corners are those of the last build (the same bits); the others are worked
+    // out up the hierarchy (as Transform::transformPoint does).
+    struct Seen {
+        const platform::Transform* transform = nullptr;
+        const platform::Transform* parent = nullptr;
+        platform::Vector3 position, scale;
+        platform::Quaternion rotation;
+        bool cornersKnown = false;
+        platform::Rect rect;
+        std::array<platform::Vector3, 4> corners;
+    };
+    // The entry of the walk's next place, noting `t` there; sets `moved` when `t`, its parent or
+    // its local pose differ from the last build's (or `moved` was set: something above moved).
+    Seen& see(const platform::Transform& t, bool& moved);
+    std::vector<Seen> seen_;
+    size_t seenAt_ = 0;
+    bool keepDrawList_ = false;
+    bool drawListBuilt_ = false;  // the list is the one of the last draw step
     // CanvasGroup::combinedAlpha, from the links: the same products in the same order.
     float combinedAlpha(const GroupLink* link) const;
     static platform::Button* takerOf(platform::GameObject* hit);
     // The centre of an element's rect on the screen.
     static std::optional<platform::Vector2> centreOf(const platform::GameObject& element);
-    // tapRefusal on the current layout.
-    std::optional<std::string> tapRefusalNow(const platform::GameObject& control);
+    // tapRefusal on the current layout; `explain` false: a refusal comes with no text (nothing
+    // is made, for the per-frame questions).
+    std::optional<std::string> tapRefusalNow(const platform::GameObject& control, bool explain = true);
     // Canvas, masks and what is on top at the centre (`button`: the one that must take the tap).
     std::optional<std::string> placeRefusal(const platform::GameObject& element,
-                                            const platform::Button* button);
+                                            const platform::Button* button, bool explain);
     // The frame's keys and axes that stand in for on-screen controls (KeyControls) are held back
     // while none of their controls could take a tap; then the keys that tap controls tap them.
     void holdBackKeys(World& world);
     void tapKeys(platform::InputState& in);
+    // Room the frame's key lists are made in, kept from frame to frame.
+    std::vector<platform::KeyCode> heldKeys_, downKeys_, upKeys_, pressed_, released_;
+    std::vector<platform::Touch> touches_;
     // The scene's active KeyControls, found once a frame by holdBackKeys.
     std::vector<platform::Component*> keySets_;
     // Calls `f(set, binding)` for every binding of keySets_, in order, until it returns true.
@@ -170,7 +204,6 @@ class UiSystem final : public System, public platform::UiService {
     std::vector<UiDrawItem> drawList_;
     std::vector<float> groupAlphas_;
     GuiRecorder gui_;
-    mutable std::vector<std::pair<const platform::TypeInfo*, unsigned>> hitKinds_;
 };
 
 // Installs the UI runtime in `world`: the system, the UiService and the immediate-mode pass.

@@ -3,6 +3,7 @@
 #include "game/racing/CheckPoints.h"
 #include "game/racing/CheckPointsCleared.h"
 #include "game/racing/CrossingLine.h"
+#include "game/racing/GhostCar.h"
 #include "game/racing/Lapcounter.h"
 #include "game/racing/MainMenu.h"
 #include "game/racing/RaceStandings.h"
@@ -27,5 +28,6 @@ void registerRacing(platform::Registry& registry) {
     registry.component<TrafficControler>("TrafficControler");
     registry.component<CrossingLine>("CrossingLine");
     registry.component<RaceStandings>("RaceStandings");
+    registry.component<GhostCar>("GhostCar");
 }
 }  // namespace game

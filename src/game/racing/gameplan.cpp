@@ -1,6 +1,7 @@
 #include "game/racing/gameplan.h"
 
 #include "game/flow/ProgressKeys.h"
+#include "game/racing/GhostCar.h"
 #include "game/racing/RaceCommon.h"
 #include "kits/vehicles/TrafficCar.h"
 #include "platform/audio/AudioListener.h"
@@ -164,6 +165,7 @@ void gameplan::onTriggerEnter(Collider& race) {
         if (outcome_ != Outcome::Racing) return;  // one finish per race
         outcome_ = Outcome::Completed;
         racing::unlockNextLevel();
+        if (auto* ghost = GhostCar::find()) ghost->finished();
         invoke(&gameplan::levelcomp, kCompleteDelay);
         Time::setTimeScale(kFinishTimeScale);
         compBox = true;
@@ -206,6 +208,7 @@ void gameplan::levelcomp() {
     lvlcomp->setActive(true);
     keys::cash.add(cash);
     AudioListener::setVolume(0.0f);
+    if (auto* ghost = GhostCar::find()) ghost->paid();
 }
 
 void gameplan::Pause() {

@@ -5,6 +5,7 @@
 
 #include "game/flow/ProgressKeys.h"
 #include "game/racing/CrossingLine.h"
+#include "game/racing/GhostCar.h"
 #include "game/racing/RaceCommon.h"
 #include "kits/vehicles/TrafficCar.h"
 #include "platform/audio/AudioListener.h"
@@ -226,6 +227,7 @@ void testtimer::onTriggerEnter(Collider& race) {
     lvlcomp->setActive(true);
     complete = true;
     racing::unlockNextLevel();
+    if (auto* ghost = GhostCar::find()) ghost->finished();
     invoke(&testtimer::levelcomp, kPayDelay);
     Time::setTimeScale(kFinishTimeScale);
     controls->setActive(false);
@@ -242,6 +244,7 @@ void testtimer::levelcomp() {
     showCountUp();
     complete = false;
     AudioListener::setVolume(0.0f);
+    if (auto* ghost = GhostCar::find()) ghost->paid();
 }
 
 void testtimer::Pause() {

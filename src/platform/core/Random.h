@@ -16,6 +16,14 @@ class RandomSource {
     float range(float min, float max);
     // A float in [0, 1].
     float value();
+    // The generator's whole state (a recording keeps it and a replay puts it back).
+    struct State {
+        uint64_t s[4];
+    };
+    State state() const { return {{s_[0], s_[1], s_[2], s_[3]}}; }
+    void setState(const State& st) {
+        for (int i = 0; i < 4; ++i) s_[i] = st.s[i];
+    }
 
   private:
     uint64_t s_[4];

@@ -195,6 +195,8 @@ struct TypeInfo : RecordInfo {
     TypeKind typeKind = TypeKind::Component;
     bool isBehaviour = false;
     uint32_t hooks = 0;
+    // What the UI runtime makes of the type (platform/ui/UiRole.h fills it in on first sight).
+    mutable uint32_t uiRole = 0;
     std::string assetSection;  // assets: the list in assets.yaml
     std::function<Object*()> create;
     std::function<void(Object*)> destroy;

@@ -11,21 +11,44 @@ void Button::reflect(Reflect<Button>& r) {
         .field("onRelease", &Button::onRelease);
 }
 
-std::optional<std::string> Button::clickRefusal() const {
+Button::Refusal Button::refusal(const CanvasGroup** group) const {
     const GameObject& o = gameObject();
-    if (!o.activeInHierarchy()) return "its object is inactive";
-    if (!enabled()) return "the Button is disabled";
-    if (!interactable) return "the Button is not interactable";
-    if (const CanvasGroup* g = CanvasGroup::refusingInteraction(o))
-        return "the CanvasGroup on " + g->gameObject().path() + " is not interactable";
-    if (const CanvasGroup* g = CanvasGroup::refusingRaycasts(o))
-        return "the CanvasGroup on " + g->gameObject().path() +
-               " does not block raycasts (clicks pass through)";
+    if (!o.activeInHierarchy()) return Refusal::Inactive;
+    if (!enabled()) return Refusal::Disabled;
+    if (!interactable) return Refusal::NotInteractable;
+    if (const CanvasGroup* g = CanvasGroup::refusingInteraction(o)) {
+        if (group) *group = g;
+        return Refusal::GroupNotInteractable;
+    }
+    if (const CanvasGroup* g = CanvasGroup::refusingRaycasts(o)) {
+        if (group) *group = g;
+        return Refusal::GroupLetsThrough;
+    }
+    return Refusal::None;
+}
+
+std::optional<std::string> Button::clickRefusal() const {
+    const CanvasGroup* g = nullptr;
+    switch (refusal(&g)) {
+        case Refusal::None:
+            return std::nullopt;
+        case Refusal::Inactive:
+            return "its object is inactive";
+        case Refusal::Disabled:
+            return "the Button is disabled";
+        case Refusal::NotInteractable:
+            return "the Button is not interactable";
+        case Refusal::GroupNotInteractable:
+            return "the CanvasGroup on " + g->gameObject().path() + " is not interactable";
+        case Refusal::GroupLetsThrough:
+            return "the CanvasGroup on " + g->gameObject().path() +
+                   " does not block raycasts (clicks pass through)";
+    }
     return std::nullopt;
 }
 
 bool Button::click() {
-    if (clickRefusal()) return false;
+    if (!isInteractable()) return false;
     onClick.invoke();
     return true;
 }

@@ -20,6 +20,8 @@
 
 namespace platform {
 
+class CanvasGroup;
+
 class Button final : public Behaviour {
   public:
     bool interactable = true;
@@ -30,11 +32,17 @@ class Button final : public Behaviour {
     // that is not interactable or lets clicks through), or nullopt when it can. Where it sits on
     // screen is not looked at here (see the UI runtime's hit test).
     std::optional<std::string> clickRefusal() const;
-    bool isInteractable() const { return !clickRefusal(); }
+    // The same question without the reason (no text is made).
+    bool isInteractable() const { return refusal() == Refusal::None; }
     // Runs onClick when the button can take a click; returns whether it ran.
     bool click();
 
     static void reflect(Reflect<Button>& r);
+
+  private:
+    enum class Refusal { None, Inactive, Disabled, NotInteractable, GroupNotInteractable, GroupLetsThrough };
+    // The first reason a click is refused, and the group at fault for the group reasons.
+    Refusal refusal(const CanvasGroup** group = nullptr) const;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRole.h"
 #include "platform/ui/UiService.h"
 
 namespace platform {
@@ -21,13 +22,7 @@ void Canvas::reflect(Reflect<Canvas>& r) {
 }
 
 Canvas* Canvas::of(const GameObject& object) {
-    // A pointer compare against the registered type; a dynamic cast until it is registered.
-    static const TypeInfo* info = nullptr;
-    if (!info) info = Registry::instance().find(typeid(Canvas));
-    if (!info) return object.getComponent<Canvas>();
-    for (Component* c : object.components())
-        if (&c->type() == info) return static_cast<Canvas*>(c);
-    return nullptr;
+    return ui_role::first<Canvas>(object, ui_role::kCanvas);
 }
 
 bool Canvas::isRootCanvas() const {

@@ -1,5 +1,7 @@
 #include "platform/ui/CanvasGroup.h"
 
+#include "platform/ui/UiRole.h"
+
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
@@ -34,8 +36,9 @@ template <class F>
 void walkGroups(const GameObject& object, F visit) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         for (Component* c : t->gameObject().components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c);
-            if (!g || !g->enabled()) continue;
+            if (!(ui_role::of(*c) & ui_role::kGroup)) continue;
+            auto* g = static_cast<CanvasGroup*>(c);
+            if (!g->enabled()) continue;
             if (!visit(*g)) return;
             if (g->ignoreParentGroups) return;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiRole.h"
 
 namespace platform {
 
@@ -14,13 +15,7 @@ void RectTransform::reflect(Reflect<RectTransform>& r) {
 }
 
 RectTransform* RectTransform::of(const GameObject& object) {
-    // A pointer compare against the registered type; a dynamic cast until it is registered.
-    static const TypeInfo* info = nullptr;
-    if (!info) info = Registry::instance().find(typeid(RectTransform));
-    if (!info) return object.getComponent<RectTransform>();
-    for (Component* c : object.components())
-        if (&c->type() == info) return static_cast<RectTransform*>(c);
-    return nullptr;
+    return ui_role::first<RectTransform>(object, ui_role::kRect);
 }
 
 bool RectTransform::drivenByCanvas() const {
@@ -32,9 +27,10 @@ bool RectTransform::drivenByCanvas() const {
 
 RectTransform::Frame RectTransform::parentFrame() const {
     const Transform* p = gameObject().transform().parent();
-    const RectTransform* pr = p ? of(p->gameObject()) : nullptr;
-    if (!pr) return {};
-    return {pr->size(), pr->pivot_};
+    if (!p) return {};
+    const RectTransform* pr = of(p->gameObject());
+    if (!pr) return {{}, {}, p->gameObject().handle()};
+    return {pr->size(), pr->pivot_, p->gameObject().handle()};
 }
 
 Vector2 RectTransform::size() const {
@@ -56,11 +52,6 @@ Vector2 RectTransform::placement(const Frame& parent) const {
     return aMin + Vector2::scale(aMax - aMin, pivot_) + anchoredPosition_;
 }
 
-Handle RectTransform::parentHandle() const {
-    const Transform* p = gameObject().transform().parent();
-    return p ? p->gameObject().handle() : Handle{};
-}
-
 void RectTransform::sync(const Frame& parent) const {
     if (!laidOut_) return;
     const Vector3& lp = gameObject().transform().localPosition();
@@ -68,14 +59,14 @@ void RectTransform::sync(const Frame& parent) const {
     // Moved from outside: that position is the element's new place, measured against the anchors
     // as the last layout put them (the parent may have been resized since), or against the new
     // parent's after a re-parenting.
-    const Vector2 base = parentHandle() == lastParent_ ? lastBase_ : placement(parent) - anchoredPosition_;
+    const Vector2 base = parent.owner == lastParent_ ? lastBase_ : placement(parent) - anchoredPosition_;
     anchoredPosition_ = Vector2{lp.x, lp.y} - base;
     lastWritten_ = {lp.x, lp.y};
 }
 
-Vector2 RectTransform::apply(const Frame& parent) {
+Vector2 RectTransform::apply(const Frame& parent, const Canvas* rootCanvas) {
     Transform& t = gameObject().transform();
-    if (Canvas* c = Canvas::of(gameObject()); c && c->isRootCanvas()) {
+    if (const Canvas* c = rootCanvas) {
         const Vector2 s = c->size();
         const float k = c->effectiveScale();
         anchorMin_ = anchorMax_ = Vector2::zero();
@@ -95,25 +86,43 @@ Vector2 RectTransform::apply(const Frame& parent) {
     t.setLocalPosition({p.x, p.y, t.localPosition().z});
     lastWritten_ = p;
     lastBase_ = p - anchoredPosition_;
-    lastParent_ = parentHandle();
+    lastParent_ = parent.owner;
     laidOut_ = true;
     return Vector2::scale(anchorMax_ - anchorMin_, parent.size) + sizeDelta_;
 }
 
-void RectTransform::layoutChildren(Transform& t, const Frame& frame) {
+void RectTransform::layoutChildren(Transform& t, const Frame& frame, bool underCanvas) {
     for (Transform* child : t.children()) {
-        if (RectTransform* r = of(child->gameObject())) {
-            const Vector2 s = r->apply(frame);
-            layoutChildren(*child, {s, r->pivot_});
+        // One look at the child's components: its first rect and its first canvas. Below a
+        // canvas a canvas changes nothing (it is laid out as a plain element), so the look ends
+        // at the rect.
+        RectTransform* r = nullptr;
+        const Canvas* canvas = nullptr;
+        for (Component* c : child->gameObject().components()) {
+            const uint32_t role = ui_role::of(*c);
+            if ((role & ui_role::kRect) && !r) {
+                r = static_cast<RectTransform*>(c);
+                if (underCanvas) break;
+            }
+            if ((role & ui_role::kCanvas) && !canvas) canvas = static_cast<const Canvas*>(c);
+        }
+        const bool below = underCanvas || canvas;
+        if (r) {
+            const Vector2 s = r->apply(frame, underCanvas ? nullptr : canvas);
+            layoutChildren(*child, {s, r->pivot_, child->gameObject().handle()}, below);
         } else {
-            layoutChildren(*child, {});
+            layoutChildren(*child, {{}, {}, child->gameObject().handle()}, below);
         }
     }
 }
 
 void RectTransform::layoutNow() {
-    const Vector2 s = apply(parentFrame());
-    layoutChildren(gameObject().transform(), {s, pivot_});
+    const Canvas* canvas = Canvas::of(gameObject());
+    bool above = false;
+    for (const Transform* p = gameObject().transform().parent(); p && !above; p = p->parent())
+        above = Canvas::of(p->gameObject()) != nullptr;
+    const Vector2 s = apply(parentFrame(), above ? nullptr : canvas);
+    layoutChildren(gameObject().transform(), {s, pivot_, gameObject().handle()}, above || canvas);
 }
 
 // ---- fields ---------------------------------------------------------------------------------
@@ -127,7 +136,8 @@ void RectTransform::setAnchoredPosition(Vector2 v) {
     anchoredPosition_ = v;
     const Frame f = parentFrame();
     laidOut_ = false;  // this value wins over a Transform move not yet taken over
-    apply(f);
+    const Canvas* c = Canvas::of(gameObject());
+    apply(f, c && c->isRootCanvas() ? c : nullptr);
 }
 
 void RectTransform::setAnchorMin(Vector2 v) {

@@ -23,7 +23,7 @@
 //
 // When the layout runs: every setter lays out the element (and, for anchors, pivot and size, all
 // UI elements below it) at once; the UI runtime lays out every canvas when a canvas is switched
-// on, at the start of every frame and before drawing, which picks up fields written directly
+// on, at the start of every frame and before it builds the draw list, which picks up fields written directly
 // (scene files, scenario `set`, animations). A new element's Transform position (a scene's
 // position key, the place a copy was made at) is replaced by its first layout: place elements
 // with anchoredPosition. A copy of a laid-out element lands where the original is.
@@ -37,6 +37,8 @@
 #include "platform/math/Vector3.h"
 
 namespace platform {
+
+class Canvas;
 
 class RectTransform final : public Component {
   public:
@@ -77,7 +79,7 @@ class RectTransform final : public Component {
     // Lays out this element and every UI element below it now.
     void layoutNow();
 
-    // The RectTransform of `object`, or nullptr (a pointer compare per component, no casts).
+    // The RectTransform of `object`, or nullptr (the role its type carries, no casts).
     static RectTransform* of(const GameObject& object);
 
     static void reflect(Reflect<RectTransform>& r);
@@ -86,6 +88,7 @@ class RectTransform final : public Component {
     struct Frame {
         Vector2 size;
         Vector2 pivot;
+        Handle owner;  // the object whose rect it is (the parent), or none
     };
     // The rect this element is laid out in (its parent's), computed up the hierarchy.
     Frame parentFrame() const;
@@ -93,11 +96,12 @@ class RectTransform final : public Component {
     Vector2 placement(const Frame& parent) const;
     // Takes a Transform position written by something else as the new anchoredPosition.
     void sync(const Frame& parent) const;
-    // The parent object's handle, or none.
-    Handle parentHandle() const;
-    // Writes the Transform; returns this element's size.
-    Vector2 apply(const Frame& parent);
-    static void layoutChildren(Transform& t, const Frame& frame);
+    // Writes the Transform; returns this element's size. `rootCanvas`: the root Canvas on this
+    // object, which drives the rect (nullptr for a plain element).
+    Vector2 apply(const Frame& parent, const Canvas* rootCanvas);
+    // Lays out the UI elements below `t`, whose rect is `frame`; `underCanvas`: a Canvas is on `t`
+    // or above it (so a Canvas below is laid out as a plain element).
+    static void layoutChildren(Transform& t, const Frame& frame, bool underCanvas);
     bool drivenByCanvas() const;
 
     Vector2 anchorMin_{0.5f, 0.5f};

@@ -358,5 +358,8 @@ TEST(ClickCases, ARefusedClickSaysWhy) {
         c.change(t);
         const auto why = t.ui().clickRefusal(t.at<Button>(c.path));
         EXPECT_EQ(why.value_or(""), c.why) << c.path;
+        // The question without the text agrees with the button's own reasons.
+        const Button& button = t.at<Button>(c.path);
+        EXPECT_EQ(button.isInteractable(), !button.clickRefusal().has_value()) << c.why;
     }
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "engine/ui/UiSystem.h"
 #include "platform/ui/Canvas.h"
@@ -207,3 +209,113 @@ TEST(DrawWalk, HoldsWhatThePerElementQuestionsGive) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small random source of its own, so the rounds are the same on every run.
+struct Dice {
+    uint32_t state = 12345;
+    uint32_t next() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+    float in(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next() % 10000) / 10000.0f; }
+};
+
+}  // namespace
+
+// The list is built from what moved since the last build (the corners of still elements kept);
+// after every round of random changes (fields written directly, Transforms moved, turned and
+// scaled, objects switched off and on, elements moved under another parent, the holder above the
+// canvas moved) it must hold the same bits as a list built from nothing and as the per-element
+// questions.
+TEST(DrawWalk, WhatMovedSinceTheLastBuildGivesTheListBuiltFromNothing) {
+    testing_support::TestWorld w;
+    GameObject& holder = testing_support::canvasUnderHolder();
+    GameObject& root = holder.transform().child(0).gameObject();
+    std::vector<RectTransform*> rects;
+    auto add = [&](const std::string& name, GameObject& parent, Vector2 pos, Vector2 size) -> RectTransform& {
+        RectTransform& r = element(name, parent, pos, size);
+        r.gameObject().addComponent<Image>();
+        rects.push_back(&r);
+        return r;
+    };
+    RectTransform& a = add("A", root, {-300, 100}, {400, 300});
+    a.setLocalEulerAngles({0, 0, 20});
+    RectTransform& a1 = add("A1", a.gameObject(), {50, -40}, {150, 100});
+    add("A1a", a1.gameObject(), {10, 5}, {40, 30}).setLocalScale({1.5f, 0.5f, 1});
+    RectTransform& b = add("B", root, {250, -150}, {300, 250});
+    b.gameObject().addComponent<Mask>().showMaskGraphic = true;
+    add("B1", b.gameObject(), {100, 90}, {120, 120});
+    RectTransform& b2 = add("B2", b.gameObject(), {-80, 0}, {90, 60});
+    add("B2a", b2.gameObject(), {0, 0}, {30, 30});
+    // An object with no rect between two elements: its pose counts as well.
+    GameObject& plain = GameObject::create("Plain");
+    plain.transform().setParent(&b2.transform(), false);
+    plain.transform().setLocalPosition({7, 9, 0});
+    add("UnderPlain", plain, {5, 5}, {25, 25});
+    // Siblings in walk order X, Y: moving Y under X keeps its place in the walk and its pose.
+    RectTransform& x = add("X", root, {0, 250}, {200, 80});
+    RectTransform& y = add("Y", root, {30, 0}, {60, 40});
+
+    engine::UiSystem& ui = *engine::uiSystem(w.world());
+    auto check = [&](const std::string& when) {
+        const std::vector<engine::UiDrawItem> built = ui.drawList();
+        std::vector<engine::UiDrawItem> want;
+        reference(root, false, {}, want);
+        expectSame(built, want, when.c_str());
+        ui.forgetDrawnPoses();
+        expectSame(built, ui.drawList(), (when + ", from nothing").c_str());
+    };
+    w.frames(1);
+    check("as built");
+    // Twice after a frame in which nothing moved: the kept corners.
+    w.frames(1);
+    check("nothing moved");
+
+    y.transform().setParent(&x.transform(), false);
+    w.frames(1);
+    check("Y under X");
+    holder.transform().setLocalPosition({-12, 4, 0});
+    w.frames(1);
+    check("holder moved");
+
+    Dice dice;
+    for (int round = 0; round < 60; ++round) {
+        for (int n = 1 + dice.below(3); n > 0; --n) {
+            RectTransform& r = *rects[dice.below(static_cast<int>(rects.size()))];
+            Transform& t = r.transform();
+            switch (dice.below(7)) {
+                case 0: {  // a field written directly, as a scene, a scenario or an animation does
+                    const FieldInfo* f = r.type().field(dice.below(2) ? "anchoredPosition" : "sizeDelta");
+                    *static_cast<Vector2*>(f->address(static_cast<Object*>(&r))) = {dice.in(-200, 200),
+                                                                                    dice.in(10, 200)};
+                    break;
+                }
+                case 1:
+                    t.setLocalPosition({dice.in(-300, 300), dice.in(-300, 300), 0});
+                    break;
+                case 2:
+                    t.setLocalEulerAngles({0, 0, dice.in(-180, 180)});
+                    break;
+                case 3:
+                    t.setLocalScale({dice.in(0.5f, 2), dice.in(0.5f, 2), 1});
+                    break;
+                case 4:
+                    r.gameObject().setActive(!r.gameObject().activeSelf());
+                    break;
+                case 5:
+                    r.setSizeDelta({dice.in(10, 300), dice.in(10, 300)});
+                    break;
+                case 6:
+                    r.setAnchorMax({dice.in(0.5f, 1), dice.in(0.5f, 1)});
+                    break;
+            }
+        }
+        if (dice.below(5) == 0) holder.transform().setLocalEulerAngles({0, 0, dice.in(-10, 10)});
+        if (dice.below(6) == 0) plain.transform().setLocalPosition({dice.in(-20, 20), dice.in(-20, 20), 0});
+        w.frames(1);
+        check("round " + std::to_string(round));
+    }
+}
