@@ -1,9 +1,10 @@
 #pragma once
-// Worlds for the game-flow tests: the shipped panel controller, a few clips, and a scene list of
-// numbered scenes "S0".."S<n-1>" followed by "Menu" (alias "menu"), so that tests can run a scene
-// at any scene number. Listed scenes other than the one a test builds load the launch scene file.
+// Worlds for the game-flow tests: the shipped panel controller, a few clips, the person model, and
+// a scene list of numbered scenes "S0".."S<n-1>" followed by "Menu" (alias "menu"), so that tests can run a
+// scene at any scene number. Listed scenes other than the one a test builds load the launch scene file.
 #include <string>
 
+#include "engine/Paths.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
@@ -13,6 +14,8 @@ namespace flow_support {
 
 inline std::shared_ptr<engine::Content> flowContent(int numbered = 10) {
     auto c = engine::Content::empty(testing_support::sourcePath("content"));
+    // The people's controllers play the generated person model's clips.
+    c->setModelFolders({engine::generatedModelsFolder()});
     for (int i = 0; i < numbered; ++i) c->addScene({"S" + std::to_string(i), {}, "scenes/Launch.yaml"});
     c->addScene({"Menu", {"menu"}, "scenes/Launch.yaml"});
     c->addScene({"WeaponStore", {}, "scenes/Launch.yaml"});
@@ -28,6 +31,8 @@ audioClips:
   - {name: theme, length: 60}
   - {name: coins, length: 0.5}
   - {name: boo, length: 2}
+models:
+  - {name: person_player, file: person_player.glb}
 )",
                                       "assets.yaml"));
     return c;

@@ -150,9 +150,20 @@ void AnimatorSystem::advance(Animator& a, double dt) {
     double distance = 0.0;
     for (size_t l = 0; l < c.layers.size(); ++l)
         if (!advanceLayer(a, l, dt, distance, generation)) return;
-    if (distance != 0.0 && a.applyRootMotion)
-        a.transform().translate(platform::Vector3::forward() * static_cast<float>(distance),
-                                platform::Space::Self);
+    if (distance != 0.0 && a.applyRootMotion) {
+        if (c.modelData) {
+            // A body playing its model's clips goes over the ground: along its forward axis
+            // levelled, whether it leans or looks up or down.
+            platform::Vector3 f = a.transform().forward();
+            f.y = 0.0f;
+            f = f.normalized();
+            if (f != platform::Vector3::zero())
+                a.transform().translate(f * static_cast<float>(distance), platform::Space::World);
+        } else {
+            a.transform().translate(platform::Vector3::forward() * static_cast<float>(distance),
+                                    platform::Space::Self);
+        }
+    }
     if (c.usesFades) applyAlpha(a);
 }
 

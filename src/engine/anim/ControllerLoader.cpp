@@ -284,7 +284,11 @@ std::unique_ptr<AnimatorController> compileAnimatorController(const yaml::Docume
             }
         } else if (key == "model") {
             c->model = name(v, "model");
-            c->modelData = models ? models(c->model) : nullptr;
+            try {
+                c->modelData = models ? models(c->model) : nullptr;
+            } catch (const std::exception& e) {
+                v.fail(std::string("model: ") + e.what());  // a model file that cannot be read
+            }
             if (!c->modelData) v.fail("model: no model " + quote(c->model) + " in the content's assets");
         } else if (key == "layers") {
             layersNode = v;

@@ -32,6 +32,12 @@ void BulletPhysics::jointDisabled(platform::Joint& j) {
     impl_->disableJoint(j);
 }
 
+void BulletPhysics::ignoreCollisions(platform::Rigidbody& a, platform::Rigidbody& b) {
+    if (&a == &b) return;
+    impl_->keptApart.emplace_back(&a, &b);
+    impl_->regroupWanted = impl_->jointsWaiting = true;  // taken up at the next step
+}
+
 void BulletPhysics::Impl::enableJoint(platform::Joint& j) {
     for (const auto& e : joints)
         if (e->joint == &j) return;
@@ -51,11 +57,16 @@ void BulletPhysics::Impl::disableJoint(platform::Joint& j) {
             if ((*it)->b) (*it)->b->body->activate(true);
         }
         joints.erase(it);
+        regroupJointedBodies();
         return;
     }
 }
 
 void BulletPhysics::Impl::releaseJointsOf(const BodyEntry& b) {
+    bool released = false;
+    const size_t apart = keptApart.size();
+    std::erase_if(keptApart, [&](const auto& p) { return p.first == b.rb || p.second == b.rb; });
+    released = keptApart.size() != apart;
     for (auto& e : joints) {
         if (!e->constraint || (e->a != &b && e->b != &b)) continue;
         dynamics.removeConstraint(e->constraint.get());
@@ -64,18 +75,22 @@ void BulletPhysics::Impl::releaseJointsOf(const BodyEntry& b) {
         if (other && other->body) other->body->activate(true);
         e->a = e->b = nullptr;
         jointsWaiting = true;
+        released = true;
     }
+    if (released) regroupJointedBodies();
 }
 
 void BulletPhysics::Impl::clearJoints() {
     for (auto& e : joints)
         if (e->constraint) dynamics.removeConstraint(e->constraint.get());
     joints.clear();
-    jointsWaiting = false;
+    keptApart.clear();
+    jointsWaiting = regroupWanted = false;
 }
 
 void BulletPhysics::Impl::buildJoints() {
     jointsWaiting = false;
+    bool built = false;
     for (auto& e : joints) {
         if (e->constraint) continue;
         platform::Joint& j = *e->joint;
@@ -129,7 +144,50 @@ void BulletPhysics::Impl::buildJoints() {
         dynamics.addConstraint(e->constraint.get(), true);
         a->body->activate(true);
         b->body->activate(true);
+        built = true;
     }
+    if (built || regroupWanted) regroupJointedBodies();
+}
+
+// The parts of one jointed body (a ragdoll) press on each other only through their joints: their
+// shapes overlap where limbs meet, and contacts there would fight the joints' limits.
+void BulletPhysics::Impl::regroupJointedBodies() {
+    regroupWanted = false;
+    std::vector<std::pair<BodyEntry*, uint64_t>> before;
+    for (BodyEntry* b : bodyList) {
+        before.emplace_back(b, b->jointGroup);
+        b->jointGroup = 0;
+    }
+    // The ties: held joints, and the pairs kept apart whose bodies both take part (a pair whose
+    // body went is dropped with it).
+    std::vector<std::pair<BodyEntry*, BodyEntry*>> ties;
+    for (auto& e : joints)
+        if (e->constraint) ties.emplace_back(e->a, e->b);
+    std::erase_if(keptApart, [&](const auto& p) {
+        auto a = bodies.find(p.first), b = bodies.find(p.second);
+        if (a == bodies.end() || b == bodies.end()) return true;
+        ties.emplace_back(a->second.get(), b->second.get());
+        return false;
+    });
+    // Groups by repeated merging: each tie gives both bodies the lower of their groups, a group
+    // being named by the lowest creation id among its bodies (so it keeps its name as it grows).
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto [a, b] : ties) {
+            const uint64_t ga = a->jointGroup ? a->jointGroup : a->id + 1;
+            const uint64_t gb = b->jointGroup ? b->jointGroup : b->id + 1;
+            const uint64_t g = std::min(ga, gb);
+            if (a->jointGroup != g || b->jointGroup != g) {
+                a->jointGroup = b->jointGroup = g;
+                changed = true;
+            }
+        }
+    }
+    // The bodies whose group changed pair again under the new groups.
+    for (auto [b, was] : before)
+        if (b->jointGroup != was && b->inWorld && b->body->getBroadphaseHandle())
+            dynamics.getBroadphase()->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(
+                b->body->getBroadphaseHandle(), &dispatcher);
 }
 
 }  // namespace engine

@@ -72,6 +72,7 @@ class BulletPhysics final : public System, public platform::PhysicsService, publ
     // JointService (BulletJoints.cpp): Bullet cone-twist and hinge constraints.
     void jointEnabled(platform::Joint& joint) override;
     void jointDisabled(platform::Joint& joint) override;
+    void ignoreCollisions(platform::Rigidbody& a, platform::Rigidbody& b) override;
 
     // Trigger entries and exits ("enter A B", "exit A B", by object name, the lower collider id
     // first) and contacts ("contact A B") in the order they went out. Trigger stays are not listed.

@@ -176,6 +176,8 @@ struct BodyEntry {
     Quaternion rot;
     // Velocities before the step (relative velocities of contacts).
     btVector3 preLin{0, 0, 0}, preAng{0, 0, 0}, preCom{0, 0, 0};
+    // Bodies a chain of joints ties together share a group (0: none) and never collide.
+    uint64_t jointGroup = 0;
 };
 
 // A Joint taking part, and its Bullet constraint while both bodies do (null otherwise).
@@ -252,6 +254,8 @@ struct PairFilter : btOverlapFilterCallback {
         const Classified b = classify(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (a.placeholder || b.placeholder) return false;
         if (a.body && a.body == b.body) return false;
+        if (a.body && b.body && a.body->jointGroup != 0 && a.body->jointGroup == b.body->jointGroup)
+            return false;
         if (a.trigger || b.trigger) return a.body || b.body;
         return a.dynamic || b.dynamic;
     }
@@ -315,6 +319,9 @@ struct BulletPhysics::Impl {
     std::vector<BodyEntry*> orderedBodies;
     std::vector<std::unique_ptr<JointEntry>> joints;  // in joining order
     bool jointsWaiting = false;                       // some joint has no constraint yet
+    // Body pairs kept from colliding (ignoreCollisions), grouped like jointed ones.
+    std::vector<std::pair<const Rigidbody*, const Rigidbody*>> keptApart;
+    bool regroupWanted = false;
     Impl(World& w, BulletPhysics& o);
 
     ~Impl() { clearAll(); }
@@ -408,6 +415,7 @@ struct BulletPhysics::Impl {
     void buildJoints();                        // before the step: joints whose bodies are both in
     void releaseJointsOf(const BodyEntry& b);  // before a body goes
     void clearJoints();
+    void regroupJointedBodies();  // after joints took hold or let go
 
     // ray casts (BulletRays.cpp)
     void prepareQueries();

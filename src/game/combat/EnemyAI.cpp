@@ -5,6 +5,7 @@
 #include "game/combat/pistolFirePolice.h"
 #include "game/common/MissionRules.h"
 #include "game/flow/GameManager.h"
+#include "kits/people/RagdollPose.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 
@@ -68,7 +69,9 @@ void EnemyAI::die() {
     dying_ = true;
     // The death is carried out in full even without a ragdoll template: a half-dead enemy would
     // stay in the count of targets for good.
-    if (gameObjectRagd) instantiate(gameObjectRagd, transform().position(), transform().rotation());
+    if (gameObjectRagd)
+        kits::poseRagdollLike(instantiate(gameObjectRagd, transform().position(), transform().rotation()),
+                              gameObject());
     // Enemies of an ambush live in scenes without a spawner: nothing replaces them.
     GameObject* spawner = findWithTag("Instantiate");
     if (auto* s = spawner ? spawner->getComponent<InstantiateEnemies>() : nullptr) s->InstantiateEnemy();

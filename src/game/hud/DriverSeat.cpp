@@ -1,6 +1,7 @@
 #include "game/hud/DriverSeat.h"
 
 #include "game/hud/CameraViewSetting.h"
+#include "kits/people/RagdollPose.h"
 
 namespace game {
 
@@ -31,7 +32,9 @@ bool seatDriver(GameObject& vehicle, GameObject& driver, bool& driving, const Re
 }
 
 void throwOut(GameObject& driver, const Template& ragdoll) {
-    if (ragdoll) instantiate(ragdoll, driver.transform().position(), driver.transform().rotation());
+    if (ragdoll)
+        kits::poseRagdollLike(
+            instantiate(ragdoll, driver.transform().position(), driver.transform().rotation()), driver);
     driver.transform().setParent(nullptr, true);
     destroy(driver);
 }

@@ -9,6 +9,7 @@
 #include "game/missions/CutScene.h"
 #include "game/missions/MissionHelpers.h"
 #include "game/missions/PedestrianTargets.h"
+#include "kits/people/RagdollPose.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 
@@ -190,7 +191,7 @@ void Kil1stLevel::onCollisionEnter(const Collision& collision) {
     if (struck_ || !touchedBy(collision, "Vehicle")) return;
     struck_ = true;
     destroy(gameObject());
-    instantiate(ragd, transform().position(), transform().rotation());
+    kits::poseRagdollLike(instantiate(ragd, transform().position(), transform().rotation()), gameObject());
     GameManager::lose("runOver:" + gameObject().name());
 }
 
@@ -202,7 +203,8 @@ void KillGirlFriend::reflect(Reflect<KillGirlFriend>& r) {
 void KillGirlFriend::onCollisionEnter(const Collision& collision) {
     if (struck_ || !touchedBy(collision, "Vehicle")) return;
     struck_ = true;
-    instantiate(ragdObject, transform().position(), transform().rotation());
+    kits::poseRagdollLike(instantiate(ragdObject, transform().position(), transform().rotation()),
+                          gameObject());
     GameManager::lose("runOver:" + gameObject().name());
     destroy(gameObject());
 }

@@ -10,6 +10,7 @@
 #include "game/missions/MissionHelpers.h"
 #include "game/missions/VehicleMissions.h"
 #include "kits/effects/Effect.h"
+#include "kits/people/RagdollPose.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 
@@ -122,7 +123,8 @@ void MovingOnTerrain::DecreaseHealth() {
 }
 
 void MovingOnTerrain::leaveRagdollAndGo() {
-    instantiate(gameObjectRagd, transform().position(), transform().rotation());
+    kits::poseRagdollLike(instantiate(gameObjectRagd, transform().position(), transform().rotation()),
+                          gameObject());
     destroy(gameObject());
 }
 
@@ -144,6 +146,7 @@ void MovingOnTerrain::dieAsTarget() {
     }
     if (rules.targetOpensFinish) levelClearPoint->setActive(true);
     GameObject& ragdoll = instantiate(gameObjectRagd, at, facing);
+    kits::poseRagdollLike(ragdoll, gameObject());
     if (rules.targetKillCamera) {
         GameObject& camera = instantiate(animatedCamera, at + kKillCameraOffset, facing);
         camera.transform().lookAt(ragdoll.transform().position());

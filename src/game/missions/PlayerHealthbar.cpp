@@ -3,6 +3,7 @@
 #include "game/common/Shooters.h"
 #include "game/common/SoundEffects.h"
 #include "game/flow/GameManager.h"
+#include "kits/people/RagdollPose.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
@@ -47,7 +48,8 @@ void PlayerHealthbar::DecreasingHealthFrom(float amount, std::string_view cause)
 void PlayerHealthbar::die() {
     oneTime = false;
     if (player && playerRagd)
-        instantiate(playerRagd, player->transform().position(), player->transform().rotation());
+        kits::poseRagdollLike(
+            instantiate(playerRagd, player->transform().position(), player->transform().rotation()), *player);
     Time::setTimeScale(kDeathTimeScale);
     // Without the camera's audio source or sound-effect player only the sound is skipped.
     if (GameObject* camera = findWithTag("MainCamera")) {

@@ -8,12 +8,14 @@
 
 #include "kits/Contracts.h"
 #include "kits/people/RagdollLink.h"
+#include "kits/people/RagdollPose.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -423,12 +425,25 @@ void OnFootController::showRagdollCopy(bool on) {
         GameObject& copy = instantiate(ragdoll, transform().position(), transform().rotation());
         ragdollCopy = copy;
         copy.addComponent<RagdollLink>().owner = gameObject();
+        poseRagdollLike(copy, gameObject());
     } else if (!on && ragdollCopy) {
         destroy(*ragdollCopy);
         ragdollCopy.reset();
     } else {
         return;
     }
+    // The copy lies where the character's own body stands: the two keep out of each other's way.
+    if (on)
+        if (Rigidbody* own = getComponent<Rigidbody>()) {
+            std::vector<Transform*> stack{&ragdollCopy->transform()};
+            while (!stack.empty()) {
+                Transform* t = stack.back();
+                stack.pop_back();
+                for (Rigidbody* part : t->gameObject().getComponents<Rigidbody>())
+                    ignoreCollisions(*own, *part);
+                for (Transform* c : t->children()) stack.push_back(c);
+            }
+        }
     std::vector<Renderer*> renderers;
     collectRenderers(gameObject(), renderers);
     for (Renderer* r : renderers) r->setEnabled(!on);

@@ -63,8 +63,10 @@
 //
 // Ragdoll copy: with a `ragdoll` template, going into ragdoll spawns a copy of it at the
 // character's pose (`ragdollCopy`, with a RagdollLink that hands the copy's contact records on to
-// this character) and hides the character's renderers; getting up removes the copy and shows them
-// again. A dead character keeps its copy.
+// this character), posed from the character's skeleton when it has a drawn model, and hides the
+// character's renderers; the character's body and the copy's parts do not collide (the copy lies
+// where the body stands). Getting up removes the copy and shows the renderers again. A dead
+// character keeps its copy.
 //
 // Action spots: enterActionSpot(spot) (and the trigger entry of the spot's collider) reads the
 // fields `autoAction` (bool), `message` (string) and `target` (object) by name, through the

@@ -1,5 +1,6 @@
 #include "kits/people/Pedestrian.h"
 
+#include "kits/people/RagdollPose.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -106,7 +107,9 @@ const AudioClip* Pedestrian::playDeathClip() {
 
 GameObject* Pedestrian::placeRagdoll() {
     if (!ragdoll) return nullptr;
-    return &instantiate(ragdoll, transform().position(), transform().rotation());
+    GameObject& copy = instantiate(ragdoll, transform().position(), transform().rotation());
+    poseRagdollLike(copy, gameObject());
+    return &copy;
 }
 
 void Pedestrian::removeObject() {

@@ -6,6 +6,9 @@
 #include "kits/vehicles/VehicleController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Model.h"
+#include "platform/render/Renderer.h"
 
 namespace kits {
 
@@ -20,7 +23,7 @@ struct WheelName {
     const char* name;
     bool front;
 };
-constexpr WheelName kWheels[] = {{"Wheel.FL", true}, {"Wheel.FR", true}, {"Wheel.RL", false},
+constexpr WheelName kWheels[] = {{"Wheel.FL", true},  {"Wheel.FR", true}, {"Wheel.RL", false},
                                  {"Wheel.RR", false}, {"Wheel.F", true},  {"Wheel.R", false}};
 
 GameObject* findBelow(Transform& root, std::string_view name) {
@@ -54,10 +57,30 @@ void VehicleWheels::findParts() {
     for (const WheelName& w : kWheels)
         if (GameObject* g = findBelow(transform(), w.name))
             wheels_.push_back({*g, g->transform().localRotation(), w.front});
-    if (GameObject* b = findBelow(transform(), "Body")) {
+    // A body that carries the vehicle's colliders is its shape in the physics too: it stays level.
+    if (GameObject* b = findBelow(transform(), "Body"); b && b->getComponents<Collider>().empty()) {
         body_ = *b;
         bodyRest_ = b->transform().localRotation();
     }
+    radius_ = radius > 0.0f ? radius : measuredRadius();
+}
+
+// Half the height of the first wheel's model node (a wheel stands on its rim), scaled as drawn.
+float VehicleWheels::measuredRadius() const {
+    constexpr float kFallback = 0.35f;
+    for (const Wheel& w : wheels_) {
+        const GameObject* g = w.object.get();
+        const Renderer* r = g ? g->getComponent<Renderer>() : nullptr;
+        if (!r || !r->model || r->node.empty()) continue;
+        const Model& m = *r->model;
+        const int node = m.findNode(r->node);
+        if (node < 0 || m.nodes[static_cast<size_t>(node)].mesh < 0) continue;
+        const ModelMesh& mesh = m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)];
+        const float height = (mesh.boundsMax.y - mesh.boundsMin.y) *
+                             m.nodes[static_cast<size_t>(node)].scale.y * g->transform().lossyScale().y;
+        if (height > 1e-3f) return height * 0.5f;
+    }
+    return kFallback;
 }
 
 void VehicleWheels::start() {
@@ -83,9 +106,9 @@ void VehicleWheels::lateUpdate() {
     const float yaw = yawBetween(lastRotation_ * Vector3::forward(), forward, up);
     lastPosition_ = position;
     lastRotation_ = rotation;
-    if (!(radius > 1e-4f) || !std::isfinite(travel)) return;
+    if (!(radius_ > 1e-4f) || !std::isfinite(travel)) return;
 
-    rolled_ += static_cast<double>(travel) / radius;
+    rolled_ += static_cast<double>(travel) / radius_;
     // Steering: the driver's, or what the turn per metre implies for this wheelbase.
     if (auto* drive = gameObject().getComponent<VehicleController>()) {
         steer_ = std::clamp(drive->steering, -1.0f, 1.0f);

@@ -13,10 +13,12 @@
 //   - the body rolls away from the turn and pitches back under acceleration (forward under
 //     braking), by `lean` degrees per m/s^2 of sideways and forward acceleration, at most `maxLean`
 //     degrees, easing towards it with a time constant of 0.15 s.
-// The wheels' and body's own local rotations when it starts are kept as their rest.
+// The wheels' and body's own local rotations when it starts are kept as their rest. A Body that
+// carries colliders (the vehicle's shape in the physics) does not lean.
 //
-// Fields: radius (metres, default 0.35), maxSteer (degrees, 30), wheelbase (metres, 2.6), lean
-// (degrees per m/s^2, 0.4), maxLean (degrees, 4).
+// Fields: radius (metres; 0, the default: half the height of the first wheel's model node, or
+// 0.35 m without one), maxSteer (degrees, 30), wheelbase (metres, 2.6), lean (degrees per m/s^2,
+// 0.4), maxLean (degrees, 4).
 #include <string>
 #include <vector>
 
@@ -30,7 +32,7 @@ namespace kits {
 
 class VehicleWheels : public platform::Behaviour {
   public:
-    float radius = 0.35f;
+    float radius = 0.0f;
     float maxSteer = 30.0f;
     float wheelbase = 2.6f;
     float lean = 0.4f;
@@ -43,6 +45,8 @@ class VehicleWheels : public platform::Behaviour {
     // Radians every wheel has rolled since the start (forward positive), the steering shown now
     // (-1..1) and the body's lean now (degrees: x pitch, z roll).
     double rolled() const { return rolled_; }
+    // The wheels' radius in use (the field's, or the one measured at start).
+    float wheelRadius() const { return radius_; }
     float steeringShown() const { return steer_; }
     platform::Vector3 bodyLean() const { return {pitch_, 0.0f, roll_}; }
 
@@ -53,6 +57,7 @@ class VehicleWheels : public platform::Behaviour {
         bool front = false;
     };
     void findParts();
+    float measuredRadius() const;
 
     std::vector<Wheel> wheels_;
     platform::Ref<platform::GameObject> body_;
@@ -62,6 +67,7 @@ class VehicleWheels : public platform::Behaviour {
     float lastSpeed_ = 0.0f;
     bool seen_ = false;
     double rolled_ = 0.0;
+    float radius_ = 0.35f;
     float steer_ = 0.0f;
     float pitch_ = 0.0f, roll_ = 0.0f;
 };

@@ -34,7 +34,9 @@
 //     isInState report it, and the new one becomes current when the fade is complete. So a panel
 //     whose "Open" state is entered at the end of its fade-in reports "Open" only when fully open.
 //   - Root motion: the state's rootMotion speed (m/s) x the layer weight, summed over the layers,
-//     moves the object along its own forward axis (only with applyRootMotion).
+//     moves the object along its own forward axis (only with applyRootMotion); for a controller
+//     that names a model (a body playing its clips) along that axis levelled, over the ground,
+//     however the body leans or looks up or down.
 //   - Alpha: each layer whose state fades sets alpha = lerp(alpha so far, its value, layer weight),
 //     starting from the CanvasGroup's present alpha; a state's value goes linearly from `from` at
 //     time 0 to `to` at its length (for a looping state, over every loop; a state of length 0 holds

@@ -23,6 +23,10 @@ void Joint::onDisable() {
     if (auto* s = findService<JointService>()) s->jointDisabled(*this);
 }
 
+void ignoreCollisions(Rigidbody& a, Rigidbody& b) {
+    if (auto* s = findService<JointService>()) s->ignoreCollisions(a, b);
+}
+
 void registerJoints(Registry& registry) {
     registry.enumeration<JointKind>("JointKind",
                                     {{"ConeTwist", JointKind::ConeTwist}, {"Hinge", JointKind::Hinge}});

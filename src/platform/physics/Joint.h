@@ -30,7 +30,15 @@ class JointService : public Service {
   public:
     virtual void jointEnabled(Joint& joint) = 0;
     virtual void jointDisabled(Joint& joint) = 0;
+    // From the next step until either body stops taking part, they (and every body jointed to
+    // either) do not collide.
+    virtual void ignoreCollisions(Rigidbody& a, Rigidbody& b) = 0;
 };
+
+// Bodies `a` and `b`, and the bodies jointed to them, stop colliding with each other from the next
+// physics step until either is switched off or destroyed (a character and the ragdoll copy lying
+// where it stood). Nothing without a physics backend.
+void ignoreCollisions(Rigidbody& a, Rigidbody& b);
 
 class Joint : public Behaviour {
   public:

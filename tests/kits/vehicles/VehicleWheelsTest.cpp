@@ -52,9 +52,8 @@ objects:
 
 // The wheel's turn about its axle from its rest, in radians within (-pi, pi].
 float spinOf(GameObject& wheel, Quaternion rest, float steerDegrees) {
-    const Quaternion unsteered =
-        Quaternion::inverse(Quaternion::angleAxis(steerDegrees, Vector3::up())) * Quaternion::inverse(rest) *
-        wheel.transform().localRotation();
+    const Quaternion unsteered = Quaternion::inverse(Quaternion::angleAxis(steerDegrees, Vector3::up())) *
+                                 Quaternion::inverse(rest) * wheel.transform().localRotation();
     float deg;
     Vector3 axis;
     unsteered.toAngleAxis(deg, axis);
@@ -105,7 +104,8 @@ TEST(VehicleWheels, RollAsFarAsTheCarDrivesAndTheFrontOnesSteer) {
                         wrapped(wheels.rolled()), 1e-3f)
                 << name;
         }
-        EXPECT_NEAR(spinOf(w.at("Car/Body/Wheel.FR"), frRest, c.steering * 25), wrapped(wheels.rolled()), 1e-3f);
+        EXPECT_NEAR(spinOf(w.at("Car/Body/Wheel.FR"), frRest, c.steering * 25), wrapped(wheels.rolled()),
+                    1e-3f);
     }
 }
 
@@ -142,4 +142,20 @@ TEST(VehicleWheels, AVehicleMovedByAScriptRollsItsWheelsAndSteersByItsTurn) {
     EXPECT_NEAR(wheels.bodyLean().x, 0.0f, 0.01f);
     const Quaternion body = w.at("Bike/Body").transform().localRotation();
     EXPECT_TRUE(approxEqual(body, Quaternion::euler(wheels.bodyLean().x, 0, wheels.bodyLean().z), 1e-5f));
+}
+
+TEST(VehicleWheels, TheGamesCarsRollOnTheRadiusOfTheirWheelModels) {
+    // The taxi's wheel objects stand at their axles, 0.34 m above the ground the wheels stand on:
+    // its wheels' radius.
+    TestWorld w(engine::Content::load(testing_support::sourcePath("content")));
+    w.loadYaml("objects:\n  - {name: Car, template: Taxi}\n");
+    w.frames(1, kStep);
+    auto& wheels = w.get<VehicleWheels>("Car");
+    EXPECT_NEAR(wheels.wheelRadius(), w.at("Car/Wheel.FL").transform().localPosition().y, 0.02f);
+    GameObject& car = w.at("Car");
+    for (int i = 0; i < 50; ++i) {
+        car.transform().translate(Vector3::forward() * 0.2f, Space::Self);
+        w.frames(1, kStep);
+    }
+    EXPECT_NEAR(wheels.rolled(), 10.0 / wheels.wheelRadius(), 1e-3);
 }

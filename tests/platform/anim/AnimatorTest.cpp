@@ -19,7 +19,7 @@ using testing_support::TestWorld;
 namespace {
 
 std::shared_ptr<engine::Content> gameContent() {
-    return engine::Content::empty(sourcePath("content"));
+    return engine::Content::load(sourcePath("content"));
 }
 
 const char* kPanelScene = R"(

@@ -25,7 +25,7 @@ std::string compileError(const std::string& text) {
 }  // namespace
 
 TEST(ControllerLoad, TheShippedControllersCompileToWhatTheGameNeeds) {
-    auto content = engine::Content::empty(sourcePath("content"));
+    auto content = engine::Content::load(sourcePath("content"));
     auto panel = engine::loadAnimatorController(*content, "panel");
     ASSERT_EQ(panel->parameters.size(), 1u);
     EXPECT_EQ(panel->parameters[0].name, "isOpen");

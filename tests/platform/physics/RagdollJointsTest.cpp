@@ -150,7 +150,7 @@ TEST(Joints, LetGoWhenABodyGoesAndTakeHoldWhenItIsBack) {
 }
 
 TEST(Ragdolls, FiftyDroppedComeToRestInOnePiece) {
-    TestWorld w(engine::Content::empty(sourcePath("content")));
+    TestWorld w(engine::Content::load(sourcePath("content")));
     std::ostringstream scene;
     scene << "objects:\n  - name: Ground\n    position: [0, -0.5, 0]\n"
              "    components: [BoxCollider: {size: [400, 1, 400]}]\n";
@@ -183,17 +183,33 @@ TEST(Ragdolls, FiftyDroppedComeToRestInOnePiece) {
         ASSERT_EQ(pivots.back().size(), 10u);
     }
     float worstGap = 0.0f;
-    std::vector<Vector3> at8s;
-    for (int frame = 1; frame <= 60 * 10; ++frame) {
+    std::vector<Vector3> at10s;
+    for (int frame = 1; frame <= 60 * 12; ++frame) {
         w.frames(1);
         for (const auto& list : pivots)
             for (const Pivot& p : list) worstGap = std::max(worstGap, p.gap());
-        if (frame == 60 * 8)
+        if (frame == 60 * 10)
             for (const auto& list : parts)
-                for (Rigidbody* rb : list) at8s.push_back(rb->transform().position());
+                for (Rigidbody* rb : list) at10s.push_back(rb->transform().position());
     }
     // The joints held all the way down (a few centimetres of give at the hardest landings).
     EXPECT_LT(worstGap, 0.08f);
+    // Knees and elbows bend the way people's do: a knee takes the foot back (a positive turn about
+    // the thigh's x axis), an elbow the hand forward (a negative one), within a little give.
+    auto bend = [&](GameObject& r, const std::string& upper, const std::string& lower) {
+        const Quaternion rel = Quaternion::inverse(r.transform().find(upper)->rotation()) *
+                               r.transform().find(lower)->rotation();
+        const Vector3 down = rel * Vector3::down();
+        return std::atan2(-down.z, -down.y) * mathf::kRad2Deg;  // 0 straight, + foot back
+    };
+    for (int i = 0; i < 50; ++i) {
+        GameObject& r = w.at("R" + std::to_string(i));
+        for (const char* side : {"L", "R"}) {
+            const std::string s(side);
+            EXPECT_GT(bend(r, "UpperLeg." + s, "LowerLeg." + s), -15.0f) << "ragdoll " << i << " knee " << s;
+            EXPECT_LT(bend(r, "UpperArm." + s, "LowerArm." + s), 15.0f) << "ragdoll " << i << " elbow " << s;
+        }
+    }
     size_t moved = 0;
     for (int i = 0; i < 50; ++i) {
         SCOPED_TRACE("ragdoll " + std::to_string(i));
@@ -208,7 +224,41 @@ TEST(Ragdolls, FiftyDroppedComeToRestInOnePiece) {
             const Vector3 from = drops[static_cast<size_t>(i)].at;
             EXPECT_LT(Vector3::distance({p.x, 0, p.z}, {from.x, 0, from.z}), 2.5f) << rb->gameObject().name();
             // ...and still for the last two seconds.
-            EXPECT_LT(Vector3::distance(p, at8s[moved++]), 0.01f) << rb->gameObject().name();
+            EXPECT_LT(Vector3::distance(p, at10s[moved++]), 0.01f) << rb->gameObject().name();
         }
     }
+}
+
+TEST(Joints, BodiesKeptApartFallThroughEachOtherUntilOneGoes) {
+    TestWorld w;
+    w.loadYaml(R"(
+objects:
+  - name: Ground
+    position: [0, -0.5, 0]
+    components: [BoxCollider: {size: [20, 1, 20]}]
+  - name: Low
+    position: [0, 0.5, 0]
+    components: [Rigidbody: {mass: 1}, BoxCollider: {size: [1, 1, 1]}]
+  - name: High
+    position: [0, 2, 0]
+    components: [Rigidbody: {mass: 1}, BoxCollider: {size: [1, 1, 1]}]
+  - name: Other
+    position: [0, 4, 0]
+    components: [Rigidbody: {mass: 1}, BoxCollider: {size: [1, 1, 1]}]
+)");
+    ignoreCollisions(w.get<Rigidbody>("Low"), w.get<Rigidbody>("High"));
+    w.seconds(2);
+    // High fell through Low to the ground; Other, not kept apart from either, lies on them.
+    EXPECT_NEAR(w.at("Low").transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(w.at("High").transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(w.at("Other").transform().position().y, 1.5f, 0.05f);
+    // Low switched off and on: they collide again, and High is pushed out of it.
+    w.get<Rigidbody>("Low").setEnabled(false);
+    w.frames(1);
+    w.get<Rigidbody>("Low").setEnabled(true);
+    w.seconds(2);
+    EXPECT_GT(std::fabs(w.at("High").transform().position().x - w.at("Low").transform().position().x) +
+                  std::fabs(w.at("High").transform().position().y - w.at("Low").transform().position().y) +
+                  std::fabs(w.at("High").transform().position().z - w.at("Low").transform().position().z),
+              0.9f);
 }
