@@ -18,6 +18,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Model.h"
 #include "platform/render/QualitySettings.h"
@@ -148,8 +149,9 @@ int runsInRow(const std::vector<bool>& mask, int width, int row) {
 TEST_F(WindowLook, APersonModelWalksWithItsLegsMovingBetweenTwoFrames) {
     testing_support::TempDir content;
     const std::string root = contentWithWalker(content);
-    WindowFixture f("Level1", false, {},
-                    [&](engine::WorldOptions& w, desktop::DesktopOptions&) { w.content = engine::Content::load(root); });
+    WindowFixture f("Level1", false, {}, [&](engine::WorldOptions& w, desktop::DesktopOptions&) {
+        w.content = engine::Content::load(root);
+    });
     ASSERT_EQ(f.startError, "");
     f.frames(60);
     platform::Camera* cam = platform::Camera::main();
@@ -226,8 +228,9 @@ TEST_F(WindowLook, APersonModelWalksWithItsLegsMovingBetweenTwoFrames) {
     EXPECT_GT(top - bottom, 2 * (right - left)) << "the walker's outline is not a standing person's";
 }
 
-// The player's shadow: on the ground from its feet away from the sun, the picture shows darker by
-// one factor in every channel than when the player is hidden; the lowest quality has no shadows.
+// The player's shadow: on the ground from its feet away from the sun, beside the body, the picture
+// shows darker by one factor in every channel than when the player is hidden; the lowest quality
+// draws no shadows (only the body changes the picture there).
 TEST_F(WindowLook, TheSunCastsTheShadowOfThePlayerBesideItsFeet) {
     WindowFixture f("Level1");
     ASSERT_EQ(f.startError, "");
@@ -247,17 +250,37 @@ TEST_F(WindowLook, TheSunCastsTheShadowOfThePlayerBesideItsFeet) {
     ASSERT_GT(b.z, 0);
     const int x0 = static_cast<int>(std::min(a.x, b.x)) - 60, x1 = static_cast<int>(std::max(a.x, b.x)) + 60;
     const int y0 = static_cast<int>(std::min(a.y, b.y)) - 40, y1 = static_cast<int>(std::max(a.y, b.y)) + 40;
-    auto shadeNearFeet = [&](int level) {
-        platform::QualitySettings::setQualityLevel(level);
-        const Picture with = f.shoot();
-        for (auto* r : renderersOf(*player)) r->setEnabled(false);
-        const Picture without = f.shoot();
-        for (auto* r : renderersOf(*player)) r->setEnabled(true);
-        return shadePixels(with, without, x0, y0, x1, y1);
+    struct Look {
+        Picture with, without;
     };
-    EXPECT_GT(shadeNearFeet(2), 150) << "no shadow beside the player's feet";
-    EXPECT_GT(shadeNearFeet(1), 150) << "no shadow beside the player's feet at medium quality";
-    EXPECT_LT(shadeNearFeet(0), 20) << "the lowest quality draws shadows";
+    auto take = [&](int level) {
+        platform::QualitySettings::setQualityLevel(level);
+        Look l{f.shoot(), {}};
+        for (auto* r : renderersOf(*player)) r->setEnabled(false);
+        l.without = f.shoot();
+        for (auto* r : renderersOf(*player)) r->setEnabled(true);
+        return l;
+    };
+    const Look low = take(0), medium = take(1), high = take(2);
+    // What the body itself covers: all that changes at the lowest quality, which draws no shadows.
+    auto changed = [&](const Look& l, int x, int y) {
+        return difference(l.with.at(x, y), l.without.at(x, y)) > 0.1f;
+    };
+    auto shade = [&](const Look& l) {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(l.with.height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(l.with.width, x1); ++x)
+                if (!changed(low, x, y) && shadePixels(l.with, l.without, x, y, x + 1, y + 1)) ++n;
+        return n;
+    };
+    EXPECT_GT(shade(high), 150) << "no shadow beside the player's feet";
+    EXPECT_GT(shade(medium), 150) << "no shadow beside the player's feet at medium quality";
+    // At Low nothing but the body changes: fewer pixels than the body and its shadow at High.
+    int lowChanged = 0, highChanged = 0;
+    for (int y = std::max(0, y0); y < std::min(low.with.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(low.with.width, x1); ++x)
+            lowChanged += changed(low, x, y), highChanged += changed(high, x, y);
+    EXPECT_GT(highChanged - lowChanged, 150) << "the lowest quality draws the shadow too";
     holdTime(false);
 }
 
@@ -359,6 +382,88 @@ TEST_F(WindowLook, AStillPieceThatMovesIsDrawnWhereItIsNow) {
     r.setEnabled(false);
     const Picture hidden = f.shoot();
     EXPECT_LT(shareAt(hidden, there), 0.1f) << "a hidden piece is drawn";
+    holdTime(false);
+}
+
+// The taxi's driver thrown out when the player takes the taxi: a jointed body of eleven parts
+// that comes to rest on the street, drawn in the person's model as its parts lie (the model's
+// head where the head part is, its legs along the leg parts), seen through a camera on it.
+TEST_F(WindowLook, AThrownOutDriverComesToRestAsAJointedBodyDrawnInItsModel) {
+    WindowFixture f("Level1");
+    ASSERT_EQ(f.startError, "");
+    f.frames(60);
+    platform::GameObject* player = platform::Runtime::current()->find("Player");
+    ASSERT_NE(player, nullptr);
+    player->transform().setPosition({-12, 1, 7});
+    f.frames(2);
+    const auto enter = desktop_test::boxOf("Canvas/HUD/Controls/FootControls/EnterVehicle");
+    ASSERT_GT(enter.w, 0);
+    f.click(enter.x + enter.w / 2, enter.y + enter.h / 2);
+    platform::GameObject* body = platform::Runtime::current()->find("DriverRagdoll");
+    ASSERT_NE(body, nullptr) << "the taxi's driver was not thrown out";
+    f.frames(300);
+    // At rest: every part (eleven of them, jointed) holds still.
+    std::vector<platform::Rigidbody*> parts;
+    std::vector<platform::Transform*> todo{&body->transform()};
+    while (!todo.empty()) {
+        platform::Transform* t = todo.back();
+        todo.pop_back();
+        if (auto* rb = t->gameObject().getComponent<platform::Rigidbody>()) parts.push_back(rb);
+        for (auto* c : t->children()) todo.push_back(c);
+    }
+    ASSERT_EQ(parts.size(), 11u);
+    for (platform::Rigidbody* rb : parts)
+        EXPECT_LT(rb->velocity().magnitude(), 0.2f) << rb->gameObject().name() << " still moves";
+
+    // A camera looking down on the body, drawn over the game's own; the taxi beside it hidden, so
+    // that nothing stands between.
+    holdTime(true);
+    platform::GameObject* taxi = platform::Runtime::current()->find("Taxi");
+    ASSERT_NE(taxi, nullptr);
+    for (auto* r : renderersOf(*taxi)) r->setEnabled(false);
+    const Vector3 pelvis = body->transform().position();
+    auto& eye = platform::GameObject::create("BodyCamera");
+    eye.transform().setPosition(pelvis + Vector3{0.4f, 5.0f, -0.4f});
+    eye.transform().lookAt(pelvis);
+    auto& cam = eye.addComponent<platform::Camera>();
+    cam.depth = 100;
+    f.frames(1);
+    auto* skin = body->getComponent<platform::Renderer>();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_TRUE(skin->model);
+    const Picture with = f.shoot();
+    skin->setEnabled(false);
+    const Picture without = f.shoot();
+    skin->setEnabled(true);
+    ASSERT_GT(with.width, 0);
+    // The model covers the screen points of its parts (each part's body a little off its pivot,
+    // so a small box round each).
+    auto covered = [&](const char* part) {
+        platform::GameObject* o =
+            body->transform().find(part) ? &body->transform().find(part)->gameObject() : nullptr;
+        if (!o) return -1.0f;
+        // The middle of the part's collider (a limb hangs below its pivot, the head sits above).
+        const float along = std::string(part) == "Head"    ? 0.1f
+                            : std::string(part) == "Chest" ? 0.12f
+                                                           : -0.18f;
+        const platform::Vector3 at = o->transform().transformPoint({0, along, 0});
+        const Vector3 s = cam.worldToScreenPoint(at);
+        int n = 0, all = 0;
+        for (int y = static_cast<int>(s.y) - 6; y <= static_cast<int>(s.y) + 6; ++y)
+            for (int x = static_cast<int>(s.x) - 6; x <= static_cast<int>(s.x) + 6; ++x, ++all)
+                if (x >= 0 && y >= 0 && x < with.width && y < with.height)
+                    n += difference(with.at(x, y), without.at(x, y)) > 0.1f;
+        return static_cast<float>(n) / all;
+    };
+    for (const char* part : {"Chest", "Head", "UpperLeg.L", "LowerLeg.R", "UpperArm.R"})
+        EXPECT_GT(covered(part), 0.3f) << "the model is not drawn at the " << part;
+    // Away from the body the street is unchanged.
+    const Vector3 away = cam.worldToScreenPoint(pelvis + Vector3{0, 0, 2.5f});
+    int far = 0;
+    for (int y = static_cast<int>(away.y) - 5; y <= static_cast<int>(away.y) + 5; ++y)
+        for (int x = static_cast<int>(away.x) - 5; x <= static_cast<int>(away.x) + 5; ++x)
+            far += difference(with.at(x, y), without.at(x, y)) > 0.1f;
+    EXPECT_LT(far, 10);
     holdTime(false);
 }
 
