@@ -8,7 +8,9 @@
 
 namespace desktop {
 
-enum class TextureFiltering { Bilinear, Trilinear, Anisotropic };
+// Bilinear: from the full picture only (distant surfaces shimmer); Mipmapped: from the nearest of
+// its smaller copies; Trilinear: blended between the two nearest.
+enum class TextureFiltering { Bilinear, Mipmapped, Trilinear };
 
 struct RenderQuality {
     int shadowMapSize = 0;      // texels a side; 0: no shadows
@@ -24,8 +26,8 @@ struct RenderQuality {
 inline RenderQuality RenderQuality::forLevel(int level) {
     static const std::array<RenderQuality, 3> table = {{
         {0, 0.0f, 1.0f, 140.0f, false, TextureFiltering::Bilinear},
-        {1024, 70.0f, 0.7f, 300.0f, false, TextureFiltering::Trilinear},
-        {2048, 90.0f, 1.2f, 600.0f, true, TextureFiltering::Anisotropic},
+        {768, 60.0f, 0.8f, 250.0f, false, TextureFiltering::Mipmapped},
+        {1024, 70.0f, 1.0f, 400.0f, true, TextureFiltering::Trilinear},
     }};
     if (level < 0) level = 0;
     if (level > 2) level = 2;

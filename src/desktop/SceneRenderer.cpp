@@ -185,25 +185,19 @@ SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
 
-    // One sampler a texture filtering: bilinear without mipmaps, trilinear, and trilinear with
-    // anisotropic filtering where the driver has it.
+    // One sampler a texture filtering: bilinear without mipmaps, from the nearest mipmap, and
+    // trilinear.
     glGenSamplers(3, samplers_);
+    const GLint minify[3] = {GL_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
     for (int i = 0; i < 3; ++i) {
         glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glSamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER,
-                            i == 0 ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER, minify[i]);
         glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_S, GL_REPEAT);
         glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
     glGenSamplers(1, &plainSampler_);
     glSamplerParameteri(plainSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glSamplerParameteri(plainSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
-        GLfloat most = 1.0f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-        glSamplerParameterf(samplers_[2], GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(8.0f, most));
-    }
     buildMeshes();
 }
 

@@ -24,8 +24,8 @@ TEST(RenderQuality, EachLevelDrawsMoreThanTheOneBelow) {
     EXPECT_FALSE(medium.smoothEdges);
     EXPECT_TRUE(high.smoothEdges);
     EXPECT_EQ(low.filtering, TextureFiltering::Bilinear);
-    EXPECT_EQ(medium.filtering, TextureFiltering::Trilinear);
-    EXPECT_EQ(high.filtering, TextureFiltering::Anisotropic);
+    EXPECT_EQ(medium.filtering, TextureFiltering::Mipmapped);
+    EXPECT_EQ(high.filtering, TextureFiltering::Trilinear);
     // A level outside 0..2 draws as the nearest one.
     EXPECT_EQ(RenderQuality::forLevel(-3).shadowMapSize, low.shadowMapSize);
     EXPECT_EQ(RenderQuality::forLevel(7).drawDistance, high.drawDistance);

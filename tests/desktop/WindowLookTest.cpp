@@ -171,6 +171,8 @@ TEST_F(WindowLook, APersonModelWalksWithItsLegsMovingBetweenTwoFrames) {
     ASSERT_GE(model->findClip("walk"), 0);
     body.model = platform::Ref<platform::Model>(model);
     ASSERT_TRUE(walker.addComponent<platform::Animator>().setController("walker"));
+    // Pictures at the lowest quality: no shadows, so that only the body itself changes them.
+    platform::QualitySettings::setQualityLevel(0);
     f.frames(2);
 
     // Two moments a quarter of a second apart, each beside its twin without the walker.
