@@ -1,7 +1,9 @@
 // Frames per second of the game in a real window at 1280x720 (run it under an X server:
 // `sh tests/desktop/run_xvfb.sh build/release/bench/bench_desktop_frame`; `make bench` does),
-// with the draw calls and pieces drawn per frame: the first mission scene, the race scene when
-// the content has it, and the first mission with a city block of 3000 more pieces.
+// with the draw calls and pieces drawn per frame: the first mission scene, the busiest mission
+// (Level14), the race scene when the content has it, and the first mission with a city block of
+// 3000 more pieces; each at the graphics quality level of its argument (0 Low, 1 Medium, 2 High,
+// the default). Pin it to cores with taskset to read the figures for one or two cores.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -32,6 +35,7 @@ void registerOnce() {
 }
 
 void frames(benchmark::State& state, const char* scene, int extraPieces) {
+    const int quality = static_cast<int>(state.range(0));
     if (!desktop::displayAvailable()) {
         state.SkipWithError("no display: run it under tests/desktop/run_xvfb.sh");
         return;
@@ -71,6 +75,7 @@ void frames(benchmark::State& state, const char* scene, int extraPieces) {
                 r.size = {0.8f, 1.2f, 0.8f};  // full extents
                 r.color = {0.3f + (i % 5) * 0.1f, 0.4f, 0.5f, 1};
             }
+            platform::QualitySettings::setQualityLevel(quality);
             for (int i = 0; i < 30; ++i) app.step();
             for (auto _ : state) app.step();
             state.counters["fps"] =
@@ -85,16 +90,39 @@ void frames(benchmark::State& state, const char* scene, int extraPieces) {
 void BM_FrameFirstMission(benchmark::State& state) {
     frames(state, "Level1", 0);
 }
-BENCHMARK(BM_FrameFirstMission)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FrameFirstMission)
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+void BM_FrameLevel14(benchmark::State& state) {
+    frames(state, "Level14", 0);
+}
+BENCHMARK(BM_FrameLevel14)
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 void BM_FrameRace(benchmark::State& state) {
     frames(state, "Game Play 1", 0);
 }
-BENCHMARK(BM_FrameRace)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FrameRace)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_FrameCityBlock3000(benchmark::State& state) {
     frames(state, "Level1", 3000);
 }
-BENCHMARK(BM_FrameCityBlock3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FrameCityBlock3000)
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 }  // namespace

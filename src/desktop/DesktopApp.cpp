@@ -132,7 +132,9 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
     }
     resized();
     // The game skips a screenshot number whose file is already in the folder (after a cleared save).
-    if (engine::HeadlessRender* r = engine::headlessRender(*world_))
+    if (engine::HeadlessRender* r = engine::headlessRender(*world_)) {
+        // The quality level the player chose last time (kept in the settings, see step()).
+        r->setQualityLevel(settings_.quality, true);
         r->setCaptureFileCheck([dir = screenshotDir_, rec = recorder_](const std::string& fileName) {
             std::error_code ec;
             const bool taken = std::filesystem::exists(std::filesystem::path(dir) / fileName, ec);
@@ -140,6 +142,7 @@ DesktopApp::DesktopApp(engine::WorldOptions worldOptions, DesktopOptions options
             if (rec) rec->captureAnswered(fileName, taken);
             return taken;
         });
+    }
 
     if (options_.sound) {
         audio_ = &DesktopAudio::install(*world_, {contentRoot + "/audio", engine::generatedAudioFolder()});
@@ -430,6 +433,7 @@ bool DesktopApp::step() {
     } else if (!focusPaused_) {
         world_->frame(std::clamp(dt, 0.0f, 1.0f / 3.0f));
     }
+    if (engine::HeadlessRender* r = engine::headlessRender(*world_)) settings_.quality = r->qualityLevel();
     updateReticle();
     // Keys played while the mouse holds a control down (a pedal, say) leave the controls shown.
     const DesktopInput::Use use = input_->takeUse();

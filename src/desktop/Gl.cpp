@@ -1,5 +1,6 @@
 #include "desktop/Gl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -32,6 +33,31 @@ Mat4 trs(const platform::Vector3& t, const platform::Quaternion& q, const platfo
 }
 
 Mat4 viewProjection(const platform::Camera& camera) {
+    return viewProjection(camera, camera.farClipPlane);
+}
+
+Mat4 orthoAlong(const platform::Vector3& direction, const platform::Vector3& centre, float halfSize,
+                float depth, int texels) {
+    const platform::Vector3 d = direction.normalized();
+    const platform::Vector3 up =
+        std::abs(d.y) > 0.99f ? platform::Vector3{0, 0, 1} : platform::Vector3{0, 1, 0};
+    const platform::Quaternion inv = platform::Quaternion::inverse(platform::Quaternion::lookRotation(d, up));
+    platform::Vector3 c = inv * centre;
+    if (texels > 0) {
+        const float texel = 2.0f * halfSize / static_cast<float>(texels);
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+    }
+    Mat4 view = trs({0, 0, 0}, inv, {1, 1, 1});
+    view.m[12] = -c.x, view.m[13] = -c.y, view.m[14] = -c.z;
+    Mat4 proj;
+    proj.at(0, 0) = 1.0f / halfSize;
+    proj.at(1, 1) = 1.0f / halfSize;
+    proj.at(2, 2) = 1.0f / depth;
+    return proj * view;
+}
+
+Mat4 viewProjection(const platform::Camera& camera, float farLimit) {
     const platform::Transform& t = camera.transform();
     const platform::Quaternion inv = platform::Quaternion::inverse(t.rotation());
     // View: world to the camera's own axes (x right, y up, z forward).
@@ -39,7 +65,8 @@ Mat4 viewProjection(const platform::Camera& camera) {
     Mat4 view = trs({0, 0, 0}, inv, {1, 1, 1});
     const platform::Vector3 moved = inv * (platform::Vector3{0, 0, 0} - p);
     view.m[12] = moved.x, view.m[13] = moved.y, view.m[14] = moved.z;
-    const float n = camera.nearClipPlane, f = camera.farClipPlane;
+    const float n = camera.nearClipPlane;
+    const float f = std::max(n + 0.01f, std::min(camera.farClipPlane, farLimit));
     const float hh = camera.orthographic
                          ? camera.orthographicSize
                          : std::tan(camera.fieldOfView * 0.5f * 3.14159265358979323846f / 180.0f);

@@ -115,6 +115,8 @@ Settings Settings::load(const std::string& path, std::vector<std::string>& probl
             }
         } else if (k == "showFps") {
             r.boolean(v, "showFps", s.showFps);
+        } else if (k == "quality") {
+            r.integer(v, "quality", s.quality, 0, 2);
         } else if (k == "ghostCars") {
             r.boolean(v, "ghostCars", s.ghostCars);
         } else if (k == "lookSensitivity") {
@@ -250,6 +252,8 @@ std::string Settings::text() const {
       << ", mute: " << (muteOnFocusLoss ? "true" : "false") << "}\n";
     o << "showFps: " << (showFps ? "true" : "false") << "\n";
     o << "lookSensitivity: " << number(lookSensitivity) << "\n";
+    o << "# The graphics quality level last chosen in the game: 0 Low, 1 Medium, 2 High.\n";
+    o << "quality: " << quality << "\n";
     o << "# The racing game's ghost car: the best paid run of each race, raced against.\n";
     o << "ghostCars: " << (ghostCars ? "true" : "false") << "\n";
     o << "# On-screen touch controls: auto (shown while the mouse or a touch screen is used on them), "

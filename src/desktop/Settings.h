@@ -8,6 +8,7 @@
 //   showFps: false
 //   lookSensitivity: 1.0
 //   touchControls: auto    # the on-screen touch controls: auto, always or never
+//   quality: 2             # the graphics quality level last chosen in the game (0 Low to 2 High)
 //   ghostCars: true        # the racing game's ghost of the best run of each race
 //   recordKey: F9          # starts and stops recording a replay into the data folder
 //   bugReportKey: F8       # writes a bug report (the replay since the scene loaded, ...)
@@ -42,6 +43,7 @@ struct Settings {
     bool showFps = false;
     float lookSensitivity = 1.0f;
     TouchControlsMode touchControls = TouchControlsMode::Auto;
+    int quality = 2;
     bool ghostCars = true;
     // Window keys of the front end (SDL key names), never seen by the game.
     std::string recordKey = "F9";

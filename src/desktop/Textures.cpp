@@ -38,7 +38,7 @@ Textures::Textures(std::string contentRoot) : root_(std::move(contentRoot)) {
             const bool on = ((x / 4) + (y / 4)) % 2 == 0;
             p[0] = on ? 255 : 0, p[1] = 0, p[2] = on ? 255 : 0, p[3] = 255;
         }
-    placeholder_ = makeTexture(16, 16, checker.data(), false);
+    placeholder_ = makeTexture(16, 16, checker.data(), true);
     glBindTexture(GL_TEXTURE_2D, placeholder_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,9 +114,12 @@ class WindowFixture {
         if (const char* keep = std::getenv("STREETLINE_KEEP_SHOTS"); keep && *keep) {
             std::error_code ec;
             std::filesystem::create_directories(keep, ec);
-            const std::string name =
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                app->world().activeSceneName() + (superSize > 1 ? "-x" + std::to_string(superSize) : "");
+            std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                               "-" + app->world().activeSceneName() +
+                               (superSize > 1 ? "-x" + std::to_string(superSize) : "");
+            // A test's later pictures of the same scene are numbered from 2.
+            static std::map<std::string, int> taken;
+            if (const int n = ++taken[name]; n > 1) name += "-" + std::to_string(n);
             std::filesystem::copy_file(app->screenshots().back(), std::string(keep) + "/" + name + ".png",
                                        std::filesystem::copy_options::overwrite_existing, ec);
         }
