@@ -227,6 +227,7 @@ void ReplayRecorder::sceneChanged(World& world) {
     s.screenWidth = world.screenWidth();
     s.screenHeight = world.screenHeight();
     s.statics = saveStatics();
+    if (HeadlessRender* render = headlessRender(world)) s.qualityLevel = render->qualityLevel();
     // The ghost runs the game may read come from the data folder: kept with the start.
     if (GhostFiles* g = ghostFiles(world)) {
         s.ghostsShown = g->shown();
@@ -405,6 +406,7 @@ void ReplayPlayback::applyStart(World& world) {
     world.inputState().cursorVisible = s.cursorVisible;
     world.inputState().cursorLock = s.cursorLock;
     world.setScreenSize(s.screenWidth, s.screenHeight);
+    if (HeadlessRender* render = headlessRender(world)) render->restoreQualityLevel(s.qualityLevel);
     if (GhostFiles* g = ghostFiles(world)) {
         g->setFolder("");  // kept in memory: a replay leaves the data folder alone
         g->setShown(s.ghostsShown);

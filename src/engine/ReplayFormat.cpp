@@ -226,6 +226,7 @@ ReplayWriter::ReplayWriter(const ReplayStart& s) {
         putString(out_, race);
         putString(out_, bytes);
     }
+    putU8(out_, static_cast<uint8_t>(s.qualityLevel));
     last_.screenWidth = s.screenWidth;
     last_.screenHeight = s.screenHeight;
 }
@@ -390,6 +391,10 @@ ReplayReader::ReplayReader(const std::string& bytes, std::string name) : name_(s
         r.need(n, "a ghost's run");
         start_.ghosts.emplace_back(std::move(race), r.bytes(n));
     }
+    const size_t qualityAt = r.at();
+    start_.qualityLevel = r.u8("the quality level");
+    if (start_.qualityLevel > 2)
+        r.fail(qualityAt, "quality level " + std::to_string(start_.qualityLevel) + " (0 to 2)");
     frame_.screenWidth = start_.screenWidth;
     frame_.screenHeight = start_.screenHeight;
 }

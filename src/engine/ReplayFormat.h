@@ -14,7 +14,8 @@
 //          cursor (u8 visible, u8 lock mode), the screen (varint width, varint height), and the
 //          statics (varint n, then n x: string name, u8 kind 0 bool / 1 int / 2 float / 3 string,
 //          the value: u8, zig varint, f32 or string), the racing game's ghosts the game could
-//          read (u8 shown, varint n, then n x: string race, varint size and the run's bytes)
+//          read (u8 shown, varint n, then n x: string race, varint size and the run's bytes),
+//          and the graphics quality level (u8, 0 to 2)
 //     'F'  a frame: u8 flags, then what the flags say changed from the frame before (the first
 //          frame compares with an empty input and the start's screen):
 //            1   f32 frame time (unchanged: the last one)
@@ -84,6 +85,7 @@ struct ReplayStart {
     // The ghost runs kept where it started (race, bytes) and whether ghosts show.
     bool ghostsShown = true;
     std::vector<std::pair<std::string, std::string>> ghosts;
+    int qualityLevel = 2;  // the graphics quality level (0 to 2)
 };
 
 struct ReplayFrame {

@@ -83,6 +83,7 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackFrameByFrame) {
                      {"Counter.counter", ReplayStatic::Int, -42, 0, ""},
                      {"Note.text", ReplayStatic::String, 0, 0, "a \"quoted\" line"}};
     start.ghostsShown = false;
+    start.qualityLevel = 0;
     start.ghosts = {{"level-1", std::string("GHST\0\x01\xff", 7)}, {"track-2", std::string(70000, 'x')}};
     platform::Touch t1{3, {100.5f, 200.25f}, {1, -2}, platform::TouchPhase::Moved};
     platform::Touch t2{-1, {0, 0}, {}, platform::TouchPhase::Ended};
@@ -116,6 +117,7 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackFrameByFrame) {
     EXPECT_EQ(s.start.statics[1].intValue, -42);
     EXPECT_EQ(s.start.statics[2].stringValue, "a \"quoted\" line");
     EXPECT_FALSE(s.start.ghostsShown);
+    EXPECT_EQ(s.start.qualityLevel, 0);
     EXPECT_EQ(s.start.ghosts, start.ghosts);
     ASSERT_EQ(s.frames.size(), frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -470,6 +472,34 @@ TEST(Replay, AGhostKeptBeforeTheRecordingIsReplayed) {
 
     const ScenarioResult again = ScenarioRunner::run(replay, {});
     EXPECT_TRUE(again.passed) << again.failure;
+}
+
+// The window starts at the quality level the player saved; a replay of it starts there too, so a
+// scenario's look at the level (and anything that reads it) sees the recorded one.
+TEST(Replay, TheQualityLevelAtTheStartIsReplayed) {
+    const testing_support::TempDir dir;
+    const std::string scene = dir.file("scene.yaml");
+    spit(scene,
+         "scene: Level1\n"
+         "steps:\n"
+         "  - frames: 30\n");
+    const std::string replay = dir.file("low.yaml");
+    ScenarioRunner::Options rec;
+    rec.record = replay;
+    rec.setup = [](World& w) { headlessRender(w)->restoreQualityLevel(0); };
+    ASSERT_TRUE(ScenarioRunner::run(scene, rec).passed);
+    const ReplayPlayback recorded(replayInputPath(replay));
+    EXPECT_EQ(recorded.start().qualityLevel, 0);
+    // What the replayed world's level is once the replay has played (its own start is at 2).
+    struct LevelAtEnd : engine::ScenarioObserver {
+        int level = -1;
+        void finished(World& w, bool) override { level = headlessRender(w)->qualityLevel(); }
+    } atEnd;
+    ScenarioRunner::Options play;
+    play.observer = &atEnd;
+    const ScenarioResult again = ScenarioRunner::run(replay, play);
+    ASSERT_TRUE(again.passed) << again.failure;
+    EXPECT_EQ(atEnd.level, 0);
 }
 
 }  // namespace

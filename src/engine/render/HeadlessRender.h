@@ -39,6 +39,8 @@ class HeadlessRender final : public System, public platform::RenderService {
     // platform::RenderService
     int qualityLevel() const override { return level_; }
     void setQualityLevel(int level, bool applyExpensiveChanges) override;
+    // Puts the level back as it was at a moment of a recording (no change is recorded).
+    void restoreQualityLevel(int level) { level_ = level; }
     void requestCapture(const std::string& fileName, int superSize) override;
     // A picture of that name was asked for in this world, or the front end that writes the
     // pictures already has a file of that name (see setCaptureFileCheck).
