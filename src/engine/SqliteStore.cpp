@@ -33,7 +33,7 @@ namespace {
 constexpr int32_t kApplicationId = 0x53544c50;
 // Between frames, a WAL of this many bytes of frames is copied back in the first frame without
 // writes; one of kWalBoundBytes in any frame, so frames that all write keep it bounded too.
-constexpr int64_t kWalIdleBytes = int64_t{1} << 20;
+constexpr int64_t kWalIdleBytes = int64_t{4} << 20;
 constexpr int64_t kWalBoundBytes = int64_t{16} << 20;
 
 // The type column; the numbers match platform::KeyType.
@@ -411,7 +411,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
 
 SqliteStore::~SqliteStore() {
     if (!pending_.empty() && db_) sqlite3_busy_timeout(db_, kCloseBusyTimeoutMs);
-    checkpoint();
+    copyBack();
     if (!pending_.empty()) {
         std::string keys;
         for (const auto& [key, value] : pending_.keys)
@@ -1063,11 +1063,14 @@ void SqliteStore::maintain() {
         platform::log("SqliteStore: checkpoint of " + path_ + " failed: " + errorText(db_));
         return;
     }
-    // All of it copied: the next write starts the WAL again from its beginning.
-    if (rc == SQLITE_OK && logPages == copiedPages) walPages_ = 0;
+    // All of it copied: the WAL starts again from its beginning.
+    if (rc == SQLITE_OK && logPages == copiedPages) {
+        walPages_ = 0;
+        restartWal();
+    }
 }
 
-void SqliteStore::checkpoint() {
+void SqliteStore::copyBack() {
     flushPending(/*wait=*/true);
     if (!wal_ || !db_) return;
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -1075,6 +1078,21 @@ void SqliteStore::checkpoint() {
         platform::log("SqliteStore: checkpoint of " + path_ + " failed: " + errorText(db_));
     walPages_ = 0;
     commitsSinceMaintain_ = 0;
+}
+
+void SqliteStore::restartWal() {
+    // The first write into an emptied WAL writes its header and waits for the disk to take it (an
+    // fsync, milliseconds on a busy disk); this one, between frames, rewrites the save's version as
+    // it is, so the game's next write only appends.
+    if (!wal_ || !db_ || !writable_ || !upsert_) return;
+    static const std::string rewrite = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    sqlite3_exec(db_, rewrite.c_str(), nullptr, nullptr, nullptr);
+    commitsSinceMaintain_ = 0;
+}
+
+void SqliteStore::checkpoint() {
+    copyBack();
+    restartWal();
 }
 
 }  // namespace engine

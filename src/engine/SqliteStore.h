@@ -58,12 +58,12 @@ class SqliteStore final : public platform::KeyValueStore {
     void deleteAll() override;
 
     // Commits the writes kept so far (waiting for the file's lock up to the busy timeout), then
-    // copies the WAL back into the database file and empties it.
+    // copies the WAL back into the database file and starts it afresh.
     void checkpoint() override;
 
-    // Between frames: once the WAL holds 1 MiB, a frame without writes copies it back into the
+    // Between frames: once the WAL holds 4 MiB, a frame without writes copies it back into the
     // database file (a PASSIVE checkpoint, which waits for no lock); at 16 MiB any frame does, so a
-    // game that writes every frame keeps it bounded too. The WAL then restarts at the next write.
+    // game that writes every frame keeps it bounded too. The WAL then starts afresh.
     void maintain() override;
 
     // The path given to open().
@@ -136,6 +136,10 @@ class SqliteStore final : public platform::KeyValueStore {
     // Commits the kept writes in one transaction; `wait` allows waiting for the lock.
     bool flushPending(bool wait);
     void checkpointIfWalLarge();
+    // Commits the kept writes and empties the WAL into the database file (TRUNCATE).
+    void copyBack();
+    // Starts an emptied WAL now, so that the next write does not wait for its header to be synced.
+    void restartWal();
     static int onWalCommit(void* self, sqlite3* db, const char* dbName, int walPages);
 
     std::string path_;

@@ -548,9 +548,19 @@ TEST(SqliteStore, MigrationsRunOneStepPerVersionOrNotAtAll) {
     }
 }
 
+// The two salts of a WAL file's header (bytes 16 to 23): new ones each time the WAL starts afresh.
+std::string walSalts(const std::string& wal) {
+    std::ifstream in(wal, std::ios::binary);
+    std::string salts(8, '\0');
+    in.seekg(16);
+    in.read(salts.data(), 8);
+    return in ? salts : std::string();
+}
+
 // Writes never checkpoint: the WAL is copied back between frames (maintain()), in a frame without
-// writes once it holds 1 MiB and in any frame at 16 MiB; checkpoint() empties it, and closing leaves
-// everything in the main file.
+// writes once it holds 4 MiB and in any frame at 16 MiB, and started afresh there (not in the next
+// write, which would wait for its header to reach the disk); checkpoint() empties it, and closing
+// leaves everything in the main file.
 TEST(SqliteStore, TheWalIsCheckpointedOnlyBetweenFramesOrOnRequest) {
     TempDir dir;
     const std::string path = dir.file("progress.sqlite");
@@ -567,19 +577,24 @@ TEST(SqliteStore, TheWalIsCheckpointedOnlyBetweenFramesOrOnRequest) {
     // The end of the frame that wrote them: short of 16 MiB, it leaves the WAL for an idle frame.
     store->maintain();
     EXPECT_EQ(fileSize(path), mainAtStart) << "a frame with writes checkpointed a WAL short of its bound";
-    // A frame without writes copies it back.
+    // A frame without writes copies it back and starts the WAL afresh (new salts in its header).
+    const std::string saltsBefore = walSalts(wal);
     store->maintain();
-    EXPECT_GT(fileSize(path), mainAtStart) << "an idle frame left a WAL of over 1 MiB";
-    // The WAL then restarts from its beginning instead of growing on.
+    EXPECT_GT(fileSize(path), mainAtStart) << "an idle frame left a WAL of over 4 MiB";
+    const std::string saltsAfter = walSalts(wal);
+    EXPECT_NE(saltsAfter, saltsBefore) << "the WAL was not started afresh between frames";
+    // It then fills from its beginning instead of growing on, the writes only appending.
     const uintmax_t walAfterCopy = fileSize(wal);
     for (; written < 2500; ++written) {
         store->setInt("key" + std::to_string(written), written);
         if (written % 10 == 0) store->maintain();
     }
     EXPECT_EQ(fileSize(wal), walAfterCopy);
+    EXPECT_EQ(walSalts(wal), saltsAfter);
 
     // A small WAL stays where it is, idle frames or not.
     store->checkpoint();
+    EXPECT_GT(fileSize(wal), 0u) << "checkpoint() left the WAL's fresh start to the next write";
     store->setInt("small", 1);
     store->maintain();
     const uintmax_t mainBeforeSmall = fileSize(path);
@@ -600,7 +615,8 @@ TEST(SqliteStore, TheWalIsCheckpointedOnlyBetweenFramesOrOnRequest) {
 
     store->setString("last", "word");
     store->checkpoint();
-    EXPECT_EQ(fileSize(wal), 0u);
+    // Its header and the one rewritten page of its fresh start.
+    EXPECT_LE(fileSize(wal), 32u + 4096u + 24u);
     store.reset();
     EXPECT_EQ(fileSize(wal), 0u);
 
