@@ -1,5 +1,5 @@
 # Front door: `make test` and `make play` work on a fresh Debian machine.
-PACKAGES := cmake ninja-build g++ pkg-config clang-format libsqlite3-dev libyaml-dev libbullet-dev libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES := cmake ninja-build g++ pkg-config clang-format libsqlite3-dev libyaml-dev libbullet-dev libgtest-dev libgmock-dev libbenchmark-dev lld
 # The desktop front end and its tests under a real X server (software rendering).
 PACKAGES += libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libimgui-dev
 # Installing and packaging: the icon and manual page generators, the Debian package (CPack's
