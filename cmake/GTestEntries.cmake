@@ -1,7 +1,8 @@
 # Run by ctest when it starts (a test include file): lists the tests of a gtest program and adds one
 # ctest entry per test suite (SPLIT suite: `--gtest_filter=Suite.*`, one process for the suite's
 # cases) or per test (SPLIT case). The caller sets EXE, PREFIX, FILTER, SPLIT, LAUNCHER, WORKDIR,
-# ENV (a list of NAME=value) and SKIP (an exit code that means skipped, or empty). Each test's own
+# ENV (a list of NAME=value), SKIP (an exit code that means skipped, or empty) and COST (ctest
+# starts costlier entries first; empty for its default). Each test's own
 # result is in its entry's output. A program that cannot be listed becomes one failing entry, so
 # no test goes missing silently.
 cmake_policy(PUSH)
@@ -57,6 +58,9 @@ foreach(_entry IN LISTS _entries)
   endif()
   if(NOT SKIP STREQUAL "")
     set_tests_properties("${PREFIX}${_entry}" PROPERTIES SKIP_RETURN_CODE "${SKIP}")
+  endif()
+  if(NOT COST STREQUAL "")
+    set_tests_properties("${PREFIX}${_entry}" PROPERTIES COST "${COST}")
   endif()
 endforeach()
 cmake_policy(POP)
