@@ -25,12 +25,6 @@ constexpr int kKeys = 200;
 
 using testing_support::TempDir;
 
-// The runtime's end of a frame for the store (its bounded upkeep), where the store has one.
-template <class Store>
-void endOfFrame(Store& store) {
-    if constexpr (requires { store.maintain(); }) store.maintain();
-}
-
 std::vector<std::string> makeKeys() {
     std::vector<std::string> keys;
     for (int i = 0; i < kKeys; ++i) keys.push_back("Level" + std::to_string(i) + "Stars");
@@ -271,7 +265,7 @@ void BM_SqliteStoreWriteLatency(benchmark::State& state) {
             s->checkpoint();  // as at a scene load
             writeFrames(
                 keys, store, [&](int i, const std::string& key) { storeWrite(*s, i, key); },
-                [&] { endOfFrame(*s); });
+                [&] { s->maintain(); });
         }
         {
             TempDir dir;
