@@ -1,5 +1,5 @@
 # Front door: `make test` and `make play` work on a fresh Debian machine.
-PACKAGES := cmake ninja-build g++ pkg-config clang-format libsqlite3-dev libyaml-dev libbullet-dev libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES := cmake ninja-build g++ pkg-config clang-format libsqlite3-dev libyaml-dev libbullet-dev libgtest-dev libgmock-dev libbenchmark-dev lld
 # Models: the glTF reader (with its JSON parser) and the picture decoder.
 PACKAGES += libtinygltf-dev nlohmann-json3-dev libstb-dev
 # The desktop front end and its tests under a real X server (software rendering).

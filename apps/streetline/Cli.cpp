@@ -40,6 +40,7 @@
 #include "kits/Register.h"
 #include "platform/Register.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogFile.h"
 
 #ifdef STREETLINE_HAS_DESKTOP
 #include "desktop/DesktopApp.h"
@@ -431,10 +432,12 @@ int play(const Args& a) {
     const std::string folder = dataFolder();
     std::error_code ec;
     fs::create_directories(folder, ec);
-    std::ofstream logFile(folder + "/streetline.log", std::ios::app);
+    // Every line goes to the terminal and to the log file (rotated at its size limit); none is kept
+    // in memory, as nothing in play reads the log back.
+    platform::LogFile logFile(folder + "/streetline.log");
     const int sink = platform::Log::addSink([&logFile](std::string_view line) {
         std::cout << line << '\n';
-        if (logFile) logFile << line << '\n' << std::flush;
+        logFile.write(line);
     });
 
     const std::string savePath =

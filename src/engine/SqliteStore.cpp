@@ -13,14 +13,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -34,8 +31,10 @@ namespace {
 
 // Marks a file as ours (PRAGMA application_id).
 constexpr int32_t kApplicationId = 0x53544c50;
-// The WAL is checkpointed during play only once it holds this many bytes of frames.
-constexpr int64_t kWalSafetyBytes = int64_t{16} << 20;
+// Between frames, a WAL of this many bytes of frames is copied back in the first frame without
+// writes; one of kWalBoundBytes in any frame, so frames that all write keep it bounded too.
+constexpr int64_t kWalIdleBytes = int64_t{4} << 20;
+constexpr int64_t kWalBoundBytes = int64_t{16} << 20;
 
 // The type column; the numbers match platform::KeyType.
 constexpr int kTypeInt = 1;
@@ -251,102 +250,6 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
 
 }  // namespace
 
-// Runs the safety-net checkpoints on a thread with a connection of its own, so that the write that
-// finds the WAL too large does not wait for the copy and its fsyncs. In WAL mode writers go on
-// appending while a checkpoint runs.
-class SqliteStore::Checkpointer {
-  public:
-    explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
-    ~Checkpointer() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-
-    void request() {
-        {
-            std::lock_guard lock(mutex_);
-            requested_ = true;
-        }
-        changed_.notify_all();
-    }
-
-    // The failure of the last checkpoint, if any, handed over once (the log is written from the
-    // store's own thread only).
-    std::string takeError() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(error_, {});
-    }
-
-    // Waits until no checkpoint is pending or running.
-    void waitIdle() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !requested_ && !running_; });
-    }
-
-  private:
-    void run() {
-        sqlite3* db = nullptr;
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] { return requested_ || stop_; });
-            if (stop_) break;
-            requested_ = false;
-            running_ = true;
-            lock.unlock();
-            std::string error;
-            if (!db) {
-                if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                    nullptr) == SQLITE_OK) {
-                    // A connection notices the file is in WAL mode (which a checkpoint needs) on its
-                    // first read.
-                    sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-                } else {
-                    error = "cannot open " + path_ + " to checkpoint it: " + errorText(db);
-                    sqlite3_close(db);
-                    db = nullptr;
-                }
-            }
-            // The WAL restarts from its beginning only once every frame is copied, and frames written
-            // during a copy are left for the next one: repeat while the store keeps writing, so
-            // the copy catches up in the first pause.
-            for (int round = 0; db && round < 200; ++round) {
-                int logPages = 0, copiedPages = 0;
-                const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages,
-                                                         &copiedPages);
-                if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
-                    error = "checkpoint of " + path_ + " failed: " + errorText(db);
-                    break;
-                }
-                if (rc == SQLITE_OK && logPages == copiedPages) break;
-                lock.lock();
-                const bool stopping =
-                    changed_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop_; });
-                lock.unlock();
-                if (stopping) break;
-            }
-            lock.lock();
-            if (!error.empty()) error_ = std::move(error);
-            running_ = false;
-            changed_.notify_all();
-        }
-        lock.unlock();
-        sqlite3_close(db);
-    }
-
-    const std::string path_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool requested_ = false;
-    bool running_ = false;
-    bool stop_ = false;
-    std::string error_;
-    std::thread thread_;  // last: starts once the members above exist
-};
-
 namespace {
 
 // How long a write waits for another holder of the file's write lock, and how often a commit that
@@ -508,7 +411,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
 
 SqliteStore::~SqliteStore() {
     if (!pending_.empty() && db_) sqlite3_busy_timeout(db_, kCloseBusyTimeoutMs);
-    checkpoint();
+    copyBack();
     if (!pending_.empty()) {
         std::string keys;
         for (const auto& [key, value] : pending_.keys)
@@ -549,7 +452,6 @@ bool SqliteStore::openInMemory() {
 }
 
 void SqliteStore::closeDatabase() {
-    checkpointer_.reset();
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
     sqlite3_finalize(deleteAll_);
@@ -981,14 +883,16 @@ bool SqliteStore::configure(bool fresh, bool memory, std::string& reason) {
             platform::log("SqliteStore: " + path_ + " could not switch to WAL mode: " + errorText(db_));
         // Commits in WAL mode need no fsync; a killed process still loses nothing committed.
         sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        // No write may stall on an automatic checkpoint; they run in checkpoint() instead. (The WAL
-        // hook installed below would replace the automatic one anyway.)
+        // No write may stall on an automatic checkpoint; they run between frames (maintain()) and
+        // at scene loads (checkpoint()) instead. (The WAL hook installed below would replace the
+        // automatic one anyway.)
         sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
         if (wal_) {
             int64_t pageSize = 4096;
             queryInt(db_, "PRAGMA page_size", pageSize);
-            walSafetyPages_ = static_cast<int>(kWalSafetyBytes / std::max<int64_t>(pageSize, 512));
-            walCheckpointPages_ = walSafetyPages_;
+            pageSize = std::max<int64_t>(pageSize, 512);
+            walIdlePages_ = static_cast<int>(kWalIdleBytes / pageSize);
+            walBoundPages_ = static_cast<int>(kWalBoundBytes / pageSize);
             sqlite3_wal_hook(db_, &SqliteStore::onWalCommit, this);
         }
     }
@@ -1011,9 +915,8 @@ bool SqliteStore::configure(bool fresh, bool memory, std::string& reason) {
 
 int SqliteStore::onWalCommit(void* self, sqlite3*, const char*, int walPages) {
     auto* store = static_cast<SqliteStore*>(self);
-    // Fewer frames than before: the WAL restarted after a complete checkpoint.
-    if (walPages < store->walPages_) store->walCheckpointPages_ = store->walSafetyPages_;
     store->walPages_ = walPages;
+    ++store->commitsSinceMaintain_;
     return SQLITE_OK;
 }
 
@@ -1138,47 +1041,58 @@ void SqliteStore::deleteAll() {
 }
 
 void SqliteStore::checkpointIfWalLarge() {
-    if (!wal_ || walPages_ < walCheckpointPages_) return;
-    if (walPages_ >= 4 * walSafetyPages_) {
-        // Writes without any pause never let the background copy catch up; past four times the
-        // bound the store waits for it and empties the WAL in the write itself, the one stall it
-        // accepts to keep the WAL bounded however busy the machine is.
-        if (checkpointer_) checkpointer_->waitIdle();
-        const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        if (rc == SQLITE_OK) {
-            walPages_ = 0;
-            walCheckpointPages_ = walSafetyPages_;
-        }
+    // Only a store whose owner never runs its upkeep (no frames) gets this far: the WAL is emptied
+    // in the write itself, the one stall that keeps it bounded all the same.
+    if (!wal_ || walPages_ < 4 * walBoundPages_) return;
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
+        walPages_ = 0;
+}
+
+void SqliteStore::maintain() {
+    const bool idle = commitsSinceMaintain_ == 0;
+    commitsSinceMaintain_ = 0;
+    if (!wal_ || !db_ || walPages_ < walIdlePages_) return;
+    if (!idle && walPages_ < walBoundPages_) return;
+    // PASSIVE: copies what it can without waiting for any lock, so it never holds up a write (none
+    // runs now: the store has one thread) nor another program's reader. It copies each page once,
+    // however many frames of it the WAL holds: at most the WAL's frames, which this bounds.
+    int logPages = 0, copiedPages = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+        platform::log("SqliteStore: checkpoint of " + path_ + " failed: " + errorText(db_));
         return;
     }
-    // Asked again each time the WAL grows by a sixteenth of the bound while it has not restarted
-    // (a restart resets the trigger, see onWalCommit).
-    walCheckpointPages_ = walPages_ + std::max(walSafetyPages_ / 16, 1);
-    if (!checkpointer_) checkpointer_ = std::make_unique<Checkpointer>(path_);
-    if (std::string error = checkpointer_->takeError(); !error.empty())
-        platform::log("SqliteStore: " + error);
-    checkpointer_->request();
+    // All of it copied: the WAL starts again from its beginning.
+    if (rc == SQLITE_OK && logPages == copiedPages) {
+        walPages_ = 0;
+        restartWal();
+    }
 }
 
-void SqliteStore::waitForBackgroundCheckpoint() {
-    if (!checkpointer_) return;
-    checkpointer_->request();
-    checkpointer_->waitIdle();
-}
-
-void SqliteStore::checkpoint() {
+void SqliteStore::copyBack() {
     flushPending(/*wait=*/true);
     if (!wal_ || !db_) return;
-    if (checkpointer_) {
-        checkpointer_->waitIdle();
-        if (std::string error = checkpointer_->takeError(); !error.empty())
-            platform::log("SqliteStore: " + error);
-    }
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
         platform::log("SqliteStore: checkpoint of " + path_ + " failed: " + errorText(db_));
     walPages_ = 0;
-    walCheckpointPages_ = walSafetyPages_;
+    commitsSinceMaintain_ = 0;
+}
+
+void SqliteStore::restartWal() {
+    // The first write into an emptied WAL writes its header and waits for the disk to take it (an
+    // fsync, milliseconds on a busy disk); this one, between frames, rewrites the save's version as
+    // it is, so the game's next write only appends.
+    if (!wal_ || !db_ || !writable_ || !upsert_) return;
+    static const std::string rewrite = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    sqlite3_exec(db_, rewrite.c_str(), nullptr, nullptr, nullptr);
+    commitsSinceMaintain_ = 0;
+}
+
+void SqliteStore::checkpoint() {
+    copyBack();
+    restartWal();
 }
 
 }  // namespace engine

@@ -3,9 +3,8 @@
 // at open; every write is its own committed statement. A write the file does not take (another
 // program holds its write lock past the busy timeout, the disk is full) is kept and committed with
 // the next write that gets through, at the next checkpoint or at close; the copy shows it at once,
-// and the log says so. WAL checkpoints run in checkpoint() (scene loads) and at close; while
-// playing, only when the WAL grows very large, and then on a background thread. Not thread-safe:
-// one thread owns a store.
+// and the log says so. No write ever runs a WAL checkpoint: they run in checkpoint() (scene loads),
+// at close, and in maintain() between frames, bounded. Not thread-safe: one thread owns a store.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -59,12 +58,13 @@ class SqliteStore final : public platform::KeyValueStore {
     void deleteAll() override;
 
     // Commits the writes kept so far (waiting for the file's lock up to the busy timeout), then
-    // copies the WAL back into the database file and empties it.
+    // copies the WAL back into the database file and starts it afresh.
     void checkpoint() override;
 
-    // If a background checkpoint was ever started: has it copy whatever the WAL holds now and waits
-    // until it is done (the WAL then restarts at the next write).
-    void waitForBackgroundCheckpoint();
+    // Between frames: once the WAL holds 4 MiB, a frame without writes copies it back into the
+    // database file (a PASSIVE checkpoint, which waits for no lock); at 16 MiB any frame does, so a
+    // game that writes every frame keeps it bounded too. The WAL then starts afresh.
+    void maintain() override;
 
     // The path given to open().
     const std::string& path() const { return path_; }
@@ -99,7 +99,6 @@ class SqliteStore final : public platform::KeyValueStore {
 
   private:
     enum class OpenResult { Ok, Unreadable, Failed, Newer };
-    class Checkpointer;
     struct Dropped {
         int64_t rowid;
         std::string key;
@@ -137,6 +136,10 @@ class SqliteStore final : public platform::KeyValueStore {
     // Commits the kept writes in one transaction; `wait` allows waiting for the lock.
     bool flushPending(bool wait);
     void checkpointIfWalLarge();
+    // Commits the kept writes and empties the WAL into the database file (TRUNCATE).
+    void copyBack();
+    // Starts an emptied WAL now, so that the next write does not wait for its header to be synced.
+    void restartWal();
     static int onWalCommit(void* self, sqlite3* db, const char* dbName, int walPages);
 
     std::string path_;
@@ -151,10 +154,10 @@ class SqliteStore final : public platform::KeyValueStore {
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     bool wal_ = false;
-    int walPages_ = 0;            // frames in the WAL after the last commit
-    int walSafetyPages_ = 0;      // the WAL size (in frames) that triggers a checkpoint during play
-    int walCheckpointPages_ = 0;  // the next such trigger
-    std::unique_ptr<Checkpointer> checkpointer_;  // started the first time the WAL grows too large
+    int walPages_ = 0;              // frames in the WAL not yet copied back, as of the last commit
+    int walIdlePages_ = 0;          // the WAL size (in frames) a frame without writes copies back
+    int walBoundPages_ = 0;         // the WAL size any frame copies back
+    int commitsSinceMaintain_ = 0;  // commits since the last maintain(): 0 means an idle frame
     Pending pending_;
     std::string pendingError_;  // why the oldest kept write was not committed
     MemoryStore cache_;

@@ -113,6 +113,7 @@ void World::frame(float dt) {
     flushDestroys();
     compactLists();
     sceneLoads_.advance();
+    store_->maintain();
 }
 
 // ---- timed calls ----------------------------------------------------------------------------

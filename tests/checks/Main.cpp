@@ -7,6 +7,7 @@
 #include "game/Register.h"
 #include "kits/Register.h"
 #include "platform/Register.h"
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     platform::registerPlatform(r);
     kits::registerKits(r);
     game::registerGame(r);
+    // The checks read what the game logged (the store's complaints, a refusal's reason).
+    const platform::Log::Capture capture;
     if (what == "fuzz") return checks::fuzz(o);
     if (what == "crash") return checks::crashTrials(o);
     std::fprintf(stderr, "streetline_checks: unknown check %s\n", what.c_str());

@@ -548,40 +548,75 @@ TEST(SqliteStore, MigrationsRunOneStepPerVersionOrNotAtAll) {
     }
 }
 
-// Writes never trigger the usual automatic checkpoint; only a very large WAL is checkpointed during
-// play, checkpoint() empties it, and closing leaves everything in the main file.
-TEST(SqliteStore, TheWalIsCheckpointedOnlyOnRequestOrWhenVeryLarge) {
+// The two salts of a WAL file's header (bytes 16 to 23): new ones each time the WAL starts afresh.
+std::string walSalts(const std::string& wal) {
+    std::ifstream in(wal, std::ios::binary);
+    std::string salts(8, '\0');
+    in.seekg(16);
+    in.read(salts.data(), 8);
+    return in ? salts : std::string();
+}
+
+// Writes never checkpoint: the WAL is copied back between frames (maintain()), in a frame without
+// writes once it holds 4 MiB and in any frame at 16 MiB, and started afresh there (not in the next
+// write, which would wait for its header to reach the disk); checkpoint() empties it, and closing
+// leaves everything in the main file.
+TEST(SqliteStore, TheWalIsCheckpointedOnlyBetweenFramesOrOnRequest) {
     TempDir dir;
     const std::string path = dir.file("progress.sqlite");
     const std::string wal = path + "-wal";
     auto store = SqliteStore::open(path);
     const uintmax_t mainAtStart = fileSize(path);
 
-    // Each insert adds about two frames: well past the default automatic checkpoint (1000 pages),
-    // short of the 16 MiB bound (4096 frames of 4 KiB).
+    // Each insert adds about two frames: well past the usual automatic checkpoint (1000 pages).
     int written = 0;
     for (; written < 1500; ++written) store->setInt("key" + std::to_string(written), written);
     EXPECT_GT(fileSize(wal), 2500u * 4096u) << "the WAL was reset by an automatic checkpoint";
     EXPECT_EQ(fileSize(path), mainAtStart) << "something checkpointed during writes";
 
-    // Past the bound: the safety net copies the pages into the main file, on a thread of its own.
-    for (; written < 3000; ++written) store->setInt("key" + std::to_string(written), written);
-    for (int wait = 0; wait < 1000 && fileSize(path) == mainAtStart; ++wait) usleep(10000);
-    EXPECT_GT(fileSize(path), mainAtStart) << "the WAL grew past its bound without a checkpoint";
-    // Once the copy has caught up (as in a pause between writes) the WAL restarts from its
-    // beginning instead of growing on.
-    store->waitForBackgroundCheckpoint();
-    const uintmax_t walAtBound = fileSize(wal);
-    for (; written < 4000; ++written) store->setInt("key" + std::to_string(written), written);
-    EXPECT_EQ(fileSize(wal), walAtBound);
+    // The end of the frame that wrote them: short of 16 MiB, it leaves the WAL for an idle frame.
+    store->maintain();
+    EXPECT_EQ(fileSize(path), mainAtStart) << "a frame with writes checkpointed a WAL short of its bound";
+    // A frame without writes copies it back and starts the WAL afresh (new salts in its header).
+    const std::string saltsBefore = walSalts(wal);
+    store->maintain();
+    EXPECT_GT(fileSize(path), mainAtStart) << "an idle frame left a WAL of over 4 MiB";
+    const std::string saltsAfter = walSalts(wal);
+    EXPECT_NE(saltsAfter, saltsBefore) << "the WAL was not started afresh between frames";
+    // It then fills from its beginning instead of growing on, the writes only appending.
+    const uintmax_t walAfterCopy = fileSize(wal);
+    for (; written < 2500; ++written) {
+        store->setInt("key" + std::to_string(written), written);
+        if (written % 10 == 0) store->maintain();
+    }
+    EXPECT_EQ(fileSize(wal), walAfterCopy);
+    EXPECT_EQ(walSalts(wal), saltsAfter);
 
-    // Even writes without any pause keep the WAL bounded.
+    // A small WAL stays where it is, idle frames or not.
+    store->checkpoint();
+    EXPECT_GT(fileSize(wal), 0u) << "checkpoint() left the WAL's fresh start to the next write";
+    store->setInt("small", 1);
+    store->maintain();
+    const uintmax_t mainBeforeSmall = fileSize(path);
+    for (int f = 0; f < 3; ++f) store->maintain();
+    EXPECT_EQ(fileSize(path), mainBeforeSmall);
+    EXPECT_GT(fileSize(wal), 0u);
+
+    // Frames that all write keep it bounded too.
+    for (int i = 0; i < 12000; ++i) {
+        store->setInt("key" + std::to_string(i % 2500), i);
+        store->maintain();
+        // 4096 frames of a 4 KiB page and its 24-byte header, and the few of one frame's write.
+        ASSERT_LE(fileSize(wal), uintmax_t(4096 + 16) * (4096 + 24)) << "after write " << i;
+    }
+    // And writes without any frame end: emptied in the write only far past the bound.
     for (int i = 0; i < 25000; ++i) store->setInt("key" + std::to_string(i % 4000), i);
     EXPECT_LE(fileSize(wal), uintmax_t(66) << 20);
 
     store->setString("last", "word");
     store->checkpoint();
-    EXPECT_EQ(fileSize(wal), 0u);
+    // Its header and the one rewritten page of its fresh start.
+    EXPECT_LE(fileSize(wal), 32u + 4096u + 24u);
     store.reset();
     EXPECT_EQ(fileSize(wal), 0u);
 
@@ -591,7 +626,7 @@ TEST(SqliteStore, TheWalIsCheckpointedOnlyOnRequestOrWhenVeryLarge) {
     sqlite3_stmt* count = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &count, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(count, 0), written + 1);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 4000 + 2) << "key0 to key3999, small and last";
     sqlite3_finalize(count);
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'key3999'", -1, &count, nullptr),
               SQLITE_OK);

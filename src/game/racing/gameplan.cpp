@@ -5,6 +5,7 @@
 #include "game/racing/RaceCommon.h"
 #include "kits/vehicles/TrafficCar.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneManager.h"
@@ -144,7 +145,9 @@ void gameplan::reenable() {
 }
 
 void gameplan::update() {
-    log("displaying the value of  player  : :   : : " + std::to_string(keys::player.get()));
+    // Every frame: built only when a sink or a reader takes it.
+    if (platform::Log::heard())
+        log("displaying the value of  player  : :   : : " + std::to_string(keys::player.get()));
     racing::showCountdown(*countGo, countdownText);
     timertext->text = clockText(starttime);
     if (starttime <= 20)

@@ -8,10 +8,13 @@ namespace {
 struct LogState {
     std::vector<std::pair<int, Log::Sink>> sinks;
     std::vector<std::string> lines;
+    int readers = 0;  // live Log::Capture objects
     int nextId = 1;
 };
+// Never destroyed: a line written, or a Capture ended, while the program's statics go away still
+// finds it.
 LogState& state() {
-    static LogState s;
+    static LogState& s = *new LogState;
     return s;
 }
 
@@ -62,17 +65,38 @@ std::string Log::escape(std::string_view line) {
 }
 
 void Log::write(std::string_view raw) {
+    LogState& s = state();
+    if (s.readers == 0 && s.sinks.empty()) return;
     bool clean = true;
     for (size_t i = 0; i < raw.size() && clean; ++i) clean = controlAt(raw, i) == 0;
     std::string escapedLine;
     if (!clean) escapedLine = escaped(raw);
     const std::string_view line = clean ? raw : std::string_view(escapedLine);
-    LogState& s = state();
-    // A long session keeps only its recent lines in memory; the sinks saw every one.
-    constexpr size_t kKeep = 100000;
-    if (s.lines.size() >= 2 * kKeep) s.lines.erase(s.lines.begin(), s.lines.begin() + kKeep);
-    s.lines.emplace_back(line);
+    if (s.readers > 0) {
+        // A long read keeps only its recent lines in memory; the sinks saw every one.
+        constexpr size_t kKeep = 100000;
+        if (s.lines.size() >= 2 * kKeep) s.lines.erase(s.lines.begin(), s.lines.begin() + kKeep);
+        s.lines.emplace_back(line);
+    }
     for (auto& [id, sink] : s.sinks) sink(line);
+}
+
+Log::Capture::Capture() {
+    ++state().readers;
+}
+
+Log::Capture::~Capture() {
+    LogState& s = state();
+    if (--s.readers == 0) std::vector<std::string>().swap(s.lines);
+}
+
+bool Log::capturing() {
+    return state().readers > 0;
+}
+
+bool Log::heard() {
+    const LogState& s = state();
+    return s.readers > 0 || !s.sinks.empty();
 }
 
 int Log::addSink(Sink sink) {

@@ -70,6 +70,9 @@ class KeyValueStore {
     // Persists whatever a backend buffers (the SQLite store runs a WAL checkpoint here); the
     // runtime calls it at scene loads, where a loading screen covers the time.
     virtual void checkpoint() {}
+    // Bounded upkeep between frames (the SQLite store copies its WAL back here); the runtime calls
+    // it at the end of every frame, where no write is running.
+    virtual void maintain() {}
 
     // Adds with saturation at the int32 bounds (never wraps); returns the stored result. A key that
     // holds no int counts as 0 and becomes an int key.
