@@ -470,6 +470,14 @@ void SceneRenderer::addModel(const platform::Renderer& r, const Frustum& view, c
 
 void SceneRenderer::place(const void* renderer, int part, int mesh, GLuint tex, bool road, bool flat,
                           const Instance& in, const Frustum& view, const Frustum& light, bool shadows) {
+    if (in.color[3] < 0.999f) {
+        const Mesh& shape = meshes_[static_cast<size_t>(mesh)];
+        if (view.sees(transformPoint(in.model, shape.centre), shape.radius * largestScale(in.model)))
+            translucent_.push_back({mesh, tex, road, in, 0.0f});
+        else
+            ++culled_;
+        return;
+    }
     Still& still = stills_[{renderer, part}];
     const bool same = still.stamp == frame_ - 1 && still.mesh == mesh && still.tex == tex &&
                       still.road == road && std::memcmp(&still.in, &in, sizeof in) == 0;
@@ -645,6 +653,7 @@ void SceneRenderer::collect(engine::World& world, const platform::Camera& camera
     }
     skinned_.clear();
     skinJoints_.clear();
+    translucent_.clear();
     ++frame_;
     const Frustum view(viewProjection(camera, quality_.drawDistance));
     const Frustum light(lightViewProj_);
@@ -766,6 +775,30 @@ void SceneRenderer::drawSky(const platform::Camera& camera) {
     glDepthFunc(GL_LESS);
 }
 
+void SceneRenderer::drawTranslucent(const platform::Camera& camera, const LitUniforms& u) {
+    const Vector3 eye = camera.transform().position();
+    const Vector3 ahead = camera.transform().forward();
+    for (Translucent& t : translucent_)
+        t.depth = (t.in.model[12] - eye.x) * ahead.x + (t.in.model[13] - eye.y) * ahead.y +
+                  (t.in.model[14] - eye.z) * ahead.z;
+    std::sort(translucent_.begin(), translucent_.end(),
+              [](const Translucent& a, const Translucent& b) { return a.depth > b.depth; });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);  // what lies behind a see-through piece still shows through the next one
+    glEnable(GL_CULL_FACE);
+    for (const Translucent& t : translucent_) {
+        glBindTexture(GL_TEXTURE_2D, t.tex);
+        glBindSampler(0, plainSampler_);
+        glUniform1i(u.road, t.road ? 1 : 0);
+        drawInstances(meshes_[static_cast<size_t>(t.mesh)], {t.in});
+        ++pieces_;
+    }
+    glUniform1i(u.road, 0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
 void SceneRenderer::litPass(const platform::Camera& camera, int width, int height, GLint target) {
     const bool smooth = quality_.smoothEdges;
     if (smooth) {
@@ -846,6 +879,11 @@ void SceneRenderer::litPass(const platform::Camera& camera, int width, int heigh
     glUniform1i(u.skinned, 0);
     glBindSampler(0, 0);
     if (perspective) drawSky(camera);
+    if (!translucent_.empty()) {
+        glUseProgram(lit_[shadows]);
+        glUniform1i(u.skinned, 0);
+        drawTranslucent(camera, u);
+    }
 
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

@@ -190,6 +190,17 @@ class SceneRenderer {
     std::map<int, int> capsules_;  // capsule ratio step -> mesh id
     std::map<GroupKey, Group> groups_;
     std::vector<Skinned> skinned_;
+    // See-through pieces (colour alpha below 1, such as the racing game's ghost car): never merged,
+    // casting no shadow, drawn after everything opaque, farthest first, blended over it.
+    struct Translucent {
+        int mesh;
+        GLuint tex;
+        bool road;
+        Instance in;
+        float depth;
+    };
+    std::vector<Translucent> translucent_;
+    void drawTranslucent(const platform::Camera& camera, const LitUniforms& u);
     std::map<const platform::Model*, ModelGpu> models_;
     std::vector<platform::NodePose> pose_;
     std::vector<platform::ModelMatrix> nodeMatrices_, jointMatrices_;
