@@ -469,4 +469,118 @@ TEST_F(WindowLook, AThrownOutDriverComesToRestAsAJointedBodyDrawnInItsModel) {
     holdTime(false);
 }
 
+// The race car driven from the gas key: seen from a camera riding beside its front-left wheel,
+// the wheel's hub (dark spokes on a bright disc) shows another picture a few frames later, while
+// the car's side above it looks the same; the wheel object turned by what the car drove.
+TEST_F(WindowLook, TheWheelsOfADrivenCarTurn) {
+    WindowFixture f("Game Play 1", false, {{"level", 1}, {"Track", 1}, {"mode", 1}, {"RaceController", 1}});
+    ASSERT_EQ(f.startError, "");
+    f.frames(250);  // held from 0.7 s to 4 s after the start
+    platform::GameObject* car = platform::Runtime::current()->find("Player");
+    ASSERT_NE(car, nullptr);
+    platform::Transform* wheel = car->transform().find("Wheel.FL");
+    ASSERT_NE(wheel, nullptr);
+    auto& eye = platform::GameObject::create("WheelCamera");
+    eye.transform().setParent(&car->transform(), false);
+    eye.transform().setLocalPosition({-3.2f, 0.1f, 1.426f});
+    eye.transform().setLocalRotation(
+        platform::Quaternion::euler(0, 90, 0));  // looking at the car's left side
+    auto& cam = eye.addComponent<platform::Camera>();
+    cam.depth = 100;
+    cam.fieldOfView = 40;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(f.app->window());
+    e.key.keysym.sym = SDLK_w;
+    SDL_PushEvent(&e);
+    f.frames(40);
+    const platform::Quaternion turnedFrom = wheel->localRotation();
+    const Picture a = f.shoot();
+    f.frames(2);
+    const Picture b = f.shoot();
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    f.frames(1);
+    ASSERT_GT(a.width, 0);
+    ASSERT_GT(b.width, 0);
+    const platform::Quaternion turnedTo = wheel->localRotation();
+    EXPECT_LT(std::abs(platform::Quaternion::dot(turnedFrom, turnedTo)), 0.9999f)
+        << "the wheel object did not turn";
+    // The hub: a disc of half the wheel's radius round its centre on the screen.
+    const Vector3 c = cam.worldToScreenPoint(wheel->position());
+    const Vector3 rim = cam.worldToScreenPoint(wheel->position() + car->transform().up() * 0.17f);
+    const float r = std::abs(rim.y - c.y);
+    ASSERT_GT(r, 8.0f) << "the wheel is too small on the screen";
+    auto changed = [&](float cx, float cy, float radius) {
+        int n = 0, all = 0;
+        for (int y = static_cast<int>(cy - radius); y <= static_cast<int>(cy + radius); ++y)
+            for (int x = static_cast<int>(cx - radius); x <= static_cast<int>(cx + radius); ++x) {
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) continue;
+                if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
+                ++all;
+                n += difference(a.at(x, y), b.at(x, y)) > 0.15f;
+            }
+        return all ? static_cast<float>(n) / all : 0.0f;
+    };
+    EXPECT_GT(changed(c.x, c.y, r), 0.05f) << "the hub looks the same: the wheel is not drawn turning";
+    // The door above the wheel rides with the camera: the same picture.
+    const Vector3 door = cam.worldToScreenPoint(car->transform().transformPoint({-1.0f, 0.5f, 0.0f}));
+    EXPECT_LT(changed(door.x, door.y, r * 0.6f), 0.05f);
+}
+
+// "Level3": the target shot twice by the on-screen buttons dies; the game's kill camera takes the
+// view, and the jointed ragdoll comes to rest in it, drawn in the person's model where its parts lie.
+TEST_F(WindowLook, TheKillCameraShowsTheJointedBodyAtRest) {
+    WindowFixture f("Level3", false, {{"Mags0", 2}});
+    ASSERT_EQ(f.startError, "");
+    f.frames(60);
+    const auto aim = desktop_test::boxOf("Canvas/HUD/Controls/FootControls/GunControls/AimPistol/Aim");
+    ASSERT_GT(aim.w, 0);
+    f.click(aim.x + aim.w / 2, aim.y + aim.h / 2);
+    f.frames(2);
+    const auto fire = desktop_test::boxOf("Canvas/HUD/Controls/FootControls/GunControls/FirePistol");
+    ASSERT_GT(fire.w, 0);
+    f.click(fire.x + fire.w / 2, fire.y + fire.h / 2);
+    f.frames(36);
+    f.click(fire.x + fire.w / 2, fire.y + fire.h / 2);
+    platform::GameObject* killCamera = platform::Runtime::current()->find("KillCamera");
+    platform::GameObject* body = platform::Runtime::current()->find("DriverRagdoll");
+    ASSERT_NE(killCamera, nullptr) << "no kill camera: the target did not die";
+    ASSERT_NE(body, nullptr);
+    // Slow motion (a tenth): 2.5 s of game time, the kill camera still on.
+    f.frames(1500);
+    ASSERT_TRUE(killCamera->activeInHierarchy());
+    ASSERT_EQ(desktop::SceneRenderer::viewCamera(), killCamera->getComponent<platform::Camera>());
+    std::vector<platform::Rigidbody*> parts;
+    std::vector<platform::Transform*> todo{&body->transform()};
+    while (!todo.empty()) {
+        platform::Transform* t = todo.back();
+        todo.pop_back();
+        if (auto* rb = t->gameObject().getComponent<platform::Rigidbody>()) parts.push_back(rb);
+        for (auto* c : t->children()) todo.push_back(c);
+    }
+    ASSERT_EQ(parts.size(), 11u);
+    for (platform::Rigidbody* rb : parts)
+        EXPECT_LT(rb->velocity().magnitude(), 0.2f) << rb->gameObject().name() << " still moves";
+    holdTime(true);
+    auto* skin = body->getComponent<platform::Renderer>();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_TRUE(skin->model);
+    const Picture with = f.shoot();
+    skin->setEnabled(false);
+    const Picture without = f.shoot();
+    skin->setEnabled(true);
+    holdTime(false);
+    ASSERT_GT(with.width, 0);
+    const platform::Camera& cam = *killCamera->getComponent<platform::Camera>();
+    const Vector3 s = cam.worldToScreenPoint(body->transform().position());
+    ASSERT_GT(s.z, 0.0f) << "the body is behind the kill camera";
+    int n = 0, all = 0;
+    for (int y = static_cast<int>(s.y) - 12; y <= static_cast<int>(s.y) + 12; ++y)
+        for (int x = static_cast<int>(s.x) - 12; x <= static_cast<int>(s.x) + 12; ++x, ++all)
+            if (x >= 0 && y >= 0 && x < with.width && y < with.height)
+                n += difference(with.at(x, y), without.at(x, y)) > 0.1f;
+    EXPECT_GT(static_cast<float>(n) / all, 0.2f) << "the kill camera does not show the body";
+}
+
 }  // namespace

@@ -39,9 +39,9 @@ int wheelMesh(Model& m, float radius, float width) {
     w.name = "Wheel";
     addCylinder(w.with(tyre), {{}}, radius, width, 0, 12);
     addCylinder(w.with(hub), {{}}, radius * 0.55f, width * 1.04f, 0, 8);
-    // Spokes make the turning visible.
+    // Dark spokes across the bright hub make the turning visible.
     for (int k = 0; k < 3; ++k)
-        addBox(w.with(hub), {{}, Quaternion::euler(60.0f * k, 0, 0)},
+        addBox(w.with(tyre), {{}, Quaternion::euler(60.0f * k, 0, 0)},
                {width * 1.06f, radius * 1.1f, radius * 0.12f});
     return m.addMesh(std::move(w));
 }
