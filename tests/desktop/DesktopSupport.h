@@ -19,6 +19,7 @@
 #include "platform/math/Color.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/ui/RectTransform.h"
+#include "support/LapDriver.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -144,5 +145,43 @@ class WindowFixture {
     std::unique_ptr<desktop::DesktopApp> app;
     std::string startError;
 };
+
+// A key going down or up, as the window gets it (it acts in the next frame).
+inline void key(WindowFixture& f, bool down, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(f.app->window());
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+}
+
+// A left click in the middle of a UI element.
+inline void clickOn(WindowFixture& f, const std::string& path) {
+    const auto b = boxOf(path);
+    ASSERT_GT(b.w, 0.0f) << path;
+    f.click(b.x + b.w / 2, b.y + b.h / 2);
+}
+
+// An object by its path, switched off or not.
+inline platform::GameObject* find(const std::string& path) {
+    const auto slash = path.find('/');
+    platform::GameObject* root = platform::Runtime::current()->find(path.substr(0, slash));
+    if (!root || slash == std::string::npos) return root;
+    platform::Transform* t = root->transform().find(path.substr(slash + 1));
+    return t ? &t->gameObject() : nullptr;
+}
+
+// The keys a scripted driver holds now, pressed and let go as they change from `held`.
+inline void driveKeys(WindowFixture& f, const testing_support::DriverKeys& now,
+                      testing_support::DriverKeys& held) {
+    auto press = [&](bool want, bool& before, SDL_Keycode code) {
+        if (want != before) key(f, want, code);
+        before = want;
+    };
+    press(now.gas, held.gas, SDLK_w);
+    press(now.brake, held.brake, SDLK_SPACE);
+    press(now.left, held.left, SDLK_a);
+    press(now.right, held.right, SDLK_d);
+}
 
 }  // namespace desktop_test

@@ -86,6 +86,21 @@ int shadePixels(const Picture& with, const Picture& without, int x0, int y0, int
     return n;
 }
 
+// A ragdoll at rest: its eleven jointed parts all hold still.
+void expectAtRest(platform::GameObject& body) {
+    std::vector<platform::Rigidbody*> parts;
+    std::vector<platform::Transform*> todo{&body.transform()};
+    while (!todo.empty()) {
+        platform::Transform* t = todo.back();
+        todo.pop_back();
+        if (auto* rb = t->gameObject().getComponent<platform::Rigidbody>()) parts.push_back(rb);
+        for (auto* c : t->children()) todo.push_back(c);
+    }
+    ASSERT_EQ(parts.size(), 11u);
+    for (platform::Rigidbody* rb : parts)
+        EXPECT_LT(rb->velocity().magnitude(), 0.2f) << rb->gameObject().name() << " still moves";
+}
+
 // Stops the world's clock (animations, physics and cameras hold still), or starts it again.
 void holdTime(bool hold) {
     platform::Time::setTimeScale(hold ? 0.0f : 1.0f);
@@ -404,18 +419,7 @@ TEST_F(WindowLook, AThrownOutDriverComesToRestAsAJointedBodyDrawnInItsModel) {
     platform::GameObject* body = platform::Runtime::current()->find("DriverRagdoll");
     ASSERT_NE(body, nullptr) << "the taxi's driver was not thrown out";
     f.frames(300);
-    // At rest: every part (eleven of them, jointed) holds still.
-    std::vector<platform::Rigidbody*> parts;
-    std::vector<platform::Transform*> todo{&body->transform()};
-    while (!todo.empty()) {
-        platform::Transform* t = todo.back();
-        todo.pop_back();
-        if (auto* rb = t->gameObject().getComponent<platform::Rigidbody>()) parts.push_back(rb);
-        for (auto* c : t->children()) todo.push_back(c);
-    }
-    ASSERT_EQ(parts.size(), 11u);
-    for (platform::Rigidbody* rb : parts)
-        EXPECT_LT(rb->velocity().magnitude(), 0.2f) << rb->gameObject().name() << " still moves";
+    expectAtRest(*body);
 
     // A camera looking down on the body, drawn over the game's own; the taxi beside it hidden, so
     // that nothing stands between.
@@ -488,18 +492,13 @@ TEST_F(WindowLook, TheWheelsOfADrivenCarTurn) {
     auto& cam = eye.addComponent<platform::Camera>();
     cam.depth = 100;
     cam.fieldOfView = 40;
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = SDL_GetWindowID(f.app->window());
-    e.key.keysym.sym = SDLK_w;
-    SDL_PushEvent(&e);
+    desktop_test::key(f, true, SDLK_w);
     f.frames(40);
     const platform::Quaternion turnedFrom = wheel->localRotation();
     const Picture a = f.shoot();
     f.frames(2);
     const Picture b = f.shoot();
-    e.type = SDL_KEYUP;
-    SDL_PushEvent(&e);
+    desktop_test::key(f, false, SDLK_w);
     f.frames(1);
     ASSERT_GT(a.width, 0);
     ASSERT_GT(b.width, 0);
@@ -551,17 +550,7 @@ TEST_F(WindowLook, TheKillCameraShowsTheJointedBodyAtRest) {
     f.frames(1500);
     ASSERT_TRUE(killCamera->activeInHierarchy());
     ASSERT_EQ(desktop::SceneRenderer::viewCamera(), killCamera->getComponent<platform::Camera>());
-    std::vector<platform::Rigidbody*> parts;
-    std::vector<platform::Transform*> todo{&body->transform()};
-    while (!todo.empty()) {
-        platform::Transform* t = todo.back();
-        todo.pop_back();
-        if (auto* rb = t->gameObject().getComponent<platform::Rigidbody>()) parts.push_back(rb);
-        for (auto* c : t->children()) todo.push_back(c);
-    }
-    ASSERT_EQ(parts.size(), 11u);
-    for (platform::Rigidbody* rb : parts)
-        EXPECT_LT(rb->velocity().magnitude(), 0.2f) << rb->gameObject().name() << " still moves";
+    expectAtRest(*body);
     holdTime(true);
     auto* skin = body->getComponent<platform::Renderer>();
     ASSERT_NE(skin, nullptr);

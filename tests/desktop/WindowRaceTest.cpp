@@ -15,6 +15,10 @@
 #include "tests/desktop/DesktopSupport.h"
 
 using desktop_test::boxOf;
+using desktop_test::clickOn;
+using desktop_test::driveKeys;
+using desktop_test::find;
+using desktop_test::key;
 using desktop_test::WindowFixture;
 
 namespace {
@@ -26,29 +30,6 @@ class WindowRace : public ::testing::Test {
             GTEST_SKIP() << "no X server (DISPLAY is not set): run under run_xvfb.sh";
     }
 };
-
-// An object by its path, switched off or not.
-platform::GameObject* find(const std::string& path) {
-    const auto slash = path.find('/');
-    platform::GameObject* root = platform::Runtime::current()->find(path.substr(0, slash));
-    if (!root || slash == std::string::npos) return root;
-    platform::Transform* t = root->transform().find(path.substr(slash + 1));
-    return t ? &t->gameObject() : nullptr;
-}
-
-void key(WindowFixture& f, bool down, SDL_Keycode k) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(f.app->window());
-    e.key.keysym.sym = k;
-    SDL_PushEvent(&e);
-}
-
-void clickOn(WindowFixture& f, const std::string& path) {
-    const auto b = boxOf(path);
-    ASSERT_GT(b.w, 0.0f) << path;
-    f.click(b.x + b.w / 2, b.y + b.h / 2);
-}
 
 // The back key as the window gets it, then Resume clicked where the pause panel shows it.
 void pauseAndResume(WindowFixture& f, const std::string& resume) {
@@ -84,14 +65,7 @@ TEST_F(WindowRace, ALapRaceDrivenFromTheKeysAndPaidAfterThePauseOnItsResult) {
     for (int frame = 0; frame < 60 * 150 && !complete->activeInHierarchy(); ++frame) {
         const auto& t = car->transform();
         const auto k = driver.keys(t.position(), t.forward(), controller->forwardVelocity());
-        auto press = [&](bool now, bool& before, SDL_Keycode code) {
-            if (now != before) key(f, now, code);
-            before = now;
-        };
-        press(k.gas, held.gas, SDLK_w);
-        press(k.brake, held.brake, SDLK_SPACE);
-        press(k.left, held.left, SDLK_a);
-        press(k.right, held.right, SDLK_d);
+        driveKeys(f, k, held);
         f.frames(1);
         fastest = std::max(fastest, controller->speed);
         if (fastest > 80.0f) slowest = std::min(slowest, controller->speed);

@@ -19,6 +19,10 @@
 #include "tests/desktop/DesktopSupport.h"
 
 using desktop_test::boxOf;
+using desktop_test::clickOn;
+using desktop_test::driveKeys;
+using desktop_test::find;
+using desktop_test::key;
 using desktop_test::WindowFixture;
 namespace fs = std::filesystem;
 
@@ -32,14 +36,6 @@ class WindowReplay : public ::testing::Test {
     }
 };
 
-void key(WindowFixture& f, bool down, SDL_Keycode k) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(f.app->window());
-    e.key.keysym.sym = k;
-    SDL_PushEvent(&e);
-}
-
 void tapKey(WindowFixture& f, SDL_Keycode k) {
     key(f, true, k);
     f.frames(1);
@@ -52,20 +48,6 @@ void hold(WindowFixture& f, SDL_Keycode k, int frames) {
     f.frames(frames);
     key(f, false, k);
     f.frames(1);
-}
-
-void clickOn(WindowFixture& f, const std::string& path) {
-    const auto b = boxOf(path);
-    ASSERT_GT(b.w, 0.0f) << path;
-    f.click(b.x + b.w / 2, b.y + b.h / 2);
-}
-
-platform::GameObject* find(const std::string& path) {
-    const auto slash = path.find('/');
-    platform::GameObject* root = platform::Runtime::current()->find(path.substr(0, slash));
-    if (!root || slash == std::string::npos) return root;
-    platform::Transform* t = root->transform().find(path.substr(slash + 1));
-    return t ? &t->gameObject() : nullptr;
 }
 
 auto withData(const std::string& folder) {
@@ -145,14 +127,7 @@ TEST_F(WindowReplay, ARaceFromTheMenuReplaysHeadlessWithEveryDigestEqual) {
         for (int frame = 0; frame < 600; ++frame) {
             const auto& t = car->transform();
             const auto k = driver.keys(t.position(), t.forward(), controller->forwardVelocity());
-            auto press = [&](bool now, bool& before, SDL_Keycode code) {
-                if (now != before) key(f, now, code);
-                before = now;
-            };
-            press(k.gas, held.gas, SDLK_w);
-            press(k.brake, held.brake, SDLK_SPACE);
-            press(k.left, held.left, SDLK_a);
-            press(k.right, held.right, SDLK_d);
+            driveKeys(f, k, held);
             f.frames(1);
         }
         EXPECT_GT(controller->speed, 30.0f) << "the race was not driven";

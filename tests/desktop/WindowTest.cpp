@@ -39,7 +39,6 @@ class Window : public ::testing::Test {
     }
 };
 
-void key(WindowFixture& f, Uint32 type, SDL_Keycode k);
 void walkIntoTheRedCar(WindowFixture& f);
 
 // The renderers of an object and of everything below it.
@@ -277,9 +276,9 @@ TEST_F(Window, GTakesANumberedScreenshotIntoTheFolder) {
     const std::filesystem::path folder = f.dir.file("shots");
     std::filesystem::create_directories(folder);
     { std::ofstream(folder / ("ScreenShot-" + size + "-0.png")) << "taken"; }
-    key(f, SDL_KEYDOWN, SDLK_g);
+    key(f, true, SDLK_g);
     f.frames(1);
-    key(f, SDL_KEYUP, SDLK_g);
+    key(f, false, SDLK_g);
     f.frames(3);
     ASSERT_EQ(f.app->screenshots().size(), 1u);
     EXPECT_EQ(std::filesystem::path(f.app->screenshots()[0]), folder / ("ScreenShot-" + size + "-1.png"));
@@ -336,26 +335,18 @@ TEST_F(Window, HoveredAndPressedButtonsAreTinted) {
     EXPECT_GT(c.b, 0.75f);
 }
 
-void key(WindowFixture& f, Uint32 type, SDL_Keycode k) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = SDL_GetWindowID(f.app->window());
-    e.key.keysym.sym = k;
-    SDL_PushEvent(&e);
-}
-
 // From the start of "Level1": walk up beside the red car (8, 0, 4) with D and W, and press F.
 void walkIntoTheRedCar(WindowFixture& f) {
-    key(f, SDL_KEYDOWN, SDLK_d);
+    key(f, true, SDLK_d);
     f.frames(180);
-    key(f, SDL_KEYUP, SDLK_d);
-    key(f, SDL_KEYDOWN, SDLK_w);
+    key(f, false, SDLK_d);
+    key(f, true, SDLK_w);
     f.frames(100);
-    key(f, SDL_KEYUP, SDLK_w);
+    key(f, false, SDLK_w);
     f.frames(5);
-    key(f, SDL_KEYDOWN, SDLK_f);
+    key(f, true, SDLK_f);
     f.frames(2);
-    key(f, SDL_KEYUP, SDLK_f);
+    key(f, false, SDLK_f);
 }
 
 TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
@@ -364,9 +355,9 @@ TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
     f.frames(60);
     platform::GameObject* player = platform::Runtime::current()->find("Player");
     const platform::Vector3 start = player->transform().position();
-    key(f, SDL_KEYDOWN, SDLK_w);
+    key(f, true, SDLK_w);
     f.frames(30);
-    key(f, SDL_KEYUP, SDLK_w);
+    key(f, false, SDLK_w);
     f.frames(2);
     const platform::Vector3 walked = player->transform().position();
     EXPECT_GT(walked.z - start.z, 0.5f);  // half a second at walking speed, along the camera's view
@@ -374,9 +365,9 @@ TEST_F(Window, KeysWalkThePlayerAndTheBackKeyPauses) {
     f.frames(10);
     EXPECT_NEAR(player->transform().position().z, walked.z, 0.01f);  // let go: it stops
 
-    key(f, SDL_KEYDOWN, SDLK_ESCAPE);
+    key(f, true, SDLK_ESCAPE);
     f.frames(1);
-    key(f, SDL_KEYUP, SDLK_ESCAPE);
+    key(f, false, SDLK_ESCAPE);
     f.frames(30);
     EXPECT_LT(platform::Runtime::current()->timeState().timeScale, 0.001f);
 }
@@ -409,9 +400,9 @@ TEST_F(Window, InACarTheChaseCameraShowsTheStreetAndTheKeysDriveWithThePedalsHid
     platform::GameObject* car = platform::Runtime::current()->find("Car");
     ASSERT_NE(car, nullptr);
     const platform::Vector3 before = car->transform().position();
-    key(f, SDL_KEYDOWN, SDLK_w);
+    key(f, true, SDLK_w);
     f.frames(90);
-    key(f, SDL_KEYUP, SDLK_w);
+    key(f, false, SDLK_w);
     EXPECT_GT((car->transform().position() - before).magnitude(), 2.0f) << "W did not drive the car";
     const Picture driving = f.shoot();
     ASSERT_GT(driving.width, 0);
@@ -470,9 +461,9 @@ TEST_F(Window, SubtitlesAndTheLossReasonShowOnScreen) {
     walkIntoTheRedCar(f);
     f.frames(30);
     ASSERT_EQ(platform::Camera::main(), nullptr) << "the player did not get into the car";
-    key(f, SDL_KEYDOWN, SDLK_w);
+    key(f, true, SDLK_w);
     for (int i = 0; i < 900 && !game::GameManager::GameOver; ++i) f.frames(1);
-    key(f, SDL_KEYUP, SDLK_w);
+    key(f, false, SDLK_w);
     ASSERT_TRUE(game::GameManager::GameOver) << "Marco was not run over";
     f.frames(90);  // the lost panel fades in
     EXPECT_EQ(label("Canvas/Lost/Reason")->text, "Marco was run over.");
@@ -518,11 +509,11 @@ TEST_F(Window, F1ShowsTheDebugOverlayAndHidesItAgain) {
     WindowFixture f("Menu");
     ASSERT_EQ(f.startError, "");
     EXPECT_FALSE(f.app->overlayShown());
-    key(f, SDL_KEYDOWN, SDLK_F1);
+    key(f, true, SDLK_F1);
     f.frames(3);
     EXPECT_TRUE(f.app->overlayShown());
-    key(f, SDL_KEYUP, SDLK_F1);
-    key(f, SDL_KEYDOWN, SDLK_F1);
+    key(f, false, SDLK_F1);
+    key(f, true, SDLK_F1);
     f.frames(2);
     EXPECT_FALSE(f.app->overlayShown());
 }
@@ -625,9 +616,9 @@ TEST_F(Window, MouseAimAndClicksKillAGunman) {
     ASSERT_NE(player, nullptr);
     ASSERT_NE(gunman, nullptr);
     const platform::Ref<platform::GameObject> gunmanRef(gunman);
-    key(f, SDL_KEYDOWN, SDLK_a);
+    key(f, true, SDLK_a);
     for (int i = 0; i < 600 && player->transform().position().x > -6.0f; ++i) f.frames(1);
-    key(f, SDL_KEYUP, SDLK_a);
+    key(f, false, SDLK_a);
     f.frames(2);
     ASSERT_NEAR(player->transform().position().x, -6.0f, 0.2f);
     EXPECT_FALSE(f.app->reticle().shown);
@@ -676,9 +667,9 @@ TEST_F(Window, MouseAimAndClicksKillAGunman) {
 
     // A pause hides the crosshair; the right button let go meanwhile lowers the gun only once the
     // game runs again (the Lower control cannot take the tap before).
-    key(f, SDL_KEYDOWN, SDLK_ESCAPE);
+    key(f, true, SDLK_ESCAPE);
     f.frames(1);
-    key(f, SDL_KEYUP, SDLK_ESCAPE);
+    key(f, false, SDLK_ESCAPE);
     f.frames(60);
     EXPECT_FALSE(f.app->reticle().shown);
     button(f, SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
@@ -717,9 +708,9 @@ TEST_F(Window, TouchControlsGiveWayToKeysAndComeBackOnAClick) {
     EXPECT_EQ(f.app->keyHints(), "");
 
     // E (the action key, one of the foot controls' keys) is a key that plays: the controls go.
-    key(f, SDL_KEYDOWN, SDLK_e);
+    key(f, true, SDLK_e);
     f.frames(1);
-    key(f, SDL_KEYUP, SDLK_e);
+    key(f, false, SDLK_e);
     f.frames(2);
     EXPECT_FALSE(f.app->touchControls().shown());
     const Picture hidden = f.shoot();

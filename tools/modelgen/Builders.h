@@ -17,6 +17,10 @@ float number(const yaml::Node& entry, const char* key, float otherwise);
 std::array<float, 4> colour(const yaml::Node& entry, const char* key, std::array<float, 4> otherwise);
 std::string text(const yaml::Node& entry, const char* key, const std::string& otherwise);
 
+// Adds a material (base colour, roughness, metallic, emissive light) to the model; its index.
+int mat(Model& m, const std::string& name, std::array<float, 4> c, float roughness, float metallic = 0,
+        std::array<float, 3> emissive = {0, 0, 0});
+
 // The person skeleton's nodes, parents first: Root (at the feet) ... Foot.R.
 extern const char* const kSkeleton[18];
 

@@ -12,17 +12,6 @@ namespace modelgen {
 
 namespace {
 
-int mat(Model& m, const std::string& name, std::array<float, 4> c, float roughness, float metallic = 0,
-        std::array<float, 3> emissive = {0, 0, 0}) {
-    Material x;
-    x.name = name;
-    x.color = c;
-    x.roughness = roughness;
-    x.metallic = metallic;
-    x.emissive = emissive;
-    return m.addMaterial(x);
-}
-
 int rootWith(Model& m, const std::string& name, Mesh mesh) {
     Node n;
     n.name = name;

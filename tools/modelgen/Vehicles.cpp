@@ -8,17 +8,6 @@ namespace modelgen {
 
 namespace {
 
-int mat(Model& m, const std::string& name, std::array<float, 4> c, float roughness, float metallic = 0,
-        std::array<float, 3> emissive = {0, 0, 0}) {
-    Material x;
-    x.name = name;
-    x.color = c;
-    x.roughness = roughness;
-    x.metallic = metallic;
-    x.emissive = emissive;
-    return m.addMaterial(x);
-}
-
 // A light: a child node of Body holding a small lamp of the light's material.
 void light(Model& m, int body, const char* name, int material, Vector3 at, Vector3 size) {
     Mesh lamp;

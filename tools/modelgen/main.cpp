@@ -10,6 +10,17 @@
 
 namespace modelgen {
 
+int mat(Model& m, const std::string& name, std::array<float, 4> c, float roughness, float metallic,
+        std::array<float, 3> emissive) {
+    Material x;
+    x.name = name;
+    x.color = c;
+    x.roughness = roughness;
+    x.metallic = metallic;
+    x.emissive = emissive;
+    return m.addMaterial(x);
+}
+
 float number(const yaml::Node& e, const char* key, float otherwise) {
     if (!e.isMapping() || !e.has(key)) return otherwise;
     const auto v = e.get(key).asDouble();
