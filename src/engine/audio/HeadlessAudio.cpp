@@ -33,9 +33,15 @@ void assignPath(std::string& out, const platform::GameObject& o) {
 void HeadlessAudio::started(const platform::AudioSource& source, const platform::AudioClip& clip,
                             bool oneShot, float volumeScale) {
     if (count_ == played_.size()) {
-        PlayedSound& fresh = played_.emplace_back();
-        fresh.object.reserve(128);
-        fresh.clip.reserve(32);
+        // The record grows by doubling, and every entry it makes room for gets its strings' room
+        // with it: a record that stays within its room takes nothing from the heap.
+        const size_t room = std::max<size_t>(16, played_.size() * 2);
+        played_.reserve(room);
+        while (played_.size() < room) {
+            PlayedSound& fresh = played_.emplace_back();
+            fresh.object.reserve(128);
+            fresh.clip.reserve(32);
+        }
     }
     PlayedSound& p = played_[count_++];
     p.time = world_.timeState().unscaledTime;
