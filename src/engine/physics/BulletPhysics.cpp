@@ -312,7 +312,7 @@ void BulletPhysics::Impl::listMovedStatics() {
             Transform* n = walkStack.back();
             walkStack.pop_back();
             for (Component* comp : n->gameObject().components())
-                if (auto* c = dynamic_cast<Collider*>(comp)) {
+                if (Collider* c = asCollider(comp)) {
                     auto it = colliders.find(c);
                     if (it != colliders.end()) listForCheck(it->second.get());
                 }

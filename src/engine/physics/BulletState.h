@@ -317,6 +317,15 @@ struct BulletPhysics::Impl {
     PairFilter filter;
     btVector3 gravity{0.0f, -9.81f, 0.0f};
 
+    // Whether components of a type are colliders, worked out once per type: the walks over moved
+    // objects look at every component of each.
+    std::unordered_map<const platform::TypeInfo*, bool> colliderTypes;
+    Collider* asCollider(Component* c) {
+        auto it = colliderTypes.find(&c->type());
+        if (it == colliderTypes.end())
+            it = colliderTypes.emplace(&c->type(), dynamic_cast<Collider*>(c) != nullptr).first;
+        return it->second ? static_cast<Collider*>(c) : nullptr;
+    }
     using Colliders = std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>>;
     Colliders colliders;
     // Map nodes and entries of colliders switched off, taken again by the next ones switched on.
