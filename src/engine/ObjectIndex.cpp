@@ -70,6 +70,7 @@ void ObjectIndex::clear() {
     byName_.clear();
     byTag_.clear();
     byType_.clear();
+    ++typeShape_;
 }
 
 std::vector<GameObject*> ObjectIndex::objects() const {
@@ -132,19 +133,25 @@ size_t ObjectIndex::countWithTag(std::string_view tag) const {
 
 template <class F>
 void ObjectIndex::forEachAcceptedBucket(bool (*accepts)(Component*), F&& fn) {
-    auto& matches = typeMatches_[accepts];
-    for (auto& [type, bucket] : byType_) {
-        Component* first = nullptr;
-        for (Component* c : bucket)
-            if (c) {
-                first = c;
-                break;
-            }
-        if (!first) continue;
-        auto m = matches.find(type);
-        if (m == matches.end()) m = matches.emplace(type, accepts(first)).first;
-        if (m->second) fn(bucket);
+    AcceptedLists& a = accepted_[accepts];
+    if (a.shape != typeShape_) {
+        a.lists.clear();
+        auto& matches = typeMatches_[accepts];
+        for (auto& [type, bucket] : byType_) {
+            Component* first = nullptr;
+            for (Component* c : bucket)
+                if (c) {
+                    first = c;
+                    break;
+                }
+            if (!first) continue;
+            auto m = matches.find(type);
+            if (m == matches.end()) m = matches.emplace(type, accepts(first)).first;
+            if (m->second) a.lists.push_back(&bucket);
+        }
+        a.shape = typeShape_;
     }
+    for (const std::vector<Component*>* bucket : a.lists) fn(*bucket);
 }
 
 Component* ObjectIndex::findObjectOfType(bool (*accepts)(Component*)) {

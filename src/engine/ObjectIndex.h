@@ -20,7 +20,10 @@ class ObjectIndex {
   public:
     // Lists an object that became live under its name and tag (its components come one by one).
     void addObject(platform::GameObject& o);
-    void addComponent(platform::Component& c) { byType_[&c.type()].push_back(&c); }
+    void addComponent(platform::Component& c) {
+        byType_[&c.type()].push_back(&c);
+        ++typeShape_;
+    }
     // Name and tag changes move a live object between buckets.
     void rename(platform::GameObject& o, std::string name);
     void retag(platform::GameObject& o, std::string tag);
@@ -58,6 +61,15 @@ class ObjectIndex {
     std::unordered_map<const platform::TypeInfo*, std::vector<platform::Component*>> byType_;
     std::unordered_map<bool (*)(platform::Component*), std::unordered_map<const platform::TypeInfo*, bool>>
         typeMatches_;
+    // The type lists each query takes, kept while the type lists stay as they were (typeShape_
+    // changes when a component joins or the lists are cleared), so a query looks at its own few
+    // lists instead of weighing every type's.
+    struct AcceptedLists {
+        uint64_t shape = 0;
+        std::vector<const std::vector<platform::Component*>*> lists;
+    };
+    std::unordered_map<bool (*)(platform::Component*), AcceptedLists> accepted_;
+    uint64_t typeShape_ = 1;
 };
 
 // The look-up game code makes most (the player, the camera), here so that it inlines.

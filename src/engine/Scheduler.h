@@ -4,6 +4,7 @@
 // cancelled entries are dropped when they reach the top.
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <queue>
 #include <unordered_map>
 #include <vector>
@@ -62,9 +63,16 @@ class Scheduler {
         uint64_t cancelMark = 0;
         int pending = 0;
     };
+    // Its list comes from the scheduler's pool, like the map's nodes (uses-allocator construction).
     struct OwnerState {
+        using allocator_type = std::pmr::polymorphic_allocator<>;
+        explicit OwnerState(const allocator_type& a = {}) : ops(a) {}
+        OwnerState(const OwnerState& o, const allocator_type& a)
+            : cancelAllMark(o.cancelAllMark), ops(o.ops, a) {}
+        OwnerState(OwnerState&& o, const allocator_type& a)
+            : cancelAllMark(o.cancelAllMark), ops(std::move(o.ops), a) {}
         uint64_t cancelAllMark = 0;
-        std::vector<OpState> ops;
+        std::pmr::vector<OpState> ops;
         OpState* find(const platform::OpKey& k);
     };
     bool valid(const Entry& e);
@@ -76,7 +84,11 @@ class Scheduler {
         using priority_queue::comp;
     };
     Heap heap_;
-    std::unordered_map<platform::Handle, OwnerState, HandleHash> owners_;
+    // The owners' records are made the first time an object schedules a call and kept until it
+    // goes: their nodes and lists come from a pool that keeps what goes back to it, so a record
+    // made when the pool has room for it takes nothing new from the heap.
+    std::pmr::unsynchronized_pool_resource ownerPool_;
+    std::pmr::unordered_map<platform::Handle, OwnerState, HandleHash> owners_{&ownerPool_};
     uint64_t nextOrder_ = 1;
     size_t dead_ = 0;  // cancelled calls still in the heap
 };

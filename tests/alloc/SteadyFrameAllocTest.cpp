@@ -75,8 +75,10 @@ TEST_P(SteadyMissionFrame, AllocatesNothing) {
         platform::Log::clear();
         if (auto* audio = engine::headlessAudio(*w)) audio->forgetPlayed();
     };
-    for (int i = 0; i < 120; ++i) w->frame(kDt);  // the scene's start: the phone call, the first spawns
-    countFrames(*w, 2 * kWalkFrames, walk);       // a walk there and back: every list it fills has grown
+    // The scene's start: the phone call, the first spawns, and the street's passers-by (a spawner
+    // adds one every 1.5 s up to six, so the crowd is whole after 9 s; once whole, it stays).
+    for (int i = 0; i < 600; ++i) w->frame(kDt);
+    countFrames(*w, 2 * kWalkFrames, walk);  // a walk there and back: every list it fills has grown
     const int frames = 2 * kWalkFrames;
     counting_allocator::forgetStacks();
     const long long allocations = countFrames(*w, frames, walk);

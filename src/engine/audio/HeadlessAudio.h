@@ -5,6 +5,7 @@
 // one-shot, and whether it could be heard. A start is muted when the listener volume is 0, the
 // listener is paused, the source is muted, or the source volume (times a one-shot's volume
 // scale) is 0. Tests and scenarios read the log.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,15 +42,16 @@ class HeadlessAudio final : public System, public platform::AudioService {
     // Nothing is mixed headless, so a stop has nothing to end (isPlaying is the source's own).
     void stopped(const platform::AudioSource& source) override {}
 
-    const std::vector<PlayedSound>& played() const { return played_; }
+    std::span<const PlayedSound> played() const { return {played_.data(), count_}; }
     // Clip names started since `from` (an index into played()), heard or muted ones only.
     std::vector<std::string> clipsSince(size_t from, bool heard) const;
     std::vector<const PlayedSound*> since(size_t from, bool heard) const;
     // Where the scenario's "since the last expect" view starts.
     size_t mark = 0;
     // Drops the record of what played so far (a long headless run keeps only what it reads).
+    // The entries stay, with their strings' room, for the sounds that start next.
     void forgetPlayed() {
-        played_.clear();
+        count_ = 0;
         mark = 0;
     }
 
@@ -58,7 +60,8 @@ class HeadlessAudio final : public System, public platform::AudioService {
     double clock_ = 0.0;
     float volume_ = 1.0f;
     bool paused_ = false;
-    std::vector<PlayedSound> played_;
+    std::vector<PlayedSound> played_;  // the first count_ are the record
+    size_t count_ = 0;
 };
 
 }  // namespace engine

@@ -509,6 +509,7 @@ void BulletPhysics::Impl::step(float dt) {
     deliverStep(events);
     delivering = false;
     flushExits(true);
+    for (auto& e : leftWhileDelivering) spareEntry(std::move(e));
     leftWhileDelivering.clear();
 }
 

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/physics/BulletPool.h"
 #include "engine/physics/BulletState.h"
 #include "platform/core/Log.h"
 
 namespace engine {
+
+namespace {
+// The physics library takes its memory from the pool from its first allocation on: installed
+// while the program starts, before any world exists.
+[[maybe_unused]] const bool kPoolInstalled = (bullet::installPool(), true);
+}  // namespace
 
 BulletPhysics::Impl::Impl(World& w, BulletPhysics& o) : world(w), owner(o) {
     // A box on a plane gets several contact points per step, not just its deepest corner, so
@@ -25,12 +32,31 @@ BulletPhysics::Impl::Impl(World& w, BulletPhysics& o) : world(w), owner(o) {
 
 void BulletPhysics::Impl::enableCollider(Collider& c) {
     if (colliders.count(&c)) return;
-    auto e = std::make_unique<ColliderEntry>();
+    // A collider switched off before left its map node and entry behind (a walker's feet switch
+    // every stride): they are taken again, with the room their lists had.
+    Colliders::node_type node;
+    if (!spareNodes.empty()) {
+        node = std::move(spareNodes.back());
+        spareNodes.pop_back();
+        node.key() = &c;
+    }
+    std::unique_ptr<ColliderEntry> e;
+    if (!spareEntries.empty()) {
+        e = std::move(spareEntries.back());
+        spareEntries.pop_back();
+    } else {
+        e = std::make_unique<ColliderEntry>();
+    }
     e->collider = &c;
     e->handle = c.handle();
     e->id = c.creationId();
     ColliderEntry& ref = *e;
-    colliders.emplace(&c, std::move(e));
+    if (node) {
+        node.mapped() = std::move(e);
+        colliders.insert(std::move(node));
+    } else {
+        colliders.emplace(&c, std::move(e));
+    }
     fresh = true;
     freshColliders.push_back(c.handle());
     buildShape(ref);
@@ -43,13 +69,27 @@ void BulletPhysics::Impl::disableCollider(Collider& c) {
     ColliderEntry& e = *it->second;
     endPairsOf(e);
     detach(e);
-    std::unique_ptr<ColliderEntry> owned = std::move(it->second);
-    colliders.erase(it);
+    Colliders::node_type node = colliders.extract(it);
+    std::unique_ptr<ColliderEntry> owned = std::move(node.mapped());
+    spareNodes.push_back(std::move(node));
     // Events still to be delivered in this step may name it: it goes after them.
     if (delivering) {
         owned->gone = true;
         leftWhileDelivering.push_back(std::move(owned));
+    } else {
+        spareEntry(std::move(owned));
     }
+}
+
+void BulletPhysics::Impl::spareEntry(std::unique_ptr<ColliderEntry> e) {
+    std::vector<const Transform*> above = std::move(e->above);
+    std::vector<float> heights = std::move(e->heights);
+    *e = ColliderEntry{};  // its Bullet shape and object go
+    above.clear();
+    heights.clear();
+    e->above = std::move(above);
+    e->heights = std::move(heights);
+    spareEntries.push_back(std::move(e));
 }
 
 // Ends every pair of the collider: their exits wait in the queue.
@@ -272,7 +312,7 @@ void BulletPhysics::Impl::listMovedStatics() {
             Transform* n = walkStack.back();
             walkStack.pop_back();
             for (Component* comp : n->gameObject().components())
-                if (auto* c = dynamic_cast<Collider*>(comp)) {
+                if (Collider* c = asCollider(comp)) {
                     auto it = colliders.find(c);
                     if (it != colliders.end()) listForCheck(it->second.get());
                 }

@@ -317,7 +317,20 @@ struct BulletPhysics::Impl {
     PairFilter filter;
     btVector3 gravity{0.0f, -9.81f, 0.0f};
 
-    std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliders;
+    // Whether components of a type are colliders, worked out once per type: the walks over moved
+    // objects look at every component of each.
+    std::unordered_map<const platform::TypeInfo*, bool> colliderTypes;
+    Collider* asCollider(Component* c) {
+        auto it = colliderTypes.find(&c->type());
+        if (it == colliderTypes.end())
+            it = colliderTypes.emplace(&c->type(), dynamic_cast<Collider*>(c) != nullptr).first;
+        return it->second ? static_cast<Collider*>(c) : nullptr;
+    }
+    using Colliders = std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>>;
+    Colliders colliders;
+    // Map nodes and entries of colliders switched off, taken again by the next ones switched on.
+    std::vector<Colliders::node_type> spareNodes;
+    std::vector<std::unique_ptr<ColliderEntry>> spareEntries;
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
     // Walk orders: the same sequence of changes always gives the same order.
     std::vector<ColliderEntry*> statics;
@@ -432,6 +445,8 @@ struct BulletPhysics::Impl {
         ColliderEntry* eb = nullptr;
     };
     std::vector<std::unique_ptr<ColliderEntry>> leftWhileDelivering;
+    // Empties an entry switched off (keeping its lists' room) and keeps it for the next collider.
+    void spareEntry(std::unique_ptr<ColliderEntry> e);
     ColliderEntry* live(ColliderEntry* e, Handle h);
     std::vector<StepEvent> stepEvents;
     std::vector<ContactData> contactPool;

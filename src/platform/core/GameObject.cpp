@@ -1,6 +1,8 @@
 #include "platform/core/GameObject.h"
 
+#include <algorithm>
 #include <exception>
+#include <span>
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -36,8 +38,19 @@ Component& GameObject::addComponent(const TypeInfo& type) {
 }
 
 void GameObject::sendMessage(std::string_view op, const Value& arg) const {
-    // Copy first: a receiver may add or remove components.
-    const std::vector<Component*> receivers = components_;
+    // Copy first: a receiver may add or remove components. An object's few components are
+    // copied on the stack; only a long list takes a heap copy.
+    constexpr size_t kOnStack = 32;
+    Component* onStack[kOnStack];
+    std::vector<Component*> onHeap;
+    std::span<Component* const> receivers;
+    if (components_.size() <= kOnStack) {
+        std::copy(components_.begin(), components_.end(), onStack);
+        receivers = {onStack, components_.size()};
+    } else {
+        onHeap = components_;
+        receivers = onHeap;
+    }
     const Handle self = handle();
     for (Component* c : receivers) {
         if (HandleTable::resolve(self) != this) return;
