@@ -77,6 +77,7 @@ TEST(BulletPool, BlocksAreAlignedAndKeepTheirBytes) {
 }
 
 TEST(BulletPool, TheLibraryAllocatesThroughIt) {
+    engine::bullet::installPool();  // the game's own start does this, except under the address sanitizer
     const auto before = poolStats();
     {
         btDefaultCollisionConfiguration config;

@@ -11,8 +11,11 @@ namespace engine {
 
 namespace {
 // The physics library takes its memory from the pool from its first allocation on: installed
-// while the program starts, before any world exists.
+// while the program starts, before any world exists. Under the address sanitizer it keeps the
+// heap's own allocator, so that a use of its memory after a free is still caught.
+#if !defined(__SANITIZE_ADDRESS__)
 [[maybe_unused]] const bool kPoolInstalled = (bullet::installPool(), true);
+#endif
 }  // namespace
 
 BulletPhysics::Impl::Impl(World& w, BulletPhysics& o) : world(w), owner(o) {
