@@ -217,8 +217,8 @@ layers:
     auto c = engine::compileAnimatorController(engine::yaml::parse(kGoer, "goer.yaml"), "goer", w.finder());
     for (const bool carried : {false, true}) {
         for (const Case& k : cases) {
+            OneController service;  // outlives the world, which asks for its services while it ends
             TestWorld tw;
-            OneController service;
             service.real = findService<AnimationService>();
             service.c = c.get();
             tw->provide<AnimationService>(&service);
