@@ -7,6 +7,7 @@
 #include "engine/Content.h"
 #include "engine/anim/ControllerLoader.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace engine {
@@ -139,6 +140,25 @@ void AnimatorSystem::animate(World& world, float dt) {
     pending_.clear();
 }
 
+float AnimatorSystem::clearStep(platform::Transform& body, const platform::Vector3& dir, float length) {
+    // Rays at knee and chest height: a collider of another object ahead (not a trigger) stops
+    // the body kClearance short of it. The body's own colliders hold the rays' starts and so are
+    // not hit; its children's are skipped.
+    static constexpr float kHeights[] = {0.5f, 1.4f};
+    float allowed = length;
+    for (const float h : kHeights) {
+        const platform::Vector3 from = body.position() + platform::Vector3::up() * h;
+        platform::Physics::raycastAll(from, dir, rayHits_, length + kClearance);
+        for (const platform::RaycastHit& hit : rayHits_) {
+            const platform::Transform* t = hit.transform();
+            if (t == nullptr || t == &body || t->isChildOf(body)) continue;
+            allowed = std::min(allowed, std::max(0.0f, hit.distance - kClearance));
+            break;
+        }
+    }
+    return allowed;
+}
+
 bool AnimatorSystem::unchanged(const Animator& a, uint32_t generation) const {
     return platform::HandleTable::resolve(a.handle()) == &a && a.generation_ == generation &&
            (a.flags() & Component::kRunnable) == Component::kRunnable;
@@ -157,8 +177,11 @@ void AnimatorSystem::advance(Animator& a, double dt) {
             platform::Vector3 f = a.transform().forward();
             f.y = 0.0f;
             f = f.normalized();
-            if (f != platform::Vector3::zero())
-                a.transform().translate(f * static_cast<float>(distance), platform::Space::World);
+            if (f != platform::Vector3::zero()) {
+                const float step =
+                    clearStep(a.transform(), distance < 0.0 ? -f : f, static_cast<float>(std::abs(distance)));
+                a.transform().translate(f * (distance < 0.0 ? -step : step), platform::Space::World);
+            }
         } else {
             a.transform().translate(platform::Vector3::forward() * static_cast<float>(distance),
                                     platform::Space::Self);

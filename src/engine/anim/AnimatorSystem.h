@@ -14,6 +14,7 @@
 #include "platform/anim/AnimationService.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/physics/Physics.h"
 
 namespace engine {
 
@@ -62,6 +63,10 @@ class AnimatorSystem final : public System, public platform::AnimationService {
     bool fireEvents(Animator& a, const Controller::State& state, double t0, double t1, bool fresh,
                     uint32_t generation, LoopStart atEnd = LoopStart::Fire);
     bool unchanged(const Animator& a, uint32_t generation) const;
+    // How far of `length` a body may go along `dir` before it would come within kClearance of a
+    // collider of another object.
+    static constexpr float kClearance = 0.4f;
+    float clearStep(platform::Transform& body, const platform::Vector3& dir, float length);
     void applyAlpha(Animator& a);
     // The object's CanvasGroup (looked up again while it has none), and its alpha (1 without one).
     platform::CanvasGroup* group(Animator& a);
@@ -71,8 +76,9 @@ class AnimatorSystem final : public System, public platform::AnimationService {
 
     World& world_;
     std::unordered_map<std::string, Cached, platform::StringHash, std::equal_to<>> controllers_;
-    std::vector<Entry> animators_;  // by creation id; lapsed entries go at the next compaction
-    std::vector<Entry> pending_;    // attached while a step ran; join after it
+    std::vector<Entry> animators_;               // by creation id; lapsed entries go at the next compaction
+    std::vector<Entry> pending_;                 // attached while a step ran; join after it
+    std::vector<platform::RaycastHit> rayHits_;  // the root-motion rays' hits, kept for reuse
     bool animating_ = false;
     bool lapsed_ = false;  // some entry may have lapsed
     uint32_t nextAttachment_ = 1;

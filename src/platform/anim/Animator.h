@@ -36,7 +36,10 @@
 //   - Root motion: the state's rootMotion speed (m/s) x the layer weight, summed over the layers,
 //     moves the object along its own forward axis (only with applyRootMotion); for a controller
 //     that names a model (a body playing its clips) along that axis levelled, over the ground,
-//     however the body leans or looks up or down.
+//     however the body leans or looks up or down. Such a body does not go through walls: rays
+//     at knee and chest height (0.5 and 1.4 units up) stop it 0.4 units short of any collider of
+//     another object ahead (triggers and the "Ignore Raycast" layer aside; its own colliders and
+//     its children's are passed over), and it runs on the spot there.
 //   - Alpha: each layer whose state fades sets alpha = lerp(alpha so far, its value, layer weight),
 //     starting from the CanvasGroup's present alpha; a state's value goes linearly from `from` at
 //     time 0 to `to` at its length (for a looping state, over every loop; a state of length 0 holds

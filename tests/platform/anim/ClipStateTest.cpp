@@ -175,6 +175,72 @@ objects:
     EXPECT_TRUE(approxEqual(pose[3].rotation, Quaternion::identity()));
 }
 
+// A body walking by its clip toward what stands in its way: colliders of other objects that the
+// rays at knee or chest height meet stop it 0.4 units short; triggers, the "Ignore Raycast"
+// layer, what lies below the knee, what is behind and its own children's colliders do not.
+TEST(ClipStates, ABodyWalkingByItsClipStopsShortOfWhatStandsInItsWay) {
+    struct Case {
+        const char* what;
+        const char* scene;  // added to the body's scene
+        float z;            // where the body is after 2 s at 2 m/s (4 units when nothing stops it)
+    };
+    const Case cases[] = {
+        {"a wall ahead (its near face at z 2.75)",
+         "  - {name: Wall, position: [0, 1.5, 3], components: [BoxCollider: {size: [4, 3, 0.5]}]}\n", 2.35f},
+        {"a post at chest height only",
+         "  - {name: Beam, position: [0, 1.4, 3], components: [BoxCollider: {size: [4, 0.2, 0.5]}]}\n",
+         2.35f},
+        {"a trigger ahead",
+         "  - {name: Gate, position: [0, 1.5, 3], components: [BoxCollider: {isTrigger: true, size: [4, 3, "
+         "0.5]}]}\n",
+         4.0f},
+        {"a wall on the Ignore Raycast layer",
+         "  - {name: Wall, layer: 2, position: [0, 1.5, 3], components: [BoxCollider: {size: [4, 3, "
+         "0.5]}]}\n",
+         4.0f},
+        {"a kerb below the knee",
+         "  - {name: Kerb, position: [0, 0.15, 3], components: [BoxCollider: {size: [4, 0.3, 0.5]}]}\n",
+         4.0f},
+        {"a wall behind",
+         "  - {name: Wall, position: [0, 1.5, -3], components: [BoxCollider: {size: [4, 3, 0.5]}]}\n", 4.0f},
+        {"a wall beside the path",
+         "  - {name: Wall, position: [3, 1.5, 3], components: [BoxCollider: {size: [4, 3, 0.5]}]}\n", 4.0f},
+    };
+    const char* kGoer = R"(
+model: walker
+layers:
+  - name: Base
+    states:
+      - {name: go, clip: walk, loop: true, rootMotion: 2}
+)";
+    Walker w;
+    auto c = engine::compileAnimatorController(engine::yaml::parse(kGoer, "goer.yaml"), "goer", w.finder());
+    for (const bool carried : {false, true}) {
+        for (const Case& k : cases) {
+            OneController service;  // outlives the world, which asks for its services while it ends
+            TestWorld tw;
+            service.real = findService<AnimationService>();
+            service.c = c.get();
+            tw->provide<AnimationService>(&service);
+            // With `carried`, the body also holds a shield of its own out ahead of it, which never
+            // stops it.
+            const std::string body =
+                std::string(
+                    "objects:\n  - name: Body\n    components:\n"
+                    "      - CapsuleCollider: {center: [0, 0.9, 0], radius: 0.4, height: 1.8}\n"
+                    "      - Animator: {controller: goer}\n") +
+                (carried ? "    children: [{name: Shield, position: [0, 1, 1], components: [BoxCollider: "
+                           "{size: [1, 1, 0.1]}]}]\n"
+                         : "");
+            tw.loadYaml(body + k.scene);
+            tw.seconds(2.0f);
+            const Vector3 at = tw.get<Animator>("Body").transform().position();
+            EXPECT_NEAR(at.z, k.z, 0.04f) << k.what << (carried ? ", shield carried" : "");
+            EXPECT_NEAR(at.x, 0.0f, 1e-5f) << k.what;
+        }
+    }
+}
+
 TEST(ClipStates, LinkedBonesTakeTheirObjectsPlaceAndTheirChildrenFollow) {
     Model m;
     chain(m);
