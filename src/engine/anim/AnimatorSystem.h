@@ -20,7 +20,9 @@ namespace engine {
 
 class AnimatorSystem final : public System, public platform::AnimationService {
   public:
-    explicit AnimatorSystem(World& world) : world_(world) {}
+    // The rays' hit list has room for a street's worth of colliders from the start, so that a
+    // ray meeting more of them than any before does not grow it in the middle of play.
+    explicit AnimatorSystem(World& world) : world_(world) { rayHits_.reserve(kRayHitRoom); }
 
     // System
     void animate(World& world, float dt) override;
@@ -76,8 +78,9 @@ class AnimatorSystem final : public System, public platform::AnimationService {
 
     World& world_;
     std::unordered_map<std::string, Cached, platform::StringHash, std::equal_to<>> controllers_;
-    std::vector<Entry> animators_;               // by creation id; lapsed entries go at the next compaction
-    std::vector<Entry> pending_;                 // attached while a step ran; join after it
+    std::vector<Entry> animators_;  // by creation id; lapsed entries go at the next compaction
+    std::vector<Entry> pending_;    // attached while a step ran; join after it
+    static constexpr size_t kRayHitRoom = 64;
     std::vector<platform::RaycastHit> rayHits_;  // the root-motion rays' hits, kept for reuse
     bool animating_ = false;
     bool lapsed_ = false;  // some entry may have lapsed
