@@ -20,7 +20,13 @@ bool aligned(const void* p, size_t a) {
     return reinterpret_cast<uintptr_t>(p) % a == 0;
 }
 
-TEST(BulletPool, ReusesAFreedBlockOfTheSameClass) {
+// The game's start installs the pool (except under the address sanitizer); these tests always do.
+class BulletPool : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { engine::bullet::installPool(); }
+};
+
+TEST_F(BulletPool, ReusesAFreedBlockOfTheSameClass) {
     struct Case {
         size_t first, second;
         bool sameBlock;
@@ -41,7 +47,7 @@ TEST(BulletPool, ReusesAFreedBlockOfTheSameClass) {
     }
 }
 
-TEST(BulletPool, GrowingArraysTakeFromTheHeapOnlyAtNewSizes) {
+TEST_F(BulletPool, GrowingArraysTakeFromTheHeapOnlyAtNewSizes) {
     // A list that grows to a size it reached before gets its blocks from the free lists; one
     // that grows past it takes new ones.
     auto grow = [](int n) {
@@ -57,7 +63,7 @@ TEST(BulletPool, GrowingArraysTakeFromTheHeapOnlyAtNewSizes) {
     EXPECT_GT(poolStats().heapTakes, takes);
 }
 
-TEST(BulletPool, BlocksAreAlignedAndKeepTheirBytes) {
+TEST_F(BulletPool, BlocksAreAlignedAndKeepTheirBytes) {
     struct Case {
         size_t size;
         int alignment;
@@ -76,8 +82,7 @@ TEST(BulletPool, BlocksAreAlignedAndKeepTheirBytes) {
     }
 }
 
-TEST(BulletPool, TheLibraryAllocatesThroughIt) {
-    engine::bullet::installPool();  // the game's own start does this, except under the address sanitizer
+TEST_F(BulletPool, TheLibraryAllocatesThroughIt) {
     const auto before = poolStats();
     {
         btDefaultCollisionConfiguration config;
