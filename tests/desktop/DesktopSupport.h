@@ -15,7 +15,9 @@
 
 #include "desktop/DesktopApp.h"
 #include "engine/Content.h"
+#include "engine/HeadlessServices.h"
 #include "engine/MemoryStore.h"
+#include "engine/render/HeadlessRender.h"
 #include "platform/math/Color.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/ui/RectTransform.h"
@@ -145,6 +147,12 @@ class WindowFixture {
     std::unique_ptr<desktop::DesktopApp> app;
     std::string startError;
 };
+
+// The lowest graphics quality, for a test of play rather than of the picture: its frames draw
+// fastest (the game reads nothing of the level).
+inline void drawAtLowQuality(WindowFixture& f) {
+    engine::headlessRender(f.app->world())->setQualityLevel(0, true);
+}
 
 // A key going down or up, as the window gets it (it acts in the next frame).
 inline void key(WindowFixture& f, bool down, SDL_Keycode k) {

@@ -532,6 +532,7 @@ TEST_F(WindowLook, TheWheelsOfADrivenCarTurn) {
 TEST_F(WindowLook, TheKillCameraShowsTheJointedBodyAtRest) {
     WindowFixture f("Level3", false, {{"Mags0", 2}});
     ASSERT_EQ(f.startError, "");
+    desktop_test::drawAtLowQuality(f);  // the long wait for the body to settle draws fastest
     f.frames(60);
     const auto aim = desktop_test::boxOf("Canvas/HUD/Controls/FootControls/GunControls/AimPistol/Aim");
     ASSERT_GT(aim.w, 0);

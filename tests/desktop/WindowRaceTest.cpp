@@ -46,6 +46,7 @@ void pauseAndResume(WindowFixture& f, const std::string& resume) {
 TEST_F(WindowRace, ALapRaceDrivenFromTheKeysAndPaidAfterThePauseOnItsResult) {
     WindowFixture f("MainMenu");
     ASSERT_EQ(f.startError, "");
+    desktop_test::drawAtLowQuality(f);
     f.frames(10);
     clickOn(f, "Canvas/Main/Footer/Play");
     clickOn(f, "Canvas/Modes/Championship");

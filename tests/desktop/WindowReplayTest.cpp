@@ -111,6 +111,7 @@ TEST_F(WindowReplay, ARaceFromTheMenuReplaysHeadlessWithEveryDigestEqual) {
     {
         WindowFixture f("MainMenu", false, {}, withData(data.path()));
         ASSERT_EQ(f.startError, "");
+        desktop_test::drawAtLowQuality(f);
         f.frames(10);
         tapKey(f, SDLK_F9);
         clickOn(f, "Canvas/Main/Footer/Play");

@@ -427,6 +427,7 @@ TEST_F(Window, InACarTheChaseCameraShowsTheStreetAndTheKeysDriveWithThePedalsHid
 TEST_F(Window, SubtitlesAndTheLossReasonShowOnScreen) {
     WindowFixture f("Level1");
     ASSERT_EQ(f.startError, "");
+    desktop_test::drawAtLowQuality(f);
     f.frames(170);  // the call rings at 2 s and its handset has slid in
     auto label = [](const char* path) {
         return platform::Runtime::current()->find(path)->getComponent<platform::Text>();
