@@ -9,15 +9,14 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "engine/World.h"
 #include "engine/physics/BulletPhysics.h"
 #include "platform/physics/BoxCollider.h"
@@ -26,33 +25,6 @@
 #include "platform/physics/TerrainCollider.h"
 
 using namespace platform;
-
-// Every heap allocation of the process is counted, so the step benchmarks can say how many a
-// steady step makes.
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -165,14 +137,14 @@ void BM_RaycastAllHorizontal2000Boxes(benchmark::State& state) {
     size_t i = 0;
     std::vector<RaycastHit> hits;  // the caller's list, filled in place
     for (int k = 0; k < 1024; ++k) Physics::raycastAll(rays.origins[k], rays.dirs[k], hits, 2000.0f);
-    const uint64_t allocationsBefore = gAllocations.load();
+    counting_allocator::begin();  // every heap allocation of the casts is counted
     for (auto _ : state) {
         Physics::raycastAll(rays.origins[i], rays.dirs[i], hits, 2000.0f);
         benchmark::DoNotOptimize(hits.data());
         i = (i + 1) & 1023;
     }
-    state.counters["allocs/cast"] = static_cast<double>(gAllocations.load() - allocationsBefore) /
-                                    static_cast<double>(state.iterations());
+    state.counters["allocs/cast"] =
+        static_cast<double>(counting_allocator::end()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RaycastAllHorizontal2000Boxes)->Unit(benchmark::kMicrosecond);
 
@@ -314,12 +286,12 @@ void runSteps(benchmark::State& state, int statics) {
         a.world.frame(0.02f);
     }
     for (BenchZone* z : a.zones) z->stays = 0;
-    const uint64_t allocationsBefore = gAllocations.load();
+    counting_allocator::begin();  // every heap allocation of the steps is counted
     for (auto _ : state) {
         for (Rigidbody* rb : a.bodies) rb->wakeUp();
         a.world.frame(0.02f);  // one physics step
     }
-    const uint64_t allocations = gAllocations.load() - allocationsBefore;
+    const long long allocations = counting_allocator::end();
     int stays = 0;
     for (BenchZone* z : a.zones) stays += z->stays;
     state.counters["allocs/step"] =

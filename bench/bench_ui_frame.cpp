@@ -1,6 +1,6 @@
 // The UI runtime's work in a frame of the mission "Level14" (the heaviest HUD of the missions:
 // the mini-map with its tracked targets, the on-screen controls and their keys), with the number
-// of heap allocations it makes, counted by this program's operator new:
+// of heap allocations it makes, counted by the counting allocator (tests/support):
 //   BM_UiBeginFrame: the start of a frame (layout of every canvas, presses, the keys held back
 //     and tapped for the on-screen controls), over and over on the scene as it stands.
 //   BM_UiDrawList: the draw list a renderer reads, after each real frame of the mission (the
@@ -11,44 +11,17 @@
 // thread's CPU time around the read.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <ctime>
-#include <new>
 #include <string>
 
 #include "BenchSupport.h"
+#include "CountingAllocator.h"
 #include "engine/Content.h"
 #include "engine/ScriptedInput.h"
 #include "engine/World.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/core/Log.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-std::atomic<bool> gCounting{false};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -92,7 +65,7 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-void report(benchmark::State& state, long allocations, size_t items) {
+void report(benchmark::State& state, long long allocations, size_t items) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["drawn"] = static_cast<double>(items);
@@ -105,11 +78,10 @@ void BM_UiBeginFrame(benchmark::State& state, const std::string& scene) {
         return;
     }
     for (int i = 0; i < 3; ++i) m.ui->beginFrame(*m.world);  // warm-up: the lists find their room
-    gAllocations = 0;
-    gCounting = true;
+    counting_allocator::begin();
     for (auto _ : state) m.ui->beginFrame(*m.world);
-    gCounting = false;
-    report(state, gAllocations, m.ui->drawList().size());
+    const long long allocations = counting_allocator::end();
+    report(state, allocations, m.ui->drawList().size());
 }
 
 void drawList(benchmark::State& state, const std::string& scene, bool fromNothing) {
@@ -122,17 +94,15 @@ void drawList(benchmark::State& state, const std::string& scene, bool fromNothin
         m.frame();
         benchmark::DoNotOptimize(m.ui->drawList().data());
     }
-    long allocations = 0;
+    long long allocations = 0;
     for (auto _ : state) {
         m.frame();
         if (fromNothing) m.ui->forgetDrawnPoses();
-        gAllocations = 0;
-        gCounting = true;
+        counting_allocator::begin();
         const double start = threadSeconds();
         benchmark::DoNotOptimize(m.ui->drawList().data());
         const double end = threadSeconds();
-        gCounting = false;
-        allocations += gAllocations;
+        allocations += counting_allocator::end();
         state.SetIterationTime(end - start);
     }
     report(state, allocations, m.ui->drawList().size());
