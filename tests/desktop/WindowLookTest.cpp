@@ -101,6 +101,30 @@ void expectAtRest(platform::GameObject& body) {
         EXPECT_LT(rb->velocity().magnitude(), 0.2f) << rb->gameObject().name() << " still moves";
 }
 
+// The pixels of the square within `half` of a screen point that differ between two pictures, and
+// how many the square holds.
+struct Changed {
+    int n = 0, all = 0;
+    float share() const { return all ? static_cast<float>(n) / all : 0.0f; }
+};
+Changed changedAround(const Picture& a, const Picture& b, Vector3 s, int half) {
+    Changed c;
+    for (int y = static_cast<int>(s.y) - half; y <= static_cast<int>(s.y) + half; ++y)
+        for (int x = static_cast<int>(s.x) - half; x <= static_cast<int>(s.x) + half; ++x, ++c.all)
+            if (x >= 0 && y >= 0 && x < a.width && y < a.height)
+                c.n += difference(a.at(x, y), b.at(x, y)) > 0.1f;
+    return c;
+}
+
+// Two pictures of the frame as it stands: with `renderer` drawn and without it.
+std::pair<Picture, Picture> shootWithAndWithout(WindowFixture& f, platform::Renderer& renderer) {
+    Picture with = f.shoot();
+    renderer.setEnabled(false);
+    Picture without = f.shoot();
+    renderer.setEnabled(true);
+    return {std::move(with), std::move(without)};
+}
+
 // Stops the world's clock (animations, physics and cameras hold still), or starts it again.
 void holdTime(bool hold) {
     platform::Time::setTimeScale(hold ? 0.0f : 1.0f);
@@ -437,10 +461,7 @@ TEST_F(WindowLook, AThrownOutDriverComesToRestAsAJointedBodyDrawnInItsModel) {
     auto* skin = body->getComponent<platform::Renderer>();
     ASSERT_NE(skin, nullptr);
     ASSERT_TRUE(skin->model);
-    const Picture with = f.shoot();
-    skin->setEnabled(false);
-    const Picture without = f.shoot();
-    skin->setEnabled(true);
+    const auto [with, without] = shootWithAndWithout(f, *skin);
     ASSERT_GT(with.width, 0);
     // The model covers the screen points of its parts (each part's body a little off its pivot,
     // so a small box round each).
@@ -453,23 +474,12 @@ TEST_F(WindowLook, AThrownOutDriverComesToRestAsAJointedBodyDrawnInItsModel) {
                             : std::string(part) == "Chest" ? 0.12f
                                                            : -0.18f;
         const platform::Vector3 at = o->transform().transformPoint({0, along, 0});
-        const Vector3 s = cam.worldToScreenPoint(at);
-        int n = 0, all = 0;
-        for (int y = static_cast<int>(s.y) - 6; y <= static_cast<int>(s.y) + 6; ++y)
-            for (int x = static_cast<int>(s.x) - 6; x <= static_cast<int>(s.x) + 6; ++x, ++all)
-                if (x >= 0 && y >= 0 && x < with.width && y < with.height)
-                    n += difference(with.at(x, y), without.at(x, y)) > 0.1f;
-        return static_cast<float>(n) / all;
+        return changedAround(with, without, cam.worldToScreenPoint(at), 6).share();
     };
     for (const char* part : {"Chest", "Head", "UpperLeg.L", "LowerLeg.R", "UpperArm.R"})
         EXPECT_GT(covered(part), 0.3f) << "the model is not drawn at the " << part;
     // Away from the body the street is unchanged.
-    const Vector3 away = cam.worldToScreenPoint(pelvis + Vector3{0, 0, 2.5f});
-    int far = 0;
-    for (int y = static_cast<int>(away.y) - 5; y <= static_cast<int>(away.y) + 5; ++y)
-        for (int x = static_cast<int>(away.x) - 5; x <= static_cast<int>(away.x) + 5; ++x)
-            far += difference(with.at(x, y), without.at(x, y)) > 0.1f;
-    EXPECT_LT(far, 10);
+    EXPECT_LT(changedAround(with, without, cam.worldToScreenPoint(pelvis + Vector3{0, 0, 2.5f}), 5).n, 10);
     holdTime(false);
 }
 
@@ -556,21 +566,13 @@ TEST_F(WindowLook, TheKillCameraShowsTheJointedBodyAtRest) {
     auto* skin = body->getComponent<platform::Renderer>();
     ASSERT_NE(skin, nullptr);
     ASSERT_TRUE(skin->model);
-    const Picture with = f.shoot();
-    skin->setEnabled(false);
-    const Picture without = f.shoot();
-    skin->setEnabled(true);
+    const auto [with, without] = shootWithAndWithout(f, *skin);
     holdTime(false);
     ASSERT_GT(with.width, 0);
     const platform::Camera& cam = *killCamera->getComponent<platform::Camera>();
     const Vector3 s = cam.worldToScreenPoint(body->transform().position());
     ASSERT_GT(s.z, 0.0f) << "the body is behind the kill camera";
-    int n = 0, all = 0;
-    for (int y = static_cast<int>(s.y) - 12; y <= static_cast<int>(s.y) + 12; ++y)
-        for (int x = static_cast<int>(s.x) - 12; x <= static_cast<int>(s.x) + 12; ++x, ++all)
-            if (x >= 0 && y >= 0 && x < with.width && y < with.height)
-                n += difference(with.at(x, y), without.at(x, y)) > 0.1f;
-    EXPECT_GT(static_cast<float>(n) / all, 0.2f) << "the kill camera does not show the body";
+    EXPECT_GT(changedAround(with, without, s, 12).share(), 0.2f) << "the kill camera does not show the body";
 }
 
 }  // namespace
